@@ -1,0 +1,26 @@
+// The window program: creates the main window, the calendar window and the wait panel in this
+// order and runs until the main window closes.
+#include "ui/guiplatform.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+#include "ui/tform3.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zunel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("MOVEK Zunel"));
+    if (QGuiApplication::platformName().isEmpty()) {
+        std::fprintf(stderr, "zunel: no display\n");
+        return 1;
+    }
+    zunel::ui::GuiPlatform platform;
+    zunel::ui::TForm2 form2(platform);
+    zunel::ui::TForm1 form1;
+    zunel::ui::TForm3 form3;
+    form2.setForms(&form1, &form3);
+    form2.show();
+    return app.exec();
+}

@@ -1,0 +1,39 @@
+# Common settings for every Zunel target.
+function(zunel_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT
+                                               QT_NO_CAST_FROM_ASCII)
+  if(ZUNEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# zunel_library(name SOURCES ... LIBS ...): one static library per subsystem folder.
+function(zunel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  zunel_target_defaults(${name})
+endfunction()
+
+# zunel_test(name SOURCES ... LIBS ... [GUI]): a GoogleTest program registered with CTest.
+# GUI tests get QT_QPA_PLATFORM=offscreen both at discovery and at run time.
+function(zunel_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE ZUNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  zunel_target_defaults(${name})
+  # Tests compare against many plain literals; implicit ASCII conversion keeps them readable.
+  target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
+  if(ARG_GUI)
+    set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  else()
+    set(props "")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
+endfunction()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zunel::archive {
+
+// The oven a cycle belongs to, decoded from the controller identification in fields 75 to 82 of
+// its first data row: each field of more than two characters gives its 4th and 2nd character,
+// fields 79 to 82 of at most two characters give their 2nd. Short rows, numeric results and
+// results under seven characters give "0", the folder of unidentified cycles. So does a result
+// that could not safely be used as one folder name (separators, "..", a drive letter, characters
+// a file system refuses), since it names a folder under the archive.
+QString decodeOvenIdentifier(const QStringList& fields);
+
+// True when the text can be used as a single folder name on Windows and Linux alike.
+bool isPlainFolderName(const QString& name);
+
+} // namespace zunel::archive

@@ -1,0 +1,98 @@
+#include "cycle/cyclefile.h"
+
+#include "shell/error.h"
+#include "shell/numbers.h"
+#include "shell/textfile.h"
+
+namespace zunel::cycle {
+
+void Split(const QString& str, const QString& subStr, QStringList& list) {
+    list.clear();
+    const qsizetype n = str.size();
+    const qsizetype sepLen = subStr.size();
+    if (n == 0) return;
+    if (sepLen == 0) {
+        list.append(str);
+        return;
+    }
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype found = str.indexOf(subStr, pos);
+        if (found < 0) {
+            list.append(str.mid(pos));
+            return;
+        }
+        if (found == pos) {
+            list.append(QString());
+            pos += sepLen;
+        } else {
+            list.append(str.mid(pos, found - pos));
+            pos = found + sepLen;
+            if (pos == n) list.append(QString());
+        }
+    }
+}
+
+QStringList splitFields(const QString& line) {
+    QStringList out;
+    Split(line, QStringLiteral(";"), out);
+    return out;
+}
+
+QString normaliseLine(const QString& line, QChar decimalSeparator) {
+    QString out = line;
+    out.replace(u',', u';');
+    out.replace(u'.', decimalSeparator);
+    return out;
+}
+
+QStringList convertRawLines(const QStringList& lines, QChar decimalSeparator) {
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& line : lines)
+        out.append(normaliseLine(line, decimalSeparator).toLower());
+    return out;
+}
+
+namespace {
+bool isHeatingTypeText(QStringView f) {
+    return f.size() == 1 && f[0] >= u'0' && f[0] <= u'3';
+}
+} // namespace
+
+bool isDataRow(const QStringList& fields) {
+    return !fields.isEmpty() && isHeatingTypeText(fields.first());
+}
+
+bool isDataRowLine(QStringView line) {
+    const qsizetype sep = line.indexOf(u';');
+    return isHeatingTypeText(sep < 0 ? line : line.left(sep));
+}
+
+const QString& field(const QStringList& fields, qsizetype index) {
+    if (index < 0 || index >= fields.size()) throw listIndexError(index);
+    return fields.at(index);
+}
+
+int wholeField(const QStringList& fields, qsizetype index) {
+    return num::toInt(field(fields, index));
+}
+
+double decimalField(const QStringList& fields, qsizetype index) {
+    return num::toDouble(field(fields, index));
+}
+
+QStringList readCycleFile(const QString& path) {
+    return text::readLines(path);
+}
+
+QString recordingHeader() {
+    QString header = QStringLiteral("m");
+    for (int i = 1; i <= 88; ++i) {
+        header += u';';
+        header += i == 6 ? QStringLiteral("l") : QString::number(i);
+    }
+    return header;
+}
+
+} // namespace zunel::cycle

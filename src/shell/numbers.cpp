@@ -1,0 +1,170 @@
+#include "shell/numbers.h"
+
+#include "shell/error.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zunel::num {
+
+namespace {
+std::atomic<char16_t> g_separator{u'.'};
+
+QString quoted(QStringView text, const char* what) {
+    return QStringLiteral("'%1' is not a valid %2").arg(text.toString(), QLatin1String(what));
+}
+} // namespace
+
+QChar decimalSeparator() {
+    return QChar(g_separator.load(std::memory_order_relaxed));
+}
+
+void setDecimalSeparator(QChar separator) {
+    g_separator.store(separator.isNull() ? u'.' : separator.unicode(), std::memory_order_relaxed);
+}
+
+bool tryToInt(QStringView text, int& out) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 16) return false;
+    char buf[20];
+    qsizetype start = 0;
+    if (text[0] == u'+' || text[0] == u'-') start = 1;
+    if (start == n) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (i >= start && (c < u'0' || c > u'9')) return false;
+        buf[i] = static_cast<char>(c);
+    }
+    const char* first = buf[0] == '+' ? buf + 1 : buf;
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(first, buf + n, value);
+    if (ec != std::errc() || ptr != buf + n) return false;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+int toInt(QStringView text) {
+    int v = 0;
+    if (!tryToInt(text, v)) throw Error(quoted(text, "integer value"));
+    return v;
+}
+
+bool tryToDouble(QStringView text, QChar separator, double& out) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 64) return false;
+    char buf[72];
+    qsizetype len = 0;
+    bool digits = false, sepSeen = false, expSeen = false, expDigits = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            (expSeen ? expDigits : digits) = true;
+            buf[len++] = static_cast<char>(c.unicode());
+        } else if (c == separator && !sepSeen && !expSeen) {
+            sepSeen = true;
+            buf[len++] = '.';
+        } else if ((c == u'+' || c == u'-') &&
+                   (i == 0 || (expSeen && (text[i - 1] == u'e' || text[i - 1] == u'E')))) {
+            if (c == u'-') buf[len++] = '-';
+        } else if ((c == u'e' || c == u'E') && digits && !expSeen) {
+            expSeen = true;
+            buf[len++] = 'e';
+        } else {
+            return false;
+        }
+    }
+    if (!digits || (expSeen && !expDigits)) return false;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(buf, buf + len, value);
+    if (ec != std::errc() || ptr != buf + len || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+double toDouble(QStringView text, QChar separator) {
+    double v = 0;
+    if (!tryToDouble(text, separator, v)) throw Error(quoted(text, "floating point value"));
+    return v;
+}
+
+double toDouble(QStringView text) {
+    return toDouble(text, decimalSeparator());
+}
+
+QString formatGeneral(double value, QChar separator) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0) return QStringLiteral("0");
+    // Round to 15 significant digits first, then decide between fixed and scientific notation
+    // on the rounded value, so 9.99999999999999999e-6 reads as 1E-5's neighbour consistently.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const std::string s(buf);
+    const bool negative = s[0] == '-';
+    const std::size_t mantStart = negative ? 1 : 0;
+    const std::size_t ePos = s.find('e');
+    std::string digits;
+    for (std::size_t i = mantStart; i < ePos; ++i)
+        if (s[i] != '.') digits += s[i];
+    const int exponent = std::stoi(s.substr(ePos + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    QString out;
+    if (negative) out += u'-';
+    const double magnitude = std::fabs(value);
+    if (exponent >= 15 || magnitude < 0.00001) {
+        out += QLatin1Char(digits[0]);
+        if (digits.size() > 1) {
+            out += separator;
+            out += QLatin1String(digits.data() + 1, static_cast<qsizetype>(digits.size() - 1));
+        }
+        out += QStringLiteral("E%1").arg(exponent);
+        return out;
+    }
+    if (exponent >= 0) {
+        const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+        std::string intPart = digits.substr(0, std::min(intDigits, digits.size()));
+        while (intPart.size() < intDigits)
+            intPart += '0';
+        out += QLatin1String(intPart.data(), static_cast<qsizetype>(intPart.size()));
+        if (digits.size() > intDigits) {
+            out += separator;
+            out +=
+                QLatin1String(digits.data() + intDigits, static_cast<qsizetype>(digits.size() - intDigits));
+        }
+        return out;
+    }
+    out += u'0';
+    out += separator;
+    out += QString(-exponent - 1, u'0');
+    out += QLatin1String(digits.data(), static_cast<qsizetype>(digits.size()));
+    return out;
+}
+
+QString formatGeneral(double value) {
+    return formatGeneral(value, decimalSeparator());
+}
+
+QString formatFixed2(double value, QChar separator) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    QString out = QLatin1String(buf);
+    if (out == QLatin1String("-0.00")) out = QStringLiteral("0.00");
+    out.replace(u'.', separator);
+    return out;
+}
+
+QString formatFixed2(double value) {
+    return formatFixed2(value, decimalSeparator());
+}
+
+QString formatInt(qint64 value) {
+    return QString::number(value);
+}
+
+} // namespace zunel::num

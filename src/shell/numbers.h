@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+// Every number the program parses from a file or shows to the user goes through here, so the
+// decimal separator installed at start-up applies everywhere.
+namespace zunel::num {
+
+// The process-wide decimal separator; "." until start-up installs the system's.
+QChar decimalSeparator();
+void setDecimalSeparator(QChar separator);
+
+// Whole number: optional sign and decimal digits, 32-bit. Throws Error naming the text.
+int toInt(QStringView text);
+bool tryToInt(QStringView text, int& out);
+
+// Decimal with the given (or installed) separator, no thousands separator, optional exponent.
+double toDouble(QStringView text);
+double toDouble(QStringView text, QChar separator);
+bool tryToDouble(QStringView text, QChar separator, double& out);
+
+// General format: shortest form with at most 15 significant digits, no trailing zeros.
+QString formatGeneral(double value);
+QString formatGeneral(double value, QChar separator);
+
+// Two decimals, at least one integer digit ("#0.00").
+QString formatFixed2(double value);
+QString formatFixed2(double value, QChar separator);
+
+// A whole number shown as text.
+QString formatInt(qint64 value);
+
+} // namespace zunel::num

@@ -1,0 +1,41 @@
+#include "shell/settings.h"
+
+#include "shell/numbers.h"
+#include "shell/textfile.h"
+
+#include <QFileInfo>
+
+namespace zunel {
+
+bool SettingsFile::load() {
+    lines_.clear();
+    if (!QFileInfo::exists(path_)) return false;
+    lines_ = text::readLines(path_);
+    return true;
+}
+
+QString SettingsFile::languageCode() const {
+    return lines_.value(0);
+}
+
+int SettingsFile::recordingCounter() const {
+    int counter = 0;
+    if (lines_.size() > 1 && num::tryToInt(lines_.at(1), counter)) return counter;
+    return 0;
+}
+
+bool SettingsFile::hasServiceCode(const QString& code) const {
+    return lines_.size() >= 3 && !code.isEmpty() && lines_.at(2) == code;
+}
+
+void SettingsFile::setLine(int index, const QString& value) {
+    while (lines_.size() <= index || lines_.size() < 2)
+        lines_.append(lines_.size() == 1 ? QStringLiteral("0") : QString());
+    lines_[index] = value;
+}
+
+void SettingsFile::save() const {
+    text::writeLinesAtomic(path_, lines_);
+}
+
+} // namespace zunel

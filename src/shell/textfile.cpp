@@ -1,0 +1,152 @@
+#include "shell/textfile.h"
+
+#include "shell/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+#include <QStringDecoder>
+
+namespace zunel::text {
+
+namespace {
+
+const char16_t kWindows1250High[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021, 0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A,
+    0x0164, 0x017D, 0x0179, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+QString decodeWindows1250(const char* data, qsizetype size) {
+    QString out(size, Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        dst[i] = QChar(b < 0x80 ? char16_t(b) : kWindows1250High[b - 0x80]);
+    }
+    return out;
+}
+
+bool isAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (size >= 3 && bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(data + 3, size - 3);
+    if (size >= 2 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
+        const bool le = static_cast<unsigned char>(data[0]) == 0xFF;
+        QStringDecoder d(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return d(QByteArrayView(data + 2, size - 2));
+    }
+    if (isAscii(data, size)) return QString::fromLatin1(data, size);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (!utf8.hasError()) return decoded;
+    return decodeWindows1250(data, size);
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar* s = text.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return splitLines(decode(bytes));
+}
+
+void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
+    // QSaveFile is not used: under a full disk its buffered flush can report success after a
+    // short write and commit a truncated file. Write unbuffered, check every byte, sync, compare
+    // the size on disk, and only then replace the target.
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX.tmp"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, temp.errorString()));
+    const auto fail = [&](const QString& why) {
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, why));
+    };
+    // The new file takes the old one's permissions (a fresh one the usual read-for-all).
+    temp.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path)
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const int fd = temp.handle();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const auto n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Disk full"));
+        done += n;
+    }
+#ifdef Q_OS_WIN
+    if (_commit(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+#else
+    if (::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    const QString tempName = temp.fileName();
+    temp.close();
+    if (QFileInfo(tempName).size() != bytes.size()) fail(QStringLiteral("Short write"));
+#ifdef Q_OS_WIN
+    const bool replaced =
+        MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(tempName).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    const bool replaced =
+        std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) == 0;
+#endif
+    if (!replaced) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false); // it now is the target
+}
+
+void writeLinesAtomic(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    writeBytesAtomic(path, bytes);
+}
+
+} // namespace zunel::text

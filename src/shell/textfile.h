@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace zunel::text {
+
+// Decodes file contents: a byte-order mark selects UTF-8 or UTF-16; without one the bytes are
+// UTF-8 when they are valid UTF-8 and Windows-1250 otherwise (the code page these files were
+// written with on Polish desktops).
+QString decode(const QByteArray& bytes);
+
+// Splits text into lines at CR LF, LF or CR; a final line break does not add an empty line.
+QStringList splitLines(const QString& text);
+
+// Reads a whole text file into lines. Throws Error when the file cannot be opened.
+QStringList readLines(const QString& path);
+
+// Writes lines with CR LF line ends so that the file is either the old one or the complete new one:
+// the text goes to a temporary file beside it that is renamed over the target once fully written.
+// Throws Error when anything fails; the old file is then untouched.
+void writeLinesAtomic(const QString& path, const QStringList& lines);
+void writeBytesAtomic(const QString& path, const QByteArray& bytes);
+
+} // namespace zunel::text

@@ -1,0 +1,628 @@
+#include "ui/tform2.h"
+
+#include "chartview/chartview.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+#include "ui/tform1.h"
+#include "ui/tform3.h"
+#include "ui/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zunel::ui {
+
+namespace {
+
+template <class W, class... Args> W* named(QWidget* parent, const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named<QPushButton>(parent, name, caption);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text) {
+    return named<QLabel>(parent, name, text);
+}
+
+// Rows or columns of a grid panel that keep their share of the panel as it is resized.
+void setRowShares(QGridLayout* grid, std::initializer_list<double> shares) {
+    int i = 0;
+    for (double s : shares)
+        grid->setRowStretch(i++, static_cast<int>(s * 100));
+}
+void setColumnShares(QGridLayout* grid, std::initializer_list<double> shares) {
+    int i = 0;
+    for (double s : shares)
+        grid->setColumnStretch(i++, static_cast<int>(s * 100));
+}
+
+QGridLayout* gridOf(QWidget* panel) {
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    return grid;
+}
+
+void setPageCaption(QTabWidget* tabs, QWidget* page, const QString& caption) {
+    const int index = tabs->indexOf(page);
+    if (index >= 0) tabs->setTabText(index, caption);
+}
+
+void setPageTabVisible(QTabWidget* tabs, QWidget* page, bool visible) {
+    const int index = tabs->indexOf(page);
+    if (index >= 0) tabs->setTabVisible(index, visible);
+}
+
+QLineEdit* digitsEdit(QWidget* parent, const char* name, const QString& text, int maxLength) {
+    auto* e = named<QLineEdit>(parent, name, text);
+    e->setMaxLength(maxLength);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+
+} // namespace
+
+template <class F> void TForm2::guarded(F&& body) {
+    try {
+        body();
+    } catch (const Error& e) {
+        platform_.showError(e.text());
+    }
+}
+
+TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
+    : QMainWindow(parent), platform_(platform), options_(std::move(options)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("MOVEK Zunel"));
+    buildLayout();
+    buildFloatingPanels();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    Timer1->start();
+    resize(1117, 830);
+    move(0, 0);
+    FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::setForms(TForm1* form1, TForm3* form3) {
+    form1_ = form1;
+    form3_ = form3;
+}
+
+void TForm2::buildLayout() {
+    GlownyGrid = named<QWidget>(this, "GlownyGrid");
+    auto* grid = new QVBoxLayout(GlownyGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    grid->addWidget(buildToolTabs(), 1304);
+
+    auto* gridPanel1 = named<QWidget>(GlownyGrid, "GridPanel1");
+    auto* columns = gridOf(gridPanel1);
+    columns->addWidget(buildLeftColumn(), 0, 0);
+    columns->addWidget(buildCentre(), 0, 1);
+    columns->addWidget(buildRightColumn(), 0, 2);
+    setColumnShares(columns, {15.87, 68.41, 15.72});
+    grid->addWidget(gridPanel1, 8429);
+
+    DolnyBar = named<StatusBar>(GlownyGrid, "DolnyBar");
+    DolnyBar->setPanelText(0, QStringLiteral("movek Zunel [BETA]"));
+    DolnyBar->setPanelText(1, QStringLiteral("V."));
+    DolnyBar->setPanelText(2, QStringLiteral("COM:"));
+    grid->addWidget(DolnyBar, 266);
+    setCentralWidget(GlownyGrid);
+}
+
+QWidget* TForm2::buildToolTabs() {
+    Advsmoothtabpager1 = named<QTabWidget>(GlownyGrid, "Advsmoothtabpager1");
+    auto page = [this](const char* name, const QString& caption) {
+        auto* p = named<QWidget>(Advsmoothtabpager1, name);
+        Advsmoothtabpager1->addTab(p, caption);
+        auto* row = new QHBoxLayout(p);
+        row->setContentsMargins(6, 4, 6, 4);
+        return p;
+    };
+
+    AdvSmoothTabPage2 = page("AdvSmoothTabPage2", QString());
+    AdvSmoothButton13 = button(AdvSmoothTabPage2, "AdvSmoothButton13", QString());
+    AdvSmoothButton13->hide();
+    ZunelLoadButton = button(AdvSmoothTabPage2, "ZunelLoadButton", QString());
+    AdvSmoothButton8 = button(AdvSmoothTabPage2, "AdvSmoothButton8", QString());
+    AdvSmoothButton11 = button(AdvSmoothTabPage2, "AdvSmoothButton11", QStringLiteral("Zapisz"));
+    auto* absoluteCaption = label(AdvSmoothTabPage2, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
+    AbsoluteTimeSlider = named<QCheckBox>(AdvSmoothTabPage2, "AbsoluteTimeSlider");
+    AbsoluteTimeSlider->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton13), static_cast<QWidget*>(ZunelLoadButton),
+                       static_cast<QWidget*>(AdvSmoothButton8), static_cast<QWidget*>(AdvSmoothButton11),
+                       static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(AbsoluteTimeSlider)})
+        AdvSmoothTabPage2->layout()->addWidget(w);
+    static_cast<QHBoxLayout*>(AdvSmoothTabPage2->layout())->addStretch(1);
+
+    AdvSmoothTabPager11 = page("AdvSmoothTabPager11", QStringLiteral("Parametry wejściowe"));
+    AdvSmoothTabPager12 = page("AdvSmoothTabPager12", QStringLiteral("Dynamika i spalanie"));
+    AdvSmoothTabPager13 = page("AdvSmoothTabPager13", QStringLiteral("Temperatura"));
+    SrRoznicaGrzania = label(AdvSmoothTabPager13, "SrRoznicaGrzania", QString());
+    CzasOsiagnieciaLabel = label(AdvSmoothTabPager13, "CzasOsiagnieciaLabel", QString());
+    AdvSmoothTabPager13->layout()->addWidget(SrRoznicaGrzania);
+    AdvSmoothTabPager13->layout()->addWidget(CzasOsiagnieciaLabel);
+
+    AdvSmoothTabPage1 = page("AdvSmoothTabPage1", QStringLiteral("Export"));
+    AdvSmoothTabPage3 = page("AdvSmoothTabPage3", QStringLiteral("Cykl"));
+    for (auto [name, text] :
+         {std::pair{"Label11", "W1 Cykl pracy (B/D)"}, std::pair{"Label12", "W2 Cykl pracy (B/D)"},
+          std::pair{"Label5", "W3 Cykl pracy (B/D)"}, std::pair{"Label4", "W4 Cykl pracy (B/D)"},
+          std::pair{"Label6", "P1 Wlaczen"}, std::pair{"Label7", "P2 Wlaczen"},
+          std::pair{"Label9", "P3 Wlaczen"}, std::pair{"Label10", "P4 Wlaczen"},
+          std::pair{"WspZ1", "WSP temp. Z1 (B/D)"}})
+        AdvSmoothTabPage3->layout()->addWidget(label(AdvSmoothTabPage3, name, QString::fromUtf8(text)));
+    AdvSmoothTabPage4 = page("AdvSmoothTabPage4", QStringLiteral("Analiza cykli"));
+    AdvSmoothTabPage4->layout()->addWidget(label(
+        AdvSmoothTabPage4, "Label8", QStringLiteral("przebywanie w okresie minut w temperaturze... ?")));
+    AdvSmoothButton4 = button(AdvSmoothTabPage4, "AdvSmoothButton4", QStringLiteral("Analizuj"));
+    AdvSmoothTabPage4->layout()->addWidget(AdvSmoothButton4);
+
+    AdvSmoothTabPage5 = page("AdvSmoothTabPage5", QStringLiteral("Język"));
+    AdvSmoothButton6 = button(AdvSmoothTabPage5, "AdvSmoothButton6", QStringLiteral("PL"));
+    AdvSmoothButton7 = button(AdvSmoothTabPage5, "AdvSmoothButton7", QStringLiteral("EN"));
+    AdvSmoothTabPage5->layout()->addWidget(AdvSmoothButton6);
+    AdvSmoothTabPage5->layout()->addWidget(AdvSmoothButton7);
+    static_cast<QHBoxLayout*>(AdvSmoothTabPage5->layout())->addStretch(1);
+    connect(AdvSmoothButton6, &QPushButton::clicked, this, &TForm2::AdvSmoothButton6Click);
+    connect(AdvSmoothButton7, &QPushButton::clicked, this, &TForm2::AdvSmoothButton7Click);
+
+    AdvSmoothTabPage6 = page("AdvSmoothTabPage6", QStringLiteral("Vectrano Connect"));
+    AdvSmoothButton12 = button(AdvSmoothTabPage6, "AdvSmoothButton12", QStringLiteral("Connect"));
+    AdvSmoothButton14 = button(AdvSmoothTabPage6, "AdvSmoothButton14", QStringLiteral("⚙"));
+    AdvSmoothButton14->setToolTip(QStringLiteral("Modbus Connection Settings"));
+    TestCheckbox = named<QCheckBox>(AdvSmoothTabPage6, "TestCheckbox", QStringLiteral("test"));
+    auto* firstAddressLabel =
+        label(AdvSmoothTabPage6, "PierwszyAdresModbusEditLabel", QStringLiteral("Pierwszy adres"));
+    PierwszyAdresModbusEdit =
+        named<QLineEdit>(AdvSmoothTabPage6, "PierwszyAdresModbusEdit", QStringLiteral("200"));
+    PierwszyAdresModbusEdit->setMaximumWidth(70);
+    firstAddressLabel->setBuddy(PierwszyAdresModbusEdit);
+    AdvSmoothButton15 = button(AdvSmoothTabPage6, "AdvSmoothButton15", QStringLiteral("Reset Δ"));
+    OknoWypalaniaButton = button(AdvSmoothTabPage6, "OknoWypalaniaButton", QStringLiteral("CureIndex"));
+    for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton12), static_cast<QWidget*>(AdvSmoothButton14),
+                       static_cast<QWidget*>(TestCheckbox), static_cast<QWidget*>(firstAddressLabel),
+                       static_cast<QWidget*>(PierwszyAdresModbusEdit),
+                       static_cast<QWidget*>(AdvSmoothButton15), static_cast<QWidget*>(OknoWypalaniaButton)})
+        AdvSmoothTabPage6->layout()->addWidget(w);
+    static_cast<QHBoxLayout*>(AdvSmoothTabPage6->layout())->addStretch(1);
+
+    AdvSmoothTabPage7 = page("AdvSmoothTabPage7", QStringLiteral("empty"));
+
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage1, false);
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage3, false);
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage4, false);
+    Advsmoothtabpager1->setCurrentWidget(AdvSmoothTabPage2);
+    return Advsmoothtabpager1;
+}
+
+QWidget* TForm2::buildLeftColumn() {
+    auto* column = named<QWidget>(GlownyGrid, "GridLewyNew");
+    auto* grid = gridOf(column);
+    ComboPiec = named<QComboBox>(column, "ComboPiec");
+    ComboPiec->setPlaceholderText(QStringLiteral("Wybierz piec"));
+    ComboPiec->setToolTip(QStringLiteral("Wybór pieca"));
+    ComboPiec->setCurrentIndex(-1);
+    DataButton = button(column, "DataButton", QString());
+    ListBox1 = named<HeaderedList>(column, "ListBox1");
+    ListBox1->setHeaderText(QStringLiteral("Lista cykli "));
+    ListBox1->setFooterText(QStringLiteral("Footer"));
+    auto* footerPanel = named<QWidget>(column, "GridPanel2");
+    auto* footerGrid = gridOf(footerPanel);
+    FooterImage = label(footerPanel, "FooterImage", QString());
+    FooterImage->hide();
+    FooterConsLabel = label(footerPanel, "FooterConsLabel", QStringLiteral("00.000kg"));
+    footerGrid->addWidget(FooterImage, 0, 0);
+    footerGrid->addWidget(FooterConsLabel, 0, 1);
+    setColumnShares(footerGrid, {21.875, 78.125});
+    grid->addWidget(ComboPiec, 0, 0);
+    grid->addWidget(DataButton, 1, 0);
+    grid->addWidget(ListBox1, 2, 0);
+    grid->addWidget(footerPanel, 3, 0);
+    setRowShares(grid, {4.10, 8.85, 81.71, 5.34});
+    return column;
+}
+
+QWidget* TForm2::buildCentre() {
+    auto* centre = named<QWidget>(GlownyGrid, "GridSrodkowyNew");
+    auto* grid = gridOf(centre);
+    GlownySrodekPager = named<QTabWidget>(centre, "GlownySrodekPager");
+
+    AdvSmoothTabPager21 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager21");
+    auto* chartPage = new QVBoxLayout(AdvSmoothTabPager21);
+    chartPage->setContentsMargins(0, 0, 0, 0);
+    Chart1 = named<chartview::ChartView>(AdvSmoothTabPager21, "Chart1");
+    Chart1->setTitle(QStringLiteral("Komora robocza"));
+    Chart1->setLeftAxisTitle(QStringLiteral("Temperatura"));
+    Chart1->setBottomAxisTitle(QStringLiteral("Czas"));
+    Chart1->hide();
+    chartPage->addWidget(Chart1);
+    GlownySrodekPager->addTab(AdvSmoothTabPager21, QStringLiteral("Wykres"));
+
+    AdvSmoothTabPager22 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager22");
+    auto* settingsGrid = gridOf(AdvSmoothTabPager22);
+    Image4 = label(AdvSmoothTabPager22, "Image4", QString());
+    Image4->setMinimumSize(320, 240);
+    settingsGrid->addWidget(Image4, 0, 0, 1, 4);
+    for (int i = 0; i < 9; ++i) {
+        auto* selector =
+            named<QComboBox>(AdvSmoothTabPager22, QStringLiteral("X11%1").arg(i).toLatin1().constData());
+        for (int t = 1; t <= 9; ++t)
+            selector->addItem(QStringLiteral("T%1").arg(t));
+        selector->setCurrentIndex(-1);
+        XSelectors.append(selector);
+        settingsGrid->addWidget(selector, 1 + i / 3, i % 3);
+    }
+    auto* modelLabel = label(AdvSmoothTabPager22, "ModelPiecaLabel", QStringLiteral("Model pieca"));
+    ModelPiecaEdit = named<QLineEdit>(AdvSmoothTabPager22, "ModelPiecaEdit");
+    auto* serialLabel = label(AdvSmoothTabPager22, "SerialNumberLabel", QStringLiteral("Nr. seryjny"));
+    SerialNumberEdit = named<QLineEdit>(AdvSmoothTabPager22, "SerialNumberEdit");
+    settingsGrid->addWidget(modelLabel, 4, 0);
+    settingsGrid->addWidget(ModelPiecaEdit, 4, 1);
+    settingsGrid->addWidget(serialLabel, 5, 0);
+    settingsGrid->addWidget(SerialNumberEdit, 5, 1);
+    settingsGrid->setRowStretch(6, 1);
+    GlownySrodekPager->addTab(AdvSmoothTabPager22, QStringLiteral("Ustawienia pieca"));
+
+    AdvSmoothTabPager23 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager23");
+    auto* ovenPage = new QVBoxLayout(AdvSmoothTabPager23);
+    Image3 = label(AdvSmoothTabPager23, "Image3", QString());
+    Label22 = label(AdvSmoothTabPager23, "Label22", QString());
+    ovenPage->addWidget(Image3, 1);
+    ovenPage->addWidget(Label22);
+    GlownySrodekPager->addTab(AdvSmoothTabPager23, QStringLiteral("Piec"));
+    GlownySrodekPager->setCurrentWidget(AdvSmoothTabPager21);
+    connect(GlownySrodekPager, &QTabWidget::currentChanged, this, &TForm2::GlownySrodekPagerChange);
+
+    TimeLine = named<QWidget>(centre, "TimeLine");
+
+    auto* strip = named<QWidget>(centre, "dolnyGrid9ch");
+    auto* stripGrid = gridOf(strip);
+    CzasLabel = label(strip, "CzasLabel", QStringLiteral("00:00"));
+    stripGrid->addWidget(CzasLabel, 0, 0);
+    for (int i = 1; i <= 9; ++i) {
+        auto* t =
+            label(strip, QStringLiteral("T%1Label").arg(i).toLatin1().constData(), QStringLiteral("0.0°C"));
+        TLabels.append(t);
+        stripGrid->addWidget(t, 0, i);
+    }
+    for (int i = 0; i < 10; ++i)
+        stripGrid->setColumnStretch(i, 1);
+
+    grid->addWidget(GlownySrodekPager, 0, 0);
+    grid->addWidget(TimeLine, 1, 0);
+    grid->addWidget(strip, 2, 0);
+    setRowShares(grid, {85.16, 9.63, 5.21});
+    return centre;
+}
+
+QWidget* TForm2::buildRightColumn() {
+    auto* column = named<QWidget>(GlownyGrid, "GridPrawyNew");
+    auto* grid = gridOf(column);
+    ListBoxPrawy = named<FilterListBox>(column, "ListBoxPrawy");
+    ListBoxPrawy->setHeaderText(QStringLiteral("Header"));
+
+    auto* buttons = named<QWidget>(column, "PrzyciskiPodFiltramiGrid");
+    auto* buttonGrid = gridOf(buttons);
+    AdvSmoothButton9 = button(buttons, "AdvSmoothButton9", QStringLiteral("Zaznacz wsz."));
+    AdvSmoothButton10 = button(buttons, "AdvSmoothButton10", QStringLiteral("Odznacz wsz."));
+    buttonGrid->addWidget(AdvSmoothButton9, 0, 0);
+    buttonGrid->addWidget(AdvSmoothButton10, 0, 1);
+    setColumnShares(buttonGrid, {50, 50});
+    setRowShares(buttonGrid, {50, 50});
+
+    auto* zoom = named<QWidget>(column, "ZoomGrid");
+    auto* zoomGrid = gridOf(zoom);
+    AdvSmoothButton3 = button(zoom, "AdvSmoothButton3", QStringLiteral("-"));
+    AdvSmoothButton2 = button(zoom, "AdvSmoothButton2", QStringLiteral("+"));
+    AdvSmoothButton1 = button(zoom, "AdvSmoothButton1", QStringLiteral("X"));
+    AdvSmoothLabel5 = label(zoom, "AdvSmoothLabel5", QStringLiteral("100%"));
+    AdvSmoothLabel6 = label(zoom, "AdvSmoothLabel6", QStringLiteral("ZOOM"));
+    zoomGrid->addWidget(AdvSmoothLabel6, 0, 3);
+    zoomGrid->addWidget(AdvSmoothButton3, 1, 0);
+    zoomGrid->addWidget(AdvSmoothButton2, 1, 1);
+    zoomGrid->addWidget(AdvSmoothButton1, 1, 2);
+    zoomGrid->addWidget(AdvSmoothLabel5, 1, 3);
+    setColumnShares(zoomGrid, {25.23, 25.23, 24.56, 24.98});
+    setRowShares(zoomGrid, {16.51, 83.49});
+
+    grid->addWidget(ListBoxPrawy, 0, 0);
+    grid->addWidget(buttons, 1, 0);
+    grid->addWidget(zoom, 2, 0);
+    setRowShares(grid, {82.28, 10.11, 7.61});
+    return column;
+}
+
+void TForm2::buildFloatingPanels() {
+    AnalizaPanel = named<QGroupBox>(Chart1, "AnalizaPanel", QStringLiteral("AnalizaPanel"));
+    {
+        auto* form = new QVBoxLayout(AnalizaPanel);
+        form->addWidget(label(AnalizaPanel, "LabeledEdit1Label", QStringLiteral("Minimalna temperatura")));
+        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit1", QString(), 3));
+        form->addWidget(
+            label(AnalizaPanel, "LabeledEdit2Label", QStringLiteral("Minut w temperaturze minimalnej")));
+        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit2", QString(), 3));
+        form->addWidget(button(AnalizaPanel, "AdvSmoothButton5", QString()));
+    }
+    AnalizaPanel->hide();
+
+    EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
+    {
+        auto* form = new QVBoxLayout(EdycjaPanel);
+        form->addWidget(label(EdycjaPanel, "EditPanelEditLabel", QStringLiteral("Description")));
+        auto* edit = named<QLineEdit>(EdycjaPanel, "EditPanelEdit");
+        edit->setMaxLength(30);
+        form->addWidget(edit);
+        form->addWidget(button(EdycjaPanel, "EditOK", QStringLiteral("OK")));
+    }
+    EdycjaPanel->hide();
+
+    ExpanderUstawieniaZunel =
+        named<QGroupBox>(this, "ExpanderUstawieniaZunel", QStringLiteral("Ustawienia Zunel Index"));
+    {
+        auto* form = new QGridLayout(ExpanderUstawieniaZunel);
+        int row = 0;
+        for (auto [name, caption, value] :
+             {std::tuple{"MinOknoZunelTempEdit", "Minimalna temperatura", "180"},
+              std::tuple{"MinOknoZunelCzasEdit", "Minut w temperaturze minimalnej", "15"},
+              std::tuple{"MaxOknoZunelTempEdit", "Max temperatura", "200"},
+              std::tuple{"MaxOknoZunelCzasEdit", "Minut w temperaturze max", "10"}}) {
+            form->addWidget(new QLabel(QString::fromUtf8(caption), ExpanderUstawieniaZunel), row, 0);
+            form->addWidget(digitsEdit(ExpanderUstawieniaZunel, name, QString::fromUtf8(value), 3), row++, 1);
+        }
+        form->addWidget(button(ExpanderUstawieniaZunel, "AdvSmoothButton18", QStringLiteral("OK")), row++, 1);
+        for (auto [name, caption, value] :
+             {std::tuple{"T1NazwaEdit", "T1 - Nazwa", ""}, std::tuple{"T2NazwaEdit", "T2 - Nazwa", ""},
+              std::tuple{"CureIndexT1Edit", "Cure Index T1", "0"}}) {
+            auto* e = named<QLineEdit>(ExpanderUstawieniaZunel, name, QString::fromUtf8(value));
+            e->setMaxLength(15);
+            e->setPlaceholderText(QString::fromUtf8(caption));
+            e->hide();
+        }
+    }
+    ExpanderUstawieniaZunel->hide();
+
+    Popup1 = named<QFrame>(this, "Popup1");
+    Popup1->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    Popup1->setFrameShape(QFrame::Box);
+    Popup1Header = label(Popup1, "Popup1Header", QStringLiteral("Wybierz zakres dat"));
+    new QVBoxLayout(Popup1);
+    Popup1->layout()->addWidget(Popup1Header);
+    Popup1->hide();
+
+    ConnectingPopup = named<QFrame>(this, "ConnectingPopup");
+    ConnectingPopup->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    ConnectingPopup->setFrameShape(QFrame::Box);
+    ConnectingPopup->resize(300, 400);
+    new QVBoxLayout(ConnectingPopup);
+    ConnectingPopup->layout()->addWidget(
+        label(ConnectingPopup, "ConnectingPopupHeader", QStringLiteral("Connecting")));
+    ConnectingPopup->hide();
+
+    MsgDialog = named<ProgressDialog>(this, "MsgDialog");
+    MsgDialog->setCaption(QStringLiteral("Ładowanie plików..."));
+    MsgDialog->setText(QStringLiteral("Trwa ładowanie plików..."));
+    MsgDialog->hide();
+}
+
+void TForm2::FormCreate() {
+    // 1
+    LivePolling = false;
+    LiveTableBuilt = false;
+    ZoomLevel = 100;
+    // 2
+    cycleFileNames_.clear();
+    cycleNumbers_.clear();
+    // 3
+    ListBox1->setEnabled(false);
+    DataButton->setEnabled(false);
+    ListBox1->list()->clear();
+    // 4
+    DataButton->setText(platform_.formatShortDate(platform_.today()));
+    // 5
+    decimalSeparator_ = platform_.decimalSeparator();
+    num::setDecimalSeparator(decimalSeparator_);
+    // 6
+    programFolder_ = withTrailingSlash(platform_.programFolder());
+    // 7
+    setServiceControlsVisible(false);
+    // 8
+    DataMemo.setPath(programFolder_ + QStringLiteral("Data.dat"));
+    guarded([&] {
+        if (DataMemo.load()) {
+            languageCode_ = DataMemo.languageCode();
+            recordingCounter_ = DataMemo.recordingCounter();
+            if (DataMemo.hasServiceCode(options_.serviceCode)) setServiceControlsVisible(true);
+            LoadLanguage();
+        } else {
+            platform_.showMessage(QStringLiteral("Error no settings data"));
+        }
+    });
+    // 9
+    DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
+    // 10
+    resetKoloryLabelPiec();
+    // 11
+    for (int i = 0; i < XSelectors.size(); ++i)
+        XSelectors[i]->setCurrentIndex(i);
+    // 12
+    for (int i = 0; i < ListBoxPrawy->itemCount(); ++i)
+        ListBoxPrawy->setItemVisible(i, false);
+    // 13
+    OdswiezListePiecy();
+    // 14
+    OdswiezChartWgFiltrow();
+}
+
+void TForm2::setServiceControlsVisible(bool visible) {
+    TestCheckbox->setVisible(visible);
+    PierwszyAdresModbusEdit->setVisible(visible);
+    if (auto* l = AdvSmoothTabPage6->findChild<QLabel*>(QStringLiteral("PierwszyAdresModbusEditLabel")))
+        l->setVisible(visible);
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage7, visible);
+}
+
+void TForm2::ZapiszData() {
+    guarded([&] { DataMemo.save(); });
+}
+
+void TForm2::GetBuildInfo(quint16& v1, quint16& v2, quint16& v3, quint16& v4) const {
+    const BuildVersion v = platform_.buildVersion();
+    v1 = v.v1;
+    v2 = v.v2;
+    v3 = v.v3;
+    v4 = v.v4;
+}
+
+QString TForm2::GetBuildInfoAsString() const {
+    quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    GetBuildInfo(v1, v2, v3, v4);
+    return BuildVersion{v1, v2, v3, v4}.toString();
+}
+
+QRect TForm2::chartPlacement(const QSize& outerSize) {
+    return QRect(8, 111, outerSize.width() - 200, outerSize.height() - 150);
+}
+
+void TForm2::FormResize() {
+    // The chart fills its page through the page layout; the placement rule applies to the
+    // chart's own geometry until the layout next arranges the page.
+    Chart1->setGeometry(chartPlacement(frameGeometry().size()));
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm2::LoadLanguage() {
+    guarded([&] {
+        const QString path = LanguageTable::fileFor(programFolder_, languageCode_);
+        switch (JezykMemo.load(path)) {
+        case LanguageTable::LoadResult::Missing:
+            return;
+        case LanguageTable::LoadResult::Empty:
+            platform_.showMessage(QStringLiteral("Error no language file"));
+            return;
+        case LanguageTable::LoadResult::Loaded:
+            applyLanguageCaptions();
+            return;
+        }
+    });
+}
+
+void TForm2::applyLanguageCaptions() {
+    auto L = [this](int n) { return JezykMemo.line(n); };
+    QTabWidget* tabs = Advsmoothtabpager1;
+    setPageCaption(tabs, AdvSmoothTabPage1, L(0));
+    setPageCaption(tabs, AdvSmoothTabPage2, L(1));
+    setPageCaption(tabs, AdvSmoothTabPage3, L(2));
+    setPageCaption(tabs, AdvSmoothTabPage4, L(3));
+    setPageCaption(tabs, AdvSmoothTabPage5, L(4));
+    setPageCaption(tabs, AdvSmoothTabPager11, L(5));
+    setPageCaption(tabs, AdvSmoothTabPager12, L(6));
+    setPageCaption(tabs, AdvSmoothTabPager13, L(7));
+    ListBox1->setHeaderText(L(8));
+    ListBox1->setFooterText(num::formatInt(ListBox1->list()->count()) + u' ' + L(9));
+    Chart1->setTitle(L(10));
+    ListBoxPrawy->setHeaderText(L(11));
+    MsgDialog->setCaption(L(25));
+    MsgDialog->setText(L(26));
+    ZunelLoadButton->setText(L(46));
+    AdvSmoothButton8->setText(L(47));
+    Popup1Header->setText(L(36));
+
+    FilterListBox* filters = ListBoxPrawy;
+    filters->setCaption(0, L(7));
+    filters->setCaption(3, QStringLiteral("T1 ") + L(33) + u'1');
+    filters->setCaption(4, QStringLiteral("T2 ") + L(33) + u'2');
+    for (int burner = 1; burner <= 8; ++burner) {
+        const int header = 3 * burner + 2;
+        filters->setCaption(header, L(23) + u' ' + num::formatInt(burner));
+        filters->setCaption(header + 1, L(27));
+        filters->setCaption(header + 2, L(28));
+    }
+    filters->setCaption(29, L(34));
+    filters->setCaption(30, L(35));
+    filters->setCaption(31, L(29));
+    filters->setCaption(32, L(30));
+    filters->setCaption(33, L(31));
+    filters->setCaption(35, L(30) + L(33) + u'2');
+    AdvSmoothButton9->setText(L(38));
+    AdvSmoothButton10->setText(L(39));
+    ComboPiec->setPlaceholderText(L(40));
+    ComboPiec->setProperty("footerText", L(41));
+    AdvSmoothButton11->setText(L(42));
+    Chart1->setLeftAxisTitle(L(7));
+    Chart1->setBottomAxisTitle(L(43));
+
+    filters->setCaption(1, QStringLiteral("T1"));
+    filters->setCaption(2, QStringLiteral("T2"));
+    filters->setCaption(34, QString());
+    filters->setCaption(36, QString());
+
+    if (LivePolling) {
+        const int liveItems[] = {1, 2, 6, 9, 12, 15, 18, 21, 24};
+        for (int i = 0; i < 9; ++i)
+            filters->setCaption(liveItems[i], QStringLiteral("T%1").arg(i + 1));
+        for (int i = 0; i < 9 && i < ListBox1->list()->count(); ++i)
+            ListBox1->list()->item(i)->setData(Qt::UserRole + 1, QStringLiteral("T%1").arg(i + 1));
+    }
+    Chart1->replot();
+}
+
+void TForm2::switchLanguage(const QString& code) {
+    DataMemo.setLine(0, code);
+    languageCode_ = code;
+    ZapiszData();
+    LoadLanguage();
+}
+
+void TForm2::AdvSmoothButton6Click() {
+    switchLanguage(QStringLiteral("PL"));
+}
+
+void TForm2::AdvSmoothButton7Click() {
+    switchLanguage(QStringLiteral("EN"));
+}
+
+void TForm2::OdswiezListePiecy() {}
+
+void TForm2::OdswiezChartWgFiltrow() {}
+
+void TForm2::resetKoloryLabelPiec() {}
+
+void TForm2::Timer1Timer() {}
+
+void TForm2::GlownySrodekPagerChange() {
+    GlownySrodekPager->update();
+    Image4->update();
+    Image3->update();
+}
+
+} // namespace zunel::ui

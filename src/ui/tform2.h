@@ -1,0 +1,160 @@
+#pragma once
+
+#include "shell/language.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace zunel::chartview {
+class ChartView;
+}
+
+namespace zunel::ui {
+
+class FilterListBox;
+class HeaderedList;
+class ProgressDialog;
+class StatusBar;
+class TForm1;
+class TForm3;
+
+struct StartupOptions {
+    // Line 2 of the settings file equal to this shows the service controls.
+    QString serviceCode = QString::fromUtf16(kDefaultServiceCode);
+};
+
+// The main window. It owns every control and the program's state for the whole run; its slots
+// are the handlers of the controls. Handlers read widgets, ask the core and write widgets.
+class TForm2 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up sequence (FormCreate) before returning.
+    explicit TForm2(Platform& platform, StartupOptions options = {}, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // The calendar window and the wait panel lend their content to pop-ups of this window.
+    void setForms(TForm1* form1, TForm3* form3);
+
+    // State read by other parts of the program and by tests.
+    bool livePolling() const { return LivePolling; }
+    bool liveTableBuilt() const { return LiveTableBuilt; }
+    int zoomLevel() const { return ZoomLevel; }
+    int recordingCounter() const { return recordingCounter_; }
+    const QString& languageCode() const { return languageCode_; }
+    const QString& programFolder() const { return programFolder_; }
+    const SettingsFile& settings() const { return DataMemo; }
+    const LanguageTable& language() const { return JezykMemo; }
+    // Language line n, or empty text when the table lacks it.
+    QString languageLine(int n) const { return JezykMemo.line(n); }
+    // Where the chart goes for a window of the given outer size.
+    static QRect chartPlacement(const QSize& outerSize);
+
+    void GetBuildInfo(quint16& v1, quint16& v2, quint16& v3, quint16& v4) const;
+    QString GetBuildInfoAsString() const;
+
+public Q_SLOTS:
+    void FormCreate();
+    void FormResize();
+    void ZapiszData();
+    void LoadLanguage();
+    void AdvSmoothButton6Click();
+    void AdvSmoothButton7Click();
+
+    // Filled by the archive, filter, diagram and polling work.
+    void OdswiezListePiecy();
+    void OdswiezChartWgFiltrow();
+    void resetKoloryLabelPiec();
+    void Timer1Timer();
+    void GlownySrodekPagerChange();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLayout();
+    QWidget* buildToolTabs();
+    QWidget* buildLeftColumn();
+    QWidget* buildCentre();
+    QWidget* buildRightColumn();
+    void buildFloatingPanels();
+    void applyLanguageCaptions();
+    void setServiceControlsVisible(bool visible);
+    void switchLanguage(const QString& code);
+    // Runs a handler body; an error ends the handler and is shown by the standard error report.
+    template <class F> void guarded(F&& body);
+
+    Platform& platform_;
+    StartupOptions options_;
+    TForm1* form1_ = nullptr;
+    TForm3* form3_ = nullptr;
+
+    // Module state.
+    bool LivePolling = false;
+    bool LiveTableBuilt = false;
+    int ZoomLevel = 100;
+    QString languageCode_;
+    int recordingCounter_ = 0;
+    QChar decimalSeparator_ = u'.';
+    QString programFolder_;
+    QStringList cycleFileNames_;
+    QStringList cycleNumbers_;
+
+    // Hidden buffers.
+    SettingsFile DataMemo;
+    LanguageTable JezykMemo;
+    QStringList Memo1, Memo2, MemoTemp, Memo3, ListBox3;
+    QVector<QPixmap> PictureContainer;
+
+public:
+    // Controls, named as the handlers and the rest of the program address them.
+    QWidget* GlownyGrid = nullptr;
+    QTabWidget* Advsmoothtabpager1 = nullptr;
+    QWidget *AdvSmoothTabPage1 = nullptr, *AdvSmoothTabPage2 = nullptr, *AdvSmoothTabPage3 = nullptr,
+            *AdvSmoothTabPage4 = nullptr, *AdvSmoothTabPage5 = nullptr, *AdvSmoothTabPage6 = nullptr,
+            *AdvSmoothTabPage7 = nullptr, *AdvSmoothTabPager11 = nullptr, *AdvSmoothTabPager12 = nullptr,
+            *AdvSmoothTabPager13 = nullptr;
+    QPushButton *AdvSmoothButton1 = nullptr, *AdvSmoothButton2 = nullptr, *AdvSmoothButton3 = nullptr,
+                *AdvSmoothButton4 = nullptr, *AdvSmoothButton6 = nullptr, *AdvSmoothButton7 = nullptr,
+                *AdvSmoothButton8 = nullptr, *AdvSmoothButton9 = nullptr, *AdvSmoothButton10 = nullptr,
+                *AdvSmoothButton11 = nullptr, *AdvSmoothButton12 = nullptr, *AdvSmoothButton13 = nullptr,
+                *AdvSmoothButton14 = nullptr, *AdvSmoothButton15 = nullptr, *ZunelLoadButton = nullptr,
+                *OknoWypalaniaButton = nullptr, *DataButton = nullptr;
+    QCheckBox *TestCheckbox = nullptr, *AbsoluteTimeSlider = nullptr;
+    QLineEdit* PierwszyAdresModbusEdit = nullptr;
+    QComboBox* ComboPiec = nullptr;
+    HeaderedList* ListBox1 = nullptr;
+    FilterListBox* ListBoxPrawy = nullptr;
+    QLabel *FooterImage = nullptr, *FooterConsLabel = nullptr, *CzasLabel = nullptr;
+    QVector<QLabel*> TLabels; // T1Label .. T9Label
+    QLabel *AdvSmoothLabel5 = nullptr, *AdvSmoothLabel6 = nullptr;
+    QTabWidget* GlownySrodekPager = nullptr;
+    QWidget *AdvSmoothTabPager21 = nullptr, *AdvSmoothTabPager22 = nullptr, *AdvSmoothTabPager23 = nullptr;
+    QWidget* TimeLine = nullptr;
+    chartview::ChartView* Chart1 = nullptr;
+    QVector<QComboBox*> XSelectors; // X110 .. X118
+    QLineEdit *ModelPiecaEdit = nullptr, *SerialNumberEdit = nullptr;
+    QLabel *Image3 = nullptr, *Image4 = nullptr, *Label22 = nullptr;
+    QLabel *SrRoznicaGrzania = nullptr, *CzasOsiagnieciaLabel = nullptr;
+    QGroupBox *AnalizaPanel = nullptr, *EdycjaPanel = nullptr, *ExpanderUstawieniaZunel = nullptr;
+    QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
+    QLabel* Popup1Header = nullptr;
+    ProgressDialog* MsgDialog = nullptr;
+    StatusBar* DolnyBar = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+} // namespace zunel::ui

@@ -1,0 +1,115 @@
+#include "ui/widgets.h"
+
+#include "chartview/filteritems.h"
+
+#include <QVBoxLayout>
+
+namespace zunel::ui {
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
+    setSizeGripEnabled(false);
+    const int widths[] = {200, 70, 250, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("DolnyBarPanel%1").arg(i));
+        panel->setMinimumWidth(widths[i]);
+        panel->setMaximumWidth(i == 1 ? 16777215 : widths[i]);
+        addWidget(panel);
+        panels_.append(panel);
+    }
+}
+
+void StatusBar::setPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < panels_.size()) panels_[panel]->setText(text);
+}
+
+QString StatusBar::panelText(int panel) const {
+    return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
+}
+
+HeaderedList::HeaderedList(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    header_ = new QLabel(this);
+    header_->setObjectName(QStringLiteral("header"));
+    header_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 3px;"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("items"));
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setStyleSheet(QStringLiteral("padding: 3px;"));
+    layout->addWidget(header_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(footer_);
+}
+
+FilterListBox::FilterListBox(QWidget* parent) : HeaderedList(parent) {
+    setFooterVisible(false);
+    list()->setSelectionMode(QAbstractItemView::NoSelection);
+    for (const auto& design : chartview::filterItemDesign()) {
+        auto* item = new QListWidgetItem(QString::fromUtf16(design.caption), list());
+        switch (design.kind) {
+        case chartview::FilterKind::Header: {
+            QFont f = item->font();
+            f.setBold(true);
+            item->setFont(f);
+            item->setFlags(Qt::ItemIsEnabled);
+            break;
+        }
+        case chartview::FilterKind::Check:
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            break;
+        case chartview::FilterKind::Plain:
+            item->setFlags(Qt::ItemIsEnabled);
+            break;
+        }
+    }
+    connect(list(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsUserCheckable) Q_EMIT itemCheckClicked(list()->row(item));
+    });
+}
+
+QString FilterListBox::caption(int item) const {
+    const auto* it = list()->item(item);
+    return it ? it->text() : QString();
+}
+
+void FilterListBox::setCaption(int item, const QString& text) {
+    if (auto* it = list()->item(item)) it->setText(text);
+}
+
+bool FilterListBox::isItemVisible(int item) const {
+    const auto* it = list()->item(item);
+    return it && !it->isHidden();
+}
+
+void FilterListBox::setItemVisible(int item, bool visible) {
+    if (auto* it = list()->item(item)) it->setHidden(!visible);
+}
+
+bool FilterListBox::isChecked(int item) const {
+    const auto* it = list()->item(item);
+    return it && (it->flags() & Qt::ItemIsUserCheckable) && it->checkState() == Qt::Checked;
+}
+
+void FilterListBox::setChecked(int item, bool checked) {
+    auto* it = list()->item(item);
+    if (!it || !(it->flags() & Qt::ItemIsUserCheckable)) return;
+    const QSignalBlocker block(list());
+    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    text_ = new QLabel(this);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    layout->addWidget(text_);
+    layout->addWidget(bar_);
+    resize(320, 90);
+}
+
+} // namespace zunel::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+namespace zunel::ui {
+
+// The status bar with four fixed panels addressed by index.
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+    void setPanelText(int panel, const QString& text);
+    QString panelText(int panel) const;
+
+private:
+    QVector<QLabel*> panels_;
+};
+
+// A list with a header line above and a footer line below it.
+class HeaderedList : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeaderedList(QWidget* parent = nullptr);
+    QListWidget* list() const { return list_; }
+    void setHeaderText(const QString& text) { header_->setText(text); }
+    QString headerText() const { return header_->text(); }
+    void setFooterText(const QString& text) { footer_->setText(text); }
+    QString footerText() const { return footer_->text(); }
+    void setFooterVisible(bool on) { footer_->setVisible(on); }
+
+private:
+    QLabel* header_;
+    QListWidget* list_;
+    QLabel* footer_;
+};
+
+// The series filter list: 48 items, headers in bold, check items with a check box.
+class FilterListBox : public HeaderedList {
+    Q_OBJECT
+public:
+    explicit FilterListBox(QWidget* parent = nullptr);
+    int itemCount() const { return list()->count(); }
+    QString caption(int item) const;
+    void setCaption(int item, const QString& text);
+    bool isItemVisible(int item) const;
+    void setItemVisible(int item, bool visible);
+    bool isChecked(int item) const;
+    void setChecked(int item, bool checked);
+
+Q_SIGNALS:
+    void itemCheckClicked(int item);
+};
+
+// The non-modal progress dialog shown while files are read.
+class ProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ProgressDialog(QWidget* parent = nullptr);
+    void setCaption(const QString& text) { setWindowTitle(text); }
+    QString caption() const { return windowTitle(); }
+    void setText(const QString& text) { text_->setText(text); }
+    QString text() const { return text_->text(); }
+    void setProgress(int value) { bar_->setValue(value); }
+    int progress() const { return bar_->value(); }
+
+private:
+    QLabel* text_;
+    QProgressBar* bar_;
+};
+
+} // namespace zunel::ui

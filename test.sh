@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both presets and runs every test of both under CTest.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+status=0
+for preset in default asan; do
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  echo "=== $preset: test"
+  ctest --preset "$preset" || status=1
+done
+exit $status

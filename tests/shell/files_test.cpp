@@ -1,0 +1,176 @@
+#include "shell/error.h"
+#include "shell/language.h"
+#include "shell/settings.h"
+#include "shell/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace zunel;
+
+namespace {
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(TextDecoding, ByteOrderMarkOrUtf8OrWindows1250) {
+    const QString polish = QStringLiteral("Język Ładowanie");
+    EXPECT_EQ(text::decode("\xEF\xBB\xBF" + polish.toUtf8()), polish);
+    EXPECT_EQ(text::decode(polish.toUtf8()), polish);
+    // "Język Ładowanie" in Windows-1250: ę = 0xEA, Ł = 0xA3.
+    EXPECT_EQ(text::decode(QByteArray("J\xEAzyk \xA3"
+                                      "adowanie")),
+              polish);
+    QByteArray utf16le("\xFF\xFE", 2);
+    utf16le += QByteArray(reinterpret_cast<const char*>(polish.utf16()), polish.size() * 2);
+    EXPECT_EQ(text::decode(utf16le), polish);
+    QByteArray utf16be("\xFE\xFF", 2);
+    for (QChar c : polish) {
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xFF);
+    }
+    EXPECT_EQ(text::decode(utf16be), polish);
+}
+
+TEST(TextLines, AnyLineEndAndNoPhantomLastLine) {
+    EXPECT_EQ(text::splitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(text::splitLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{"a", "", "b"}));
+    EXPECT_TRUE(text::splitLines(QString()).isEmpty());
+}
+
+TEST(TextLines, MissingFileErrorNamesThePath) {
+    try {
+        text::readLines(QStringLiteral("/nonexistent/x.csv"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent/x.csv")));
+    }
+}
+
+TEST(SettingsFileTest, ReadsTheThreeLinesAndToleratesDamage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.dat"));
+    struct Case {
+        QByteArray content;
+        QString language;
+        int counter;
+        bool service;
+    } cases[] = {
+        {"PL\r\n0\r\n", QStringLiteral("PL"), 0, false},
+        {"EN\r\n42\r\nSV\r\n", QStringLiteral("EN"), 42, true},
+        {"EN\r\n42\r\nXX\r\n", QStringLiteral("EN"), 42, false},
+        {"PL\r\n", QStringLiteral("PL"), 0, false},             // no counter line
+        {"PL\r\nabc\r\nSV\r\n", QStringLiteral("PL"), 0, true}, // counter not a number
+        {"", QString(), 0, false},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.content);
+        SettingsFile s(path);
+        ASSERT_TRUE(s.load());
+        EXPECT_EQ(s.languageCode(), c.language) << c.content.constData();
+        EXPECT_EQ(s.recordingCounter(), c.counter) << c.content.constData();
+        EXPECT_EQ(s.hasServiceCode(QStringLiteral("SV")), c.service) << c.content.constData();
+    }
+    SettingsFile missing(dir.filePath(QStringLiteral("none.dat")));
+    EXPECT_FALSE(missing.load());
+    EXPECT_TRUE(missing.isEmpty());
+}
+
+TEST(SettingsFileTest, RewritesEveryLineAndKeepsExtras) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.dat"));
+    writeBytes(path, "PL\r\n7\r\nSV\r\nextra one\r\nextra two\r\n");
+    SettingsFile s(path);
+    ASSERT_TRUE(s.load());
+    s.setLine(0, QStringLiteral("EN"));
+    s.save();
+    EXPECT_EQ(readBytes(path), QByteArray("EN\r\n7\r\nSV\r\nextra one\r\nextra two\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.dat")});
+}
+
+TEST(SettingsFileTest, SettingALineWithoutAFileCreatesAReadableOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.dat"));
+    SettingsFile s(path);
+    EXPECT_FALSE(s.load());
+    s.setLine(0, QStringLiteral("EN"));
+    s.save();
+    EXPECT_EQ(readBytes(path), QByteArray("EN\r\n0\r\n"));
+}
+
+TEST(SettingsFileTest, FailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.dat"));
+    writeBytes(path, "PL\r\n3\r\n");
+    SettingsFile s(path);
+    ASSERT_TRUE(s.load());
+    s.setLine(0, QStringLiteral("EN"));
+    s.setLine(3, QStringLiteral("a line long enough to go past the limit"));
+    // A file size limit makes every write past 4 bytes fail, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    bool threw = false;
+    try {
+        s.save();
+    } catch (const Error&) {
+        threw = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(readBytes(path), QByteArray("PL\r\n3\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.dat")});
+}
+
+TEST(LanguageTableTest, MissingEmptyAndLoaded) {
+    QTemporaryDir dir;
+    LanguageTable t;
+    EXPECT_EQ(t.load(dir.filePath(QStringLiteral("PL.dat"))), LanguageTable::LoadResult::Missing);
+    writeBytes(dir.filePath(QStringLiteral("PL.dat")), "\xEF\xBB\xBFZero\r\n Jeden \r\n\r\nTrzy");
+    EXPECT_EQ(t.load(dir.filePath(QStringLiteral("PL.dat"))), LanguageTable::LoadResult::Loaded);
+    EXPECT_EQ(t.size(), 4);
+    EXPECT_EQ(t.line(1), QStringLiteral(" Jeden "));
+    EXPECT_EQ(t.line(2), QString());
+    EXPECT_EQ(t.line(47), QString()); // beyond a short file: empty, no crash
+    EXPECT_EQ(t.line(-1), QString());
+    // A missing file keeps the table; an empty one empties it.
+    EXPECT_EQ(t.load(dir.filePath(QStringLiteral("XX.dat"))), LanguageTable::LoadResult::Missing);
+    EXPECT_EQ(t.size(), 4);
+    writeBytes(dir.filePath(QStringLiteral("EN.dat")), "");
+    EXPECT_EQ(t.load(dir.filePath(QStringLiteral("EN.dat"))), LanguageTable::LoadResult::Empty);
+    EXPECT_EQ(t.size(), 0);
+}
+
+TEST(LanguageTableTest, CodeMustBeAPlainFileName) {
+    EXPECT_EQ(LanguageTable::fileFor(QStringLiteral("/p/"), QStringLiteral("EN")),
+              QStringLiteral("/p/EN.dat"));
+    for (const char* bad : {"", "..", "../EN", "a/b", "a\\b", "C:x"})
+        EXPECT_TRUE(LanguageTable::fileFor(QStringLiteral("/p/"), QString::fromLatin1(bad)).isEmpty()) << bad;
+}
+
+TEST(ShippedLanguageFiles, HaveAllFortyEightLines) {
+    for (const char* name : {"PL.dat", "EN.dat"}) {
+        LanguageTable t;
+        ASSERT_EQ(t.load(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/") + QLatin1String(name)),
+                  LanguageTable::LoadResult::Loaded)
+            << name;
+        EXPECT_EQ(t.size(), 48) << name;
+        for (int n : {0, 7, 9, 23, 33, 45})
+            EXPECT_FALSE(t.line(n).isEmpty()) << name << " line " << n;
+    }
+}
