@@ -1,4 +1,7 @@
 #include "archive/ovenid.h"
+#include "cycle/cyclefile.h"
+
+#include <gen/cyclegen.h>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,17 @@ TEST(OvenIdentifier, PlainFolderNames) {
     for (const char* bad :
          {"", ".", "..", "a/b", "a\\b", "c:abc", "abc.", "abc ", "con", "COM1", "lpt9.txt", "a|b"})
         EXPECT_FALSE(isPlainFolderName(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(OvenIdentifier, GeneratedControllerFilesDecodeToTheirOven) {
+    for (const char* id : {"piec01olej", "oven-7_b", "abcdefg", "zz9876543210abcd"}) {
+        zunel::gen::CycleSpec spec;
+        spec.ovenId = QString::fromLatin1(id);
+        spec.form = zunel::gen::CycleForm::Raw;
+        spec.rowCount = 3;
+        const QStringList archive = zunel::cycle::convertRawLines(zunel::gen::generateCycle(spec), u',');
+        const QStringList row = zunel::cycle::splitFields(archive.at(1));
+        ASSERT_TRUE(zunel::cycle::isDataRow(row));
+        EXPECT_EQ(decodeOvenIdentifier(row), spec.ovenId);
+    }
 }
