@@ -1,0 +1,146 @@
+#include "cycle/chartmodel.h"
+
+#include "shell/error.h"
+
+namespace zunel::cycle {
+
+namespace {
+
+constexpr int kBurnerBases[8] = {15, 23, 30, 37, 44, 51, 58, 65};
+
+// Palette colours for the series drawn without a colour of their own.
+constexpr Rgb kPalette[] = {0x3CB44B, 0x4363D8, 0xF58231, 0x911EB4, 0x42D4F4, 0xF032E6,
+                            0x808080, 0x9A6324, 0x469990, 0x000075, 0xE6194B, 0xBFEF45};
+
+} // namespace
+
+int ChartModel::burnerEventBase(int burner) {
+    return kBurnerBases[burner - 1];
+}
+
+ChartModel::ChartModel() {
+    auto set = [this](int i, const char* component, SeriesKind kind, const QString& title,
+                      Rgb color) -> Series& {
+        Series& s = series_[i];
+        s.component = QLatin1String(component);
+        s.kind = kind;
+        s.title = title;
+        s.color = color;
+        return s;
+    };
+    Series& t1 = set(0, "LineSeries7", SeriesKind::Line, QStringLiteral("T1"), 0xFF8080);
+    t1.outline = 0xFF0D13;
+    t1.lineWidth = 2;
+    t1.smoothed = true;
+    Series& t2 = set(1, "LineSeries8", SeriesKind::Line, QStringLiteral("T2"), 0x502BFD);
+    t2.lineWidth = 2;
+    t2.smoothed = true;
+    set(2, "AreaSeries4", SeriesKind::Area, QStringLiteral("Moc"), 0xFFFFA8);
+    set(3, "ArrowSeries16", SeriesKind::Arrow, QStringLiteral("Grzałki"), 0xFF8487);
+    set(4, "ArrowSeries17", SeriesKind::Arrow, QStringLiteral("Wentylator"), 0x800040);
+    set(5, "ArrowSeries18", SeriesKind::Arrow, QStringLiteral("Przewietrzanie"), kPalette[0]);
+    set(6, "ArrowSeries19", SeriesKind::Arrow, QStringLiteral("Palnik drugi"), kPalette[1]);
+    set(7, "ArrowSeries20", SeriesKind::Arrow, QStringLiteral("Wentylator CH2"), kPalette[2]);
+    for (int k = 1; k <= 8; ++k) {
+        const QByteArray component = "Series" + QByteArray::number(k);
+        Series& w = set(7 + k, component.constData(), SeriesKind::Line, QStringLiteral("W%1").arg(k),
+                        k == 6 ? 0x808080 : kPalette[(k + 2) % 12]);
+        w.smoothed = true;
+    }
+    Series& working = set(23, "Series16", SeriesKind::Line, QStringLiteral("T Robocza"), 0xFF1117);
+    working.lineWidth = 4;
+    int component = 9;
+    for (int k = 1; k <= 8; ++k) {
+        for (int s = 1; s <= 7; ++s) {
+            const int index = kBurnerBases[k - 1] + s;
+            if (component == 16) ++component; // Series16 is the working-chamber line
+            const QByteArray name = "Series" + QByteArray::number(component++);
+            set(index, name.constData(), SeriesKind::Bubble, QStringLiteral("S%1").arg(s), 0xD01010)
+                .statePicture = s;
+        }
+    }
+    set(73, "SetPoint", SeriesKind::Line, QStringLiteral("SetPoint (Series73)"), kPalette[3]);
+    set(74, "Series66", SeriesKind::Line, QStringLiteral("Series74"), 0x00FF40).active = false;
+    set(75, "Series67", SeriesKind::Line, QStringLiteral("Series75"), 0x00FF40);
+    set(76, "Series68", SeriesKind::Line, QStringLiteral("Series76 (Temp detalu 1)"), kPalette[4]);
+    set(77, "Series69", SeriesKind::Line, QStringLiteral("Series77 (Temp detalu 2)"), kPalette[5]);
+    set(78, "Series70", SeriesKind::Line, QStringLiteral("Series78 (Temp detalu 3)"), kPalette[7]);
+}
+
+int ChartModel::checked(int index) const {
+    if (index < 0 || index >= kSeriesCount) throw listIndexError(index);
+    return index;
+}
+
+void ChartModel::addXY(int index, double x, double y, const QString& label) {
+    Series& s = mut(index);
+    s.xs.append(x);
+    s.ys.append(y);
+    s.labels.append(label);
+}
+
+void ChartModel::addArrow(int index, double x0, double y0, double x1, double y1, const QString& label) {
+    Series& s = mut(index);
+    s.arrows.append(ArrowPoint{x0, y0, x1, y1});
+    s.labels.append(label);
+}
+
+void ChartModel::addBubble(int index, double x, double y, double radius, const QString& label) {
+    Series& s = mut(index);
+    s.bubbles.append(BubblePoint{x, y, radius});
+    s.labels.append(label);
+}
+
+void ChartModel::clear(int index) {
+    Series& s = mut(index);
+    s.xs.clear();
+    s.ys.clear();
+    s.labels.clear();
+    s.arrows.clear();
+    s.bubbles.clear();
+}
+
+void ChartModel::clearAll() {
+    for (int i = 0; i < kSeriesCount; ++i)
+        clear(i);
+}
+
+void ChartModel::reserve(int index, int n) {
+    Series& s = series_[checked(index)];
+    s.xs.reserve(n);
+    s.ys.reserve(n);
+    s.labels.reserve(n);
+}
+
+void ChartModel::setActive(int index, bool active) {
+    mut(index).active = active;
+}
+
+void ChartModel::setTitle(int index, const QString& title) {
+    mut(index).title = title;
+}
+
+void ChartModel::setStartXDateTime(int index, bool on) {
+    mut(index).startXDateTime = on;
+}
+
+double ChartModel::yValue(int index, int point) const {
+    const Series& s = series(index);
+    if (point < 0 || point >= s.pointCount()) throw listIndexError(point);
+    switch (s.kind) {
+    case SeriesKind::Arrow:
+        return s.arrows.at(point).y0;
+    case SeriesKind::Bubble:
+        return s.bubbles.at(point).y;
+    default:
+        return s.ys.at(point);
+    }
+}
+
+const QString& ChartModel::xLabel(int index, int point) const {
+    const Series& s = series(index);
+    if (point < 0 || point >= s.pointCount()) throw listIndexError(point);
+    return s.labels.at(point);
+}
+
+} // namespace zunel::cycle

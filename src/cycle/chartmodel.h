@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+namespace zunel::cycle {
+
+enum class SeriesKind { Line, Area, Arrow, Bubble };
+
+// Colours as 0xRRGGBB; the view turns them into pens and brushes.
+using Rgb = quint32;
+
+struct ArrowPoint {
+    double x0, y0, x1, y1;
+};
+
+struct BubblePoint {
+    double x, y, radius;
+};
+
+// One series of the chart: its points, its look and whether it is drawn.
+struct Series {
+    QString component; // the series' own name, e.g. "LineSeries7"
+    SeriesKind kind = SeriesKind::Line;
+    QString title;
+    Rgb color = 0;
+    Rgb outline = 0; // line series drawn with an outline colour of their own (0: none)
+    int lineWidth = 1;
+    bool smoothed = false;
+    int statePicture = 0; // bubble series: burner state 1..7 whose picture marks its points
+    bool active = true;
+    bool startXDateTime = false;
+
+    // Line and area series: x, y and the time label of each point.
+    QVector<double> xs, ys;
+    QStringList labels;
+    // Arrow and bubble series keep their own geometry; labels stay parallel to it.
+    QVector<ArrowPoint> arrows;
+    QVector<BubblePoint> bubbles;
+
+    int pointCount() const { return static_cast<int>(labels.size()); }
+};
+
+// The chart's data: 79 series in fixed order, a title and two axis titles. The loader, live
+// plotting, export and the read-out talk to this; the view only draws it.
+class ChartModel {
+public:
+    static constexpr int kSeriesCount = 79;
+
+    ChartModel();
+
+    int seriesCount() const { return kSeriesCount; }
+    const Series& series(int index) const { return series_.at(checked(index)); }
+
+    void addXY(int index, double x, double y, const QString& label);
+    void addArrow(int index, double x0, double y0, double x1, double y1, const QString& label);
+    void addBubble(int index, double x, double y, double radius, const QString& label);
+    void clear(int index);
+    void clearAll();
+    // Reserves room for a load of about n rows in the series that get a point on every row.
+    void reserve(int index, int n);
+
+    void setActive(int index, bool active);
+    bool isActive(int index) const { return series(index).active; }
+    void setTitle(int index, const QString& title);
+    const QString& title(int index) const { return series(index).title; }
+    void setStartXDateTime(int index, bool on);
+
+    int pointCount(int index) const { return series(index).pointCount(); }
+    // Value and time text of point p: y of a line or bubble point, y0 of an arrow.
+    double yValue(int index, int point) const;
+    const QString& xLabel(int index, int point) const;
+
+    const QString& chartTitle() const { return chartTitle_; }
+    void setChartTitle(const QString& text) { chartTitle_ = text, ++revision_; }
+    const QString& leftAxisTitle() const { return leftAxisTitle_; }
+    void setLeftAxisTitle(const QString& text) { leftAxisTitle_ = text, ++revision_; }
+    const QString& bottomAxisTitle() const { return bottomAxisTitle_; }
+    void setBottomAxisTitle(const QString& text) { bottomAxisTitle_ = text, ++revision_; }
+    bool visible() const { return visible_; }
+    void setVisible(bool on) { visible_ = on, ++revision_; }
+
+    // Grows with every change, so a view can tell whether it must redraw.
+    quint64 revision() const { return revision_; }
+
+    // Burner k (1..8) state s (1..7) lands in series burnerEventBase(k) + s.
+    static int burnerEventBase(int burner);
+
+private:
+    int checked(int index) const;
+    Series& mut(int index) {
+        ++revision_;
+        return series_[checked(index)];
+    }
+
+    std::array<Series, kSeriesCount> series_;
+    QString chartTitle_, leftAxisTitle_, bottomAxisTitle_;
+    bool visible_ = false;
+    quint64 revision_ = 0;
+};
+
+// Series indices that several parts of the program name.
+namespace series {
+inline constexpr int T1 = 0, T2 = 1, Power = 2, Heaters = 3, Fan = 4, Airing = 5, SecondHeating = 6, Fan2 = 7,
+                     FirstExchanger = 8, WorkingChamber = 23, SetPoint = 73, CureUpper = 74, CureLower = 75,
+                     Part1 = 76, Part2 = 77, Part3 = 78;
+}
+
+} // namespace zunel::cycle

@@ -1,0 +1,387 @@
+#include "cycle/loader.h"
+
+#include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "shell/error.h"
+#include "shell/language.h"
+#include "shell/numbers.h"
+
+#include <QDate>
+#include <QVector>
+#include <cfenv>
+#include <cmath>
+
+namespace zunel::cycle {
+
+namespace {
+
+// Output fields whose on/off periods become bars, with their series and lane heights.
+struct Output {
+    int field;
+    int series;
+    double height;
+};
+constexpr Output kOutputs[] = {{28, 3, 1}, {29, 4, 2}, {30, 5, 3}, {34, 6, 4}, {36, 7, 5}};
+constexpr int kOutputCount = 5;
+
+// What an output field holds on a line, kept from the row pass so the period scan does not split
+// every line five more times.
+enum : char { Off = '0', On = '1', Other = 'o', Missing = 'x' };
+
+char outputCode(const FieldView& f, int field) {
+    if (field >= f.size()) return Missing;
+    const QStringView v = f.at(field);
+    if (v == u"1") return On;
+    if (v == u"0") return Off;
+    return Other;
+}
+
+QString twoDigits(qint64 v) {
+    return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v);
+}
+
+QString padOne(QStringView v) {
+    return v.size() == 1 ? QStringLiteral("0") + v.toString() : v.toString();
+}
+
+const QString kBurnerSwitchOnLabels[4] = {QStringLiteral("Label6"), QStringLiteral("Label7"),
+                                          QStringLiteral("Label9"), QStringLiteral("Label10")};
+const QString kBurnerDutyLabels[4] = {QStringLiteral("Label11"), QStringLiteral("Label12"),
+                                      QStringLiteral("Label5"), QStringLiteral("Label4")};
+
+// Seconds from a fixed origin to the row's date and time; a date or time that does not exist is
+// an error like any bad field.
+qint64 rowSeconds(const FieldView& f) {
+    const int year = 2000 + num::toInt(f.at(fields::Year));
+    const int month = num::toInt(f.at(fields::Month));
+    const int day = num::toInt(f.at(fields::Day));
+    const int hour = num::toInt(f.at(fields::Hour));
+    const int minute = num::toInt(f.at(fields::Minute));
+    const int second = num::toInt(f.at(fields::Second));
+    const QDate date(year, month, day);
+    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        throw Error(QStringLiteral("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
+                        .arg(year)
+                        .arg(f.at(fields::Month).toString(), f.at(fields::Day).toString(),
+                             f.at(fields::Hour).toString(), f.at(fields::Minute).toString(),
+                             f.at(fields::Second).toString()));
+    return date.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+} // namespace
+
+StatisticsPanel::StatisticsPanel() {
+    captions = {
+        {QStringLiteral("Label1"), QStringLiteral("00:00")},
+        {QStringLiteral("Label2"), QStringLiteral("0.000°C")},
+        {QStringLiteral("PalnikStatus"), QString()},
+        {QStringLiteral("Label3"), QStringLiteral("00.000kg")},
+        {QStringLiteral("SrRoznicaGrzania"), QString()},
+        {QStringLiteral("CzasOsiagnieciaLabel"), QString()},
+        {QStringLiteral("Label11"), QStringLiteral("W1 Cykl pracy (B/D)")},
+        {QStringLiteral("Label12"), QStringLiteral("W2 Cykl pracy (B/D)")},
+        {QStringLiteral("Label5"), QStringLiteral("W3 Cykl pracy (B/D)")},
+        {QStringLiteral("Label4"), QStringLiteral("W4 Cykl pracy (B/D)")},
+        {QStringLiteral("Label6"), QStringLiteral("P1 Wlaczen")},
+        {QStringLiteral("Label7"), QStringLiteral("P2 Wlaczen")},
+        {QStringLiteral("Label9"), QStringLiteral("P3 Wlaczen")},
+        {QStringLiteral("Label10"), QStringLiteral("P4 Wlaczen")},
+        {QStringLiteral("WspZ1"), QStringLiteral("WSP temp. Z1 (B/D)")},
+    };
+    for (const QString& name : pictureNames())
+        shown.insert(name, false);
+}
+
+const QStringList& StatisticsPanel::labelNames() {
+    static const QStringList names = {
+        QStringLiteral("Label1"),  QStringLiteral("Label2"),           QStringLiteral("PalnikStatus"),
+        QStringLiteral("Label3"),  QStringLiteral("SrRoznicaGrzania"), QStringLiteral("CzasOsiagnieciaLabel"),
+        QStringLiteral("Label11"), QStringLiteral("Label12"),          QStringLiteral("Label5"),
+        QStringLiteral("Label4"),  QStringLiteral("Label6"),           QStringLiteral("Label7"),
+        QStringLiteral("Label9"),  QStringLiteral("Label10"),          QStringLiteral("WspZ1")};
+    return names;
+}
+
+const QStringList& StatisticsPanel::pictureNames() {
+    static const QStringList names = {QStringLiteral("PalnikImg"),
+                                      QStringLiteral("PalnikStatus"),
+                                      QStringLiteral("GrodzImg"),
+                                      QStringLiteral("PrzewietrzanieImg"),
+                                      QStringLiteral("RegulacjaMocyImg"),
+                                      QStringLiteral("regulacjaMocyBar"),
+                                      QStringLiteral("Olej"),
+                                      QStringLiteral("Gaz"),
+                                      QStringLiteral("Prad"),
+                                      QStringLiteral("FooterImage")};
+    return names;
+}
+
+QString elapsedLabel(qint64 s) {
+    if (s == 0) return QStringLiteral("00:00");
+    const qint64 h = s / 3600;
+    const qint64 m = (s / 60) % 60;
+    const qint64 sec = s % 60;
+    if (s < 3600) return twoDigits(m) + u':' + twoDigits(sec);
+    return twoDigits(h) + u':' + twoDigits(m) + u':' + twoDigits(sec);
+}
+
+qint64 roundHalfEven(double value) {
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(old);
+    return static_cast<qint64>(r);
+}
+
+CycleLoader::CycleLoader(ChartModel& chart, StatisticsPanel& panel, LoadedValues& values,
+                         const LanguageTable& language, MessageSink message)
+    : chart_(chart), panel_(panel), values_(values), language_(language), message_(std::move(message)) {}
+
+bool CycleLoader::load(const QStringList& lines, bool absoluteTime) {
+    if (lines.size() < 4) {
+        message_(language_.line(17));
+        return false;
+    }
+    WczytajWykres(lines, absoluteTime);
+    return true;
+}
+
+void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
+    const qsizetype n = lines.size();
+    auto L = [this](int line) { return language_.line(line); };
+
+    // Start of a load.
+    bool startSet = false;
+    qint64 startSeconds = 0;
+    int lastState[8] = {};
+    bool firstRowDone = false;
+    values_.channelCount = 0;
+    values_.setPoint = 0;
+    double diffSum = 0;
+    qint64 diffCount = 0;
+    QString reachText;
+    bool reachShown = false;
+    qint64 reachElapsed = 0;
+    qint64 lastElapsed = 0;
+    int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
+    panel_.setCaption(QStringLiteral("Label4"), QStringLiteral("0"));
+    panel_.setCaption(QStringLiteral("Label5"), QStringLiteral("0"));
+
+    const int perRow[] = {series::T1, series::T2, series::SetPoint, series::WorkingChamber};
+    for (int s : perRow)
+        chart_.reserve(s, static_cast<int>(n));
+
+    // Output codes of lines 1 .. n-3 for the period scan, five per line.
+    QVector<char> codes(n * kOutputCount, Missing);
+
+    QString label; // the time label of the last data row
+    FieldView f;
+    for (qsizetype i = 1; i < n - 2; ++i) {
+        f.split(lines.at(i));
+        const double sample = static_cast<double>(i - 1);
+        for (int o = 0; o < kOutputCount; ++o)
+            codes[i * kOutputCount + o] = outputCode(f, kOutputs[o].field);
+
+        const QStringView kind = f.at(fields::HeatingType);
+        const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
+        const bool fuelFired = dataRow && kind[0] != u'3';
+        if (dataRow) {
+            const qint64 rowAt = rowSeconds(f);
+            if (!startSet) {
+                startSet = true;
+                startSeconds = rowAt;
+            }
+            panel_.setCaption(QStringLiteral("WspZ1"), QStringLiteral("Wspol.temp Z1 ") +
+                                                           f.at(fields::HasPowerRegulation).toString() +
+                                                           u'%');
+            const qint64 s = std::llabs(rowAt - startSeconds);
+            label = absoluteTime ? f.at(fields::Hour).toString() + u':' + f.at(fields::Minute).toString() +
+                                       u':' + f.at(fields::Second).toString()
+                                 : elapsedLabel(s);
+            lastElapsed = s;
+
+            const double t1 = num::toDouble(f.at(fields::T1));
+            const double t2 = num::toDouble(f.at(fields::T2));
+            chart_.addXY(series::T1, sample, t1, label);
+            chart_.addXY(series::T2, sample, t2, label);
+            chart_.addXY(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
+            diffSum += std::fabs(t1 - t2);
+            ++diffCount;
+            values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
+
+            const double working = num::toDouble(f.at(fields::WorkingChamber));
+            if (reachText.isEmpty() && values_.setPoint > 0 && working >= values_.setPoint - 5 &&
+                working > 0) {
+                reachShown = true;
+                if (s == 0) {
+                    panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));
+                } else {
+                    reachText = label;
+                    reachElapsed = s;
+                    panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(15) + u' ' + reachText);
+                }
+            }
+            chart_.addXY(series::WorkingChamber, sample, working, label);
+        }
+
+        // Part temperatures, on every line.
+        values_.elementCount = 0;
+        if (f.size() >= 86 && !f.at(fields::ProbeCount).isEmpty())
+            values_.elementCount = num::toInt(f.at(fields::ProbeCount));
+        if (values_.elementCount >= 1)
+            chart_.addXY(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
+        if (values_.elementCount >= 2)
+            chart_.addXY(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
+
+        if (fuelFired) {
+            double exchanger[8];
+            for (int k = 1; k <= 8; ++k) {
+                exchanger[k - 1] = num::toDouble(f.at(8 + k));
+                chart_.addXY(7 + k, sample, exchanger[k - 1], label);
+            }
+            for (int k = 1; k <= 8; ++k) {
+                const int v = num::toInt(f.at(16 + k));
+                if (v == lastState[k - 1] || v <= 0) continue;
+                lastState[k - 1] = v;
+                if (k <= 4 && v == 5) {
+                    ++switchOns[k - 1];
+                    panel_.setCaption(kBurnerSwitchOnLabels[k - 1],
+                                      QStringLiteral("P%1 Wlaczen %2").arg(k).arg(switchOns[k - 1]));
+                }
+                // Codes above 7 have no event series; they would land on a neighbouring series.
+                if (v <= 7)
+                    chart_.addBubble(ChartModel::burnerEventBase(k) + v, sample, exchanger[k - 1], 5,
+                                     QString());
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (lastState[k] == 2) ++workingRows[k];
+                if (workingRows[k] > 0 && rowsSeen[k] > 0) {
+                    const qint64 percent = roundHalfEven(static_cast<double>(workingRows[k]) /
+                                                         static_cast<double>(rowsSeen[k]) * 100.0);
+                    panel_.setCaption(kBurnerDutyLabels[k],
+                                      QStringLiteral("W%1 cykl pracy %2%").arg(k + 1).arg(percent));
+                }
+                ++rowsSeen[k];
+            }
+            panel_.setCaption(QStringLiteral("Label3"),
+                              f.at(fields::Consumption).toString() + QStringLiteral("kg"));
+        }
+
+        if (!firstRowDone) {
+            panel_.setCaption(QStringLiteral("Label1"), padOne(f.at(fields::CuringMinutes)) + u':' +
+                                                            padOne(f.at(fields::CuringSeconds)));
+            values_.setPoint = num::toDouble(f.at(fields::SetPoint));
+            panel_.setCaption(QStringLiteral("Label2"),
+                              f.at(fields::SetPoint).toString() + QStringLiteral(" °C"));
+            values_.heatingType = num::toInt(kind);
+            const bool burners = values_.heatingType >= 0 && values_.heatingType <= 2;
+            panel_.setShown(QStringLiteral("PalnikImg"), burners);
+            panel_.setShown(QStringLiteral("PalnikStatus"), burners);
+            if (burners) {
+                panel_.setCaption(QStringLiteral("PalnikStatus"), f.at(fields::BurnerCount).toString());
+                values_.burnerCount = num::toInt(f.at(fields::BurnerCount));
+            }
+            if (f.size() >= 16) {
+                panel_.setShown(QStringLiteral("GrodzImg"), f.at(fields::HasSecondChannel) == u"1");
+                panel_.setShown(QStringLiteral("PrzewietrzanieImg"), f.at(fields::HasAiring) == u"1");
+                const bool regulation = f.at(fields::HasPowerRegulation) == u"1";
+                panel_.setShown(QStringLiteral("RegulacjaMocyImg"), regulation);
+                panel_.setShown(QStringLiteral("regulacjaMocyBar"), regulation);
+                if (regulation) panel_.regulacjaMocyBar = num::toInt(f.at(fields::PowerLevel));
+            }
+            firstRowDone = true;
+        }
+
+        if (dataRow && !fuelFired) {
+            chart_.addXY(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
+            panel_.setCaption(QStringLiteral("Label3"),
+                              f.at(fields::Consumption).toString() + QStringLiteral(" kWh"));
+        }
+    }
+
+    // Presentation by heating type.
+    const int type = values_.heatingType;
+    const bool known = type >= 0 && type <= 3;
+    chart_.setVisible(known);
+    panel_.toolTabsEnabled = known;
+    const QString picture = type == 0   ? QStringLiteral("Olej")
+                            : type == 3 ? QStringLiteral("Prad")
+                                        : QStringLiteral("Gaz");
+    for (const char* name : {"Olej", "Gaz", "Prad"})
+        panel_.setShown(QLatin1String(name), known && picture == QLatin1String(name));
+    panel_.setShown(QStringLiteral("FooterImage"), known);
+    if (known) {
+        panel_.footerPicture = picture;
+        chart_.setTitle(series::Heaters, type == 3 ? L(24) : L(23) + QStringLiteral(" 1"));
+        chart_.setTitle(series::SecondHeating,
+                        type == 3 ? L(24) + QStringLiteral(" CH2") : L(23) + QStringLiteral(" 2"));
+    } else {
+        message_(L(17));
+    }
+
+    // Statistics over the whole cycle; a file without data rows has none to show.
+    if (diffCount > 0) {
+        const double mean = diffSum / static_cast<double>(diffCount);
+        panel_.setCaption(QStringLiteral("SrRoznicaGrzania"),
+                          L(18) + num::formatInt(static_cast<qint64>(std::floor(mean / 2))) +
+                              QStringLiteral("°C"));
+        if (reachShown) {
+            const qint64 held = std::llabs(lastElapsed - reachElapsed);
+            panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"),
+                              panel_.caption(QStringLiteral("CzasOsiagnieciaLabel")) + u' ' + L(19) +
+                                  QStringLiteral(": ") + num::formatInt(held / 60) + u':' +
+                                  num::formatInt(held % 60));
+        } else {
+            // Not reached in this cycle: nothing to say, rather than the previous cycle's text.
+            panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), QString());
+        }
+    }
+
+    // On/off periods of the outputs as bars.
+    chart_.setStartXDateTime(series::Heaters, true);
+    qsizetype lastSplit = n - 3;
+    FieldView extra; // line n-2, split only when a period starts on line n-3
+    bool extraSplit = false;
+    auto code = [&](qsizetype line, int o) -> char {
+        char c;
+        if (line < n - 2) {
+            c = codes[line * kOutputCount + o];
+        } else {
+            if (!extraSplit) {
+                extra.split(lines.at(line));
+                extraSplit = true;
+            }
+            c = outputCode(extra, kOutputs[o].field);
+        }
+        if (c == Missing) throw listIndexError(kOutputs[o].field);
+        return c;
+    };
+    for (int o = 0; o < kOutputCount; ++o) {
+        QVector<QPair<qsizetype, qsizetype>> periods;
+        for (qsizetype i = 1; i < n - 2; ++i) {
+            if (o == kOutputCount - 1) lastSplit = i;
+            if (code(i, o) != On) continue;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (o == kOutputCount - 1) lastSplit = j;
+                // Only "0" ends a period early; any other value keeps it open, so an odd value
+                // can never hold the scan in place.
+                if (code(j, o) == Off) break;
+                if (++j >= n - 2) break;
+            }
+            periods.append({i, j});
+            i = j;
+        }
+        for (const auto& [start, end] : periods)
+            chart_.addArrow(kOutputs[o].series, static_cast<double>(start - 1), kOutputs[o].height,
+                            static_cast<double>(end - 2), kOutputs[o].height, QString());
+    }
+
+    // The time axis is titled with the date of the last line the scan read.
+    const FieldView last(lines.at(lastSplit));
+    chart_.setBottomAxisTitle(QStringLiteral("Czas ") +
+                              num::formatInt(2000 + num::toInt(last.at(fields::Year))) + u'-' +
+                              last.at(fields::Month).toString() + u'-' + last.at(fields::Day).toString());
+}
+
+} // namespace zunel::cycle
