@@ -1,14 +1,22 @@
 // The headless companion: the same core as the window, driven from the command line, printing
 // JSON on stdout. Errors go to stderr with exit code 1.
+#include "chartview/filters.h"
+#include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
+#include "cycle/loader.h"
 #include "shell/error.h"
+#include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 #include <cstdio>
@@ -89,6 +97,142 @@ int runNormalise(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+// What a freshly started window holds before anything is clicked: the language of the settings
+// file, the filter list with every item hidden. Start-up messages are recorded like any other.
+struct Session {
+    zunel::SettingsFile settings;
+    zunel::LanguageTable language;
+    zunel::chartview::SeriesFilters filters;
+};
+
+void startSession(Session& s, zunel::FixedPlatform& platform) {
+    s.settings.setPath(platform.programFolder() + QStringLiteral("Data.dat"));
+    if (!s.settings.load()) {
+        platform.showMessage(QStringLiteral("Error no settings data"));
+    } else {
+        const QString path =
+            zunel::LanguageTable::fileFor(platform.programFolder(), s.settings.languageCode());
+        switch (s.language.load(path)) {
+        case zunel::LanguageTable::LoadResult::Empty:
+            platform.showMessage(QStringLiteral("Error no language file"));
+            break;
+        case zunel::LanguageTable::LoadResult::Loaded:
+            s.filters.applyLanguage(s.language, false);
+            break;
+        case zunel::LanguageTable::LoadResult::Missing:
+            break;
+        }
+    }
+    s.filters.hideAll();
+}
+
+QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
+    using zunel::cycle::SeriesKind;
+    QJsonArray out;
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const zunel::cycle::Series& s = chart.series(i);
+        QJsonArray points;
+        for (int p = 0; p < s.pointCount(); ++p) {
+            switch (s.kind) {
+            case SeriesKind::Arrow: {
+                const auto& a = s.arrows.at(p);
+                points.append(QJsonArray{a.x0, a.y0, a.x1, a.y1});
+                break;
+            }
+            case SeriesKind::Bubble: {
+                const auto& b = s.bubbles.at(p);
+                points.append(QJsonArray{b.x, b.y, b.radius});
+                break;
+            }
+            default:
+                points.append(QJsonArray{s.xs.at(p), s.ys.at(p), s.labels.at(p)});
+            }
+        }
+        out.append(QJsonObject{{QStringLiteral("index"), i},
+                               {QStringLiteral("title"), s.title},
+                               {QStringLiteral("active"), s.active},
+                               {QStringLiteral("points"), points}});
+    }
+    return out;
+}
+
+int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
+    bool raw = false, absolute = false;
+    for (const QString& option : inv.options) {
+        if (option == QLatin1String("--raw"))
+            raw = true;
+        else if (option == QLatin1String("--absolute-time"))
+            absolute = true;
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (inv.arguments.size() != 1)
+        usage(QStringLiteral("usage: zunel-cli cycle FILE [--raw] [--absolute-time]"));
+    const QString file = inv.arguments.first();
+
+    Session session;
+    startSession(session, platform);
+    zunel::cycle::ChartModel chart;
+    zunel::cycle::StatisticsPanel panel;
+    zunel::cycle::LoadedValues values;
+    zunel::cycle::CycleLoader loader(chart, panel, values, session.language,
+                                     [&platform](const QString& m) { platform.showMessage(m); });
+
+    // The window keeps a cycle in a lower-case buffer; a raw file from the dialog is converted first.
+    QStringList lines = zunel::cycle::readCycleFile(file);
+    if (raw)
+        lines = zunel::cycle::convertRawLines(lines, platform.decimalSeparator());
+    else
+        for (QString& line : lines)
+            line = line.toLower();
+
+    QJsonValue error = QJsonValue::Null;
+    try {
+        if (loader.load(lines, absolute)) {
+            session.filters.setUp(values, panel.isShown(QStringLiteral("GrodzImg")),
+                                  panel.isShown(QStringLiteral("regulacjaMocyBar")));
+            session.filters.refresh(chart, false, QFileInfo(file).completeBaseName());
+        }
+    } catch (const Error& e) {
+        error = e.text();
+    }
+
+    QJsonObject labels, visible;
+    for (const QString& name : zunel::cycle::StatisticsPanel::labelNames())
+        labels.insert(name, panel.caption(name));
+    for (const QString& name : zunel::cycle::StatisticsPanel::pictureNames())
+        visible.insert(name, panel.isShown(name));
+    QJsonArray filters;
+    for (int i = 0; i < session.filters.count(); ++i) {
+        const auto& it = session.filters.item(i);
+        filters.append(QJsonObject{{QStringLiteral("item"), i},
+                                   {QStringLiteral("caption"), it.caption},
+                                   {QStringLiteral("visible"), it.visible},
+                                   {QStringLiteral("checked"), it.checked}});
+    }
+    const QJsonObject out{
+        {QStringLiteral("lines"), static_cast<qint64>(lines.size())},
+        {QStringLiteral("error"), error},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+        {QStringLiteral("heatingType"), values.heatingType},
+        {QStringLiteral("channelCount"), values.channelCount},
+        {QStringLiteral("burnerCount"), values.burnerCount},
+        {QStringLiteral("elementCount"), values.elementCount},
+        {QStringLiteral("secondChannel"), panel.isShown(QStringLiteral("GrodzImg"))},
+        {QStringLiteral("airing"), panel.isShown(QStringLiteral("PrzewietrzanieImg"))},
+        {QStringLiteral("powerRegulation"), panel.isShown(QStringLiteral("regulacjaMocyBar"))},
+        {QStringLiteral("chartVisible"), chart.visible()},
+        {QStringLiteral("bottomAxisTitle"), chart.bottomAxisTitle()},
+        {QStringLiteral("series"), seriesJson(chart)},
+        {QStringLiteral("labels"), labels},
+        {QStringLiteral("visible"), visible},
+        {QStringLiteral("regulacjaMocyBar"), panel.regulacjaMocyBar},
+        {QStringLiteral("filters"), filters},
+    };
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +249,7 @@ int main(int argc, char** argv) {
     }
     const std::map<QString, std::function<int(const Invocation&, zunel::FixedPlatform&)>> commands = {
         {QStringLiteral("normalise"), runNormalise},
+        {QStringLiteral("cycle"), runCycle},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

@@ -1,3 +1,7 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,11 +43,80 @@ TEST(CliNormalise, ConvertsAsTheImportDoes) {
 }
 
 TEST(CliNormalise, ErrorsGoToStderrWithExitCodeOne) {
-    for (const QStringList& args : {QStringList{"normalise", "/nonexistent/P1.csv"}, QStringList{"frobnicate"},
-                                    QStringList{}, QStringList{"normalise", kRaw, "--decimal-separator", ",,"}}) {
+    for (const QStringList& args :
+         {QStringList{"normalise", "/nonexistent/P1.csv"}, QStringList{"frobnicate"}, QStringList{},
+          QStringList{"normalise", kRaw, "--decimal-separator", ",,"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_FALSE(r.err.isEmpty());
     }
+}
+
+namespace {
+
+QJsonObject cycleJson(const QStringList& extra, const QByteArray& separator = ",") {
+    static QTemporaryDir folder;
+    QFile settings(folder.filePath(QStringLiteral("Data.dat")));
+    if (!settings.exists()) {
+        settings.open(QIODevice::WriteOnly);
+        settings.write("PL\r\n0\r\n");
+        settings.close();
+        QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"),
+                    folder.filePath(QStringLiteral("PL.dat")));
+    }
+    const CliRun r = cli(QStringList{"--program-folder", folder.path(), "--decimal-separator",
+                                     QString::fromLatin1(separator), "cycle"} +
+                         extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+const QString kArchive = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+const QString kRawCycle = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv");
+
+} // namespace
+
+TEST(CliCycle, PrintsTheLoadedCycleAsTheWindowHoldsIt) {
+    const QJsonObject c = cycleJson({kArchive});
+    EXPECT_TRUE(c.value("error").isNull());
+    EXPECT_EQ(c.value("lines").toInt(), 41);
+    EXPECT_EQ(c.value("heatingType").toInt(), 1);
+    EXPECT_EQ(c.value("burnerCount").toInt(), 2);
+    EXPECT_EQ(c.value("elementCount").toInt(), 1);
+    EXPECT_TRUE(c.value("chartVisible").toBool());
+    EXPECT_EQ(c.value("bottomAxisTitle").toString(), QStringLiteral("Czas 2026-3-5"));
+    const QJsonArray series = c.value("series").toArray();
+    ASSERT_EQ(series.size(), 79);
+    const QJsonArray t1 = series.at(0).toObject().value("points").toArray();
+    ASSERT_EQ(t1.size(), 38); // lines 1 to N-3
+    EXPECT_EQ(t1.at(0).toArray().at(2).toString(), QStringLiteral("00:00"));
+    EXPECT_EQ(t1.at(1).toArray().at(2).toString(), QStringLiteral("00:05"));
+    EXPECT_EQ(series.at(3).toObject().value("title").toString(), QStringLiteral("Palnik 1"));
+    for (const QJsonValue& s : series)
+        EXPECT_FALSE(s.toObject().value("active").toBool()); // nothing ticked yet
+    const QJsonArray filters = c.value("filters").toArray();
+    ASSERT_EQ(filters.size(), 48);
+    EXPECT_TRUE(filters.at(8).toObject().value("visible").toBool());   // burner 2
+    EXPECT_FALSE(filters.at(11).toObject().value("visible").toBool()); // no burner 3
+    EXPECT_EQ(c.value("labels").toObject().value("PalnikStatus").toString(), QStringLiteral("2"));
+    EXPECT_TRUE(c.value("visible").toObject().value("Gaz").toBool());
+
+    const QJsonObject absolute = cycleJson({kArchive, "--absolute-time"});
+    EXPECT_EQ(
+        absolute.value("series").toArray().at(0).toObject().value("points").toArray().at(0).toArray().at(2),
+        QStringLiteral("22:58:0"));
+}
+
+TEST(CliCycle, RawFileFromTheDialogLoadsLikeItsArchiveForm) {
+    const QJsonObject archive = cycleJson({kArchive});
+    const QJsonObject raw = cycleJson({kRawCycle, "--raw"});
+    EXPECT_EQ(raw.value("series"), archive.value("series"));
+    EXPECT_EQ(raw.value("labels"), archive.value("labels"));
+}
+
+TEST(CliCycle, ABadFieldIsReportedWithWhatWasLoaded) {
+    const QJsonObject c = cycleJson({kArchive}, ".");
+    EXPECT_TRUE(c.value("error").toString().contains(QStringLiteral("is not a valid floating point value")));
+    EXPECT_FALSE(c.value("filters").toArray().at(1).toObject().value("visible").toBool()); // no filter set-up
 }

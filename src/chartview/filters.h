@@ -1,0 +1,59 @@
+#pragma once
+
+#include "chartview/filteritems.h"
+#include "cycle/chartmodel.h"
+#include "cycle/loader.h"
+
+#include <QString>
+#include <array>
+
+namespace zunel {
+class LanguageTable;
+}
+
+namespace zunel::chartview {
+
+struct FilterItem {
+    QString caption;
+    FilterKind kind = FilterKind::Plain;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+// The series filter list: which items show, which are ticked, and what that means for the
+// chart's series and the value labels under it.
+class SeriesFilters {
+public:
+    SeriesFilters();
+
+    const FilterItem& item(int index) const { return items_.at(index); }
+    int count() const { return kFilterItemCount; }
+    void setChecked(int index, bool checked);
+    void setVisible(int index, bool visible) { items_.at(index).visible = visible; }
+    void setCaption(int index, const QString& caption) { items_.at(index).caption = caption; }
+    void hideAll();
+    // "Zaznacz wsz." / "Odznacz wsz.": ticks or clears every visible check item.
+    void checkAllVisible(bool checked);
+
+    // Captions from the language table; in live mode the nine channel items read T1 to T9.
+    void applyLanguage(const LanguageTable& language, bool livePolling);
+
+    // After a load: show the items the cycle can fill, clear the ticks of hidden items.
+    void setUp(const cycle::LoadedValues& values, bool secondChannel, bool powerRegulation);
+
+    // Applies the ticks to the chart: every series hidden, then the ticked ones shown. The title
+    // is "Komora robocza", followed by the cycle's name in brackets when one is given.
+    void refresh(cycle::ChartModel& chart, bool liveTableBuilt, const QString& cycleName) const;
+
+    // Whether the value label T1Label..T9Label (0..8) is shown: it follows its item's tick.
+    bool valueLabelShown(int label) const;
+
+    // The items that carry the nine live channels, in channel order.
+    static const std::array<int, 9>& channelItems();
+
+private:
+    std::array<FilterItem, kFilterItemCount> items_;
+};
+
+} // namespace zunel::chartview
