@@ -1,20 +1,24 @@
 #include "ui/tform2.h"
 
 #include "chartview/chartview.h"
+#include "cycle/cyclefile.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "ui/richlist.h"
 #include "ui/tform1.h"
 #include "ui/tform3.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
@@ -163,10 +167,6 @@ QWidget* TForm2::buildToolTabs() {
     AdvSmoothTabPager11 = page("AdvSmoothTabPager11", QStringLiteral("Parametry wejściowe"));
     AdvSmoothTabPager12 = page("AdvSmoothTabPager12", QStringLiteral("Dynamika i spalanie"));
     AdvSmoothTabPager13 = page("AdvSmoothTabPager13", QStringLiteral("Temperatura"));
-    SrRoznicaGrzania = label(AdvSmoothTabPager13, "SrRoznicaGrzania", QString());
-    CzasOsiagnieciaLabel = label(AdvSmoothTabPager13, "CzasOsiagnieciaLabel", QString());
-    AdvSmoothTabPager13->layout()->addWidget(SrRoznicaGrzania);
-    AdvSmoothTabPager13->layout()->addWidget(CzasOsiagnieciaLabel);
 
     AdvSmoothTabPage1 = page("AdvSmoothTabPage1", QStringLiteral("Export"));
     AdvSmoothTabPage3 = page("AdvSmoothTabPage3", QStringLiteral("Cykl"));
@@ -175,8 +175,11 @@ QWidget* TForm2::buildToolTabs() {
           std::pair{"Label5", "W3 Cykl pracy (B/D)"}, std::pair{"Label4", "W4 Cykl pracy (B/D)"},
           std::pair{"Label6", "P1 Wlaczen"}, std::pair{"Label7", "P2 Wlaczen"},
           std::pair{"Label9", "P3 Wlaczen"}, std::pair{"Label10", "P4 Wlaczen"},
-          std::pair{"WspZ1", "WSP temp. Z1 (B/D)"}})
-        AdvSmoothTabPage3->layout()->addWidget(label(AdvSmoothTabPage3, name, QString::fromUtf8(text)));
+          std::pair{"WspZ1", "WSP temp. Z1 (B/D)"}}) {
+        QLabel* l = label(AdvSmoothTabPage3, name, QString::fromUtf8(text));
+        AdvSmoothTabPage3->layout()->addWidget(l);
+        statisticsLabels.insert(QLatin1String(name), l);
+    }
     AdvSmoothTabPage4 = page("AdvSmoothTabPage4", QStringLiteral("Analiza cykli"));
     AdvSmoothTabPage4->layout()->addWidget(label(
         AdvSmoothTabPage4, "Label8", QStringLiteral("przebywanie w okresie minut w temperaturze... ?")));
@@ -214,6 +217,7 @@ QWidget* TForm2::buildToolTabs() {
 
     AdvSmoothTabPage7 = page("AdvSmoothTabPage7", QStringLiteral("empty"));
 
+    buildStatisticsPages();
     setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage1, false);
     setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage3, false);
     setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage4, false);
@@ -229,7 +233,8 @@ QWidget* TForm2::buildLeftColumn() {
     ComboPiec->setToolTip(QStringLiteral("Wybór pieca"));
     ComboPiec->setCurrentIndex(-1);
     DataButton = button(column, "DataButton", QString());
-    ListBox1 = named<HeaderedList>(column, "ListBox1");
+    ListBox1 = named<RichListBox>(column, "ListBox1");
+    connect(ListBox1, &RichListBox::itemClicked, this, &TForm2::ListBox1ItemClick);
     ListBox1->setHeaderText(QStringLiteral("Lista cykli "));
     ListBox1->setFooterText(QStringLiteral("Footer"));
     auto* footerPanel = named<QWidget>(column, "GridPanel2");
@@ -326,11 +331,14 @@ QWidget* TForm2::buildRightColumn() {
     auto* grid = gridOf(column);
     ListBoxPrawy = named<FilterListBox>(column, "ListBoxPrawy");
     ListBoxPrawy->setHeaderText(QStringLiteral("Header"));
+    connect(ListBoxPrawy, &FilterListBox::itemCheckClicked, this, &TForm2::ListBoxPrawyItemCheckClick);
 
     auto* buttons = named<QWidget>(column, "PrzyciskiPodFiltramiGrid");
     auto* buttonGrid = gridOf(buttons);
     AdvSmoothButton9 = button(buttons, "AdvSmoothButton9", QStringLiteral("Zaznacz wsz."));
     AdvSmoothButton10 = button(buttons, "AdvSmoothButton10", QStringLiteral("Odznacz wsz."));
+    connect(AdvSmoothButton9, &QPushButton::clicked, this, &TForm2::AdvSmoothButton9Click);
+    connect(AdvSmoothButton10, &QPushButton::clicked, this, &TForm2::AdvSmoothButton10Click);
     buttonGrid->addWidget(AdvSmoothButton9, 0, 0);
     buttonGrid->addWidget(AdvSmoothButton10, 0, 1);
     setColumnShares(buttonGrid, {50, 50});
@@ -356,6 +364,58 @@ QWidget* TForm2::buildRightColumn() {
     grid->addWidget(zoom, 2, 0);
     setRowShares(grid, {82.28, 10.11, 7.61});
     return column;
+}
+
+void TForm2::buildStatisticsPages() {
+    auto addLabel = [this](QWidget* page, const char* name, const QString& text) {
+        QLabel* l = label(page, name, text);
+        page->layout()->addWidget(l);
+        statisticsLabels.insert(QLatin1String(name), l);
+        return l;
+    };
+    auto addPicture = [this](QWidget* page, const char* name, const QString& text) {
+        QLabel* l = label(page, name, text);
+        l->setFixedSize(48, 48);
+        l->setAlignment(Qt::AlignCenter);
+        l->setToolTip(text);
+        l->hide();
+        page->layout()->addWidget(l);
+        statisticsPictures.insert(QLatin1String(name), l);
+        return l;
+    };
+    QWidget* inputs = AdvSmoothTabPager11;
+    inputs->layout()->addWidget(label(inputs, "MinLabel", QStringLiteral("Min")));
+    addLabel(inputs, "Label1", QStringLiteral("00:00"));
+    inputs->layout()->addWidget(label(inputs, "SecLabel", QStringLiteral("Sec")));
+    addLabel(inputs, "Label2", QStringLiteral("0.000°C"));
+    addPicture(inputs, "PalnikImg", QStringLiteral("Palnik"));
+    QLabel* status = addLabel(inputs, "PalnikStatus", QString());
+    status->setStyleSheet(
+        QStringLiteral("background: #2EA043; color: white; border-radius: 9px; padding: 2px 7px;"));
+    status->hide();
+    statisticsPictures.insert(QStringLiteral("PalnikStatus"), status);
+    addPicture(inputs, "GrodzImg", QStringLiteral("CH2"));
+    addPicture(inputs, "PrzewietrzanieImg", QStringLiteral("Przewietrzanie"));
+    addPicture(inputs, "RegulacjaMocyImg", QStringLiteral("Regulacja mocy"));
+    regulacjaMocyBar = named<QProgressBar>(inputs, "regulacjaMocyBar");
+    regulacjaMocyBar->setRange(0, 100);
+    regulacjaMocyBar->setMaximumWidth(140);
+    regulacjaMocyBar->hide();
+    inputs->layout()->addWidget(regulacjaMocyBar);
+    statisticsPictures.insert(QStringLiteral("regulacjaMocyBar"), regulacjaMocyBar);
+    static_cast<QHBoxLayout*>(inputs->layout())->addStretch(1);
+
+    QWidget* burning = AdvSmoothTabPager12;
+    addLabel(burning, "Label3", QStringLiteral("00.000kg"));
+    addPicture(burning, "Olej", QStringLiteral("Olej"));
+    addPicture(burning, "Gaz", QStringLiteral("Gaz"));
+    addPicture(burning, "Prad", QStringLiteral("Prąd"));
+    static_cast<QHBoxLayout*>(burning->layout())->addStretch(1);
+
+    QWidget* temperature = AdvSmoothTabPager13;
+    SrRoznicaGrzania = addLabel(temperature, "SrRoznicaGrzania", QString());
+    CzasOsiagnieciaLabel = addLabel(temperature, "CzasOsiagnieciaLabel", QString());
+    static_cast<QHBoxLayout*>(temperature->layout())->addStretch(1);
 }
 
 void TForm2::buildFloatingPanels() {
@@ -441,7 +501,7 @@ void TForm2::FormCreate() {
     // 3
     ListBox1->setEnabled(false);
     DataButton->setEnabled(false);
-    ListBox1->list()->clear();
+    ListBox1->clear();
     // 4
     DataButton->setText(platform_.formatShortDate(platform_.today()));
     // 5
@@ -471,8 +531,8 @@ void TForm2::FormCreate() {
     for (int i = 0; i < XSelectors.size(); ++i)
         XSelectors[i]->setCurrentIndex(i);
     // 12
-    for (int i = 0; i < ListBoxPrawy->itemCount(); ++i)
-        ListBoxPrawy->setItemVisible(i, false);
+    filters_.hideAll();
+    ListBoxPrawy->show(filters_);
     // 13
     OdswiezListePiecy();
     // 14
@@ -548,8 +608,8 @@ void TForm2::applyLanguageCaptions() {
     setPageCaption(tabs, AdvSmoothTabPager12, L(6));
     setPageCaption(tabs, AdvSmoothTabPager13, L(7));
     ListBox1->setHeaderText(L(8));
-    ListBox1->setFooterText(num::formatInt(ListBox1->list()->count()) + u' ' + L(9));
-    Chart1->setTitle(L(10));
+    ListBox1->setFooterText(num::formatInt(ListBox1->count()) + u' ' + L(9));
+    chartModel_.setChartTitle(L(10));
     ListBoxPrawy->setHeaderText(L(11));
     MsgDialog->setCaption(L(25));
     MsgDialog->setText(L(26));
@@ -557,43 +617,24 @@ void TForm2::applyLanguageCaptions() {
     AdvSmoothButton8->setText(L(47));
     Popup1Header->setText(L(36));
 
-    FilterListBox* filters = ListBoxPrawy;
-    filters->setCaption(0, L(7));
-    filters->setCaption(3, QStringLiteral("T1 ") + L(33) + u'1');
-    filters->setCaption(4, QStringLiteral("T2 ") + L(33) + u'2');
-    for (int burner = 1; burner <= 8; ++burner) {
-        const int header = 3 * burner + 2;
-        filters->setCaption(header, L(23) + u' ' + num::formatInt(burner));
-        filters->setCaption(header + 1, L(27));
-        filters->setCaption(header + 2, L(28));
-    }
-    filters->setCaption(29, L(34));
-    filters->setCaption(30, L(35));
-    filters->setCaption(31, L(29));
-    filters->setCaption(32, L(30));
-    filters->setCaption(33, L(31));
-    filters->setCaption(35, L(30) + L(33) + u'2');
+    filters_.applyLanguage(JezykMemo, LivePolling);
+    ListBoxPrawy->show(filters_);
     AdvSmoothButton9->setText(L(38));
     AdvSmoothButton10->setText(L(39));
     ComboPiec->setPlaceholderText(L(40));
     ComboPiec->setProperty("footerText", L(41));
     AdvSmoothButton11->setText(L(42));
-    Chart1->setLeftAxisTitle(L(7));
-    Chart1->setBottomAxisTitle(L(43));
-
-    filters->setCaption(1, QStringLiteral("T1"));
-    filters->setCaption(2, QStringLiteral("T2"));
-    filters->setCaption(34, QString());
-    filters->setCaption(36, QString());
+    chartModel_.setLeftAxisTitle(L(7));
+    chartModel_.setBottomAxisTitle(L(43));
 
     if (LivePolling) {
-        const int liveItems[] = {1, 2, 6, 9, 12, 15, 18, 21, 24};
-        for (int i = 0; i < 9; ++i)
-            filters->setCaption(liveItems[i], QStringLiteral("T%1").arg(i + 1));
-        for (int i = 0; i < 9 && i < ListBox1->list()->count(); ++i)
-            ListBox1->list()->item(i)->setData(Qt::UserRole + 1, QStringLiteral("T%1").arg(i + 1));
+        for (int i = 0; i < 9 && i < ListBox1->count(); ++i) {
+            RichEntry e = ListBox1->entry(i);
+            e.info = QStringLiteral("T%1").arg(i + 1);
+            ListBox1->setEntry(i, e);
+        }
     }
-    Chart1->replot();
+    showChart();
 }
 
 void TForm2::switchLanguage(const QString& code) {
@@ -613,7 +654,108 @@ void TForm2::AdvSmoothButton7Click() {
 
 void TForm2::OdswiezListePiecy() {}
 
-void TForm2::OdswiezChartWgFiltrow() {}
+void TForm2::ListBox1ItemClick(int itemindex) {
+    if (LiveTableBuilt || ListBox1->count() == 0 || itemindex < 0 || ListBox1->selectedIndex() < 0) return;
+    guarded([&] {
+        chartModel_.clearAll();
+        const QString path = currentOvenFolder_ + ListBox1->entry(ListBox1->selectedIndex()).name;
+        loadCycle(cycle::readCycleFile(path));
+    });
+}
+
+void TForm2::loadCycle(const QStringList& lines) {
+    // The cycle buffer keeps its text in lower case.
+    Memo1 = lines;
+    for (QString& line : Memo1)
+        line = line.toLower();
+    if (Memo1.size() < 3) {
+        platform_.showMessage(JezykMemo.line(17));
+        showChart();
+        return;
+    }
+    WczytajWykres();
+    ChartZoomReset();
+}
+
+void TForm2::WczytajWykres() {
+    cycle::CycleLoader loader(chartModel_, panel_, loaded_, JezykMemo,
+                              [this](const QString& text) { platform_.showMessage(text); });
+    try {
+        if (loader.load(Memo1, AbsoluteTimeSlider->isChecked())) {
+            showStatistics();
+            WczytajFiltry();
+            return;
+        }
+    } catch (...) {
+        // What was computed before the bad field stays on show; the error goes to the report.
+        showStatistics();
+        showChart();
+        throw;
+    }
+    showStatistics();
+    showChart();
+}
+
+void TForm2::WczytajWykresAI() {}
+
+void TForm2::showStatistics() {
+    for (auto it = statisticsLabels.cbegin(); it != statisticsLabels.cend(); ++it)
+        if (panel_.captions.contains(it.key())) it.value()->setText(panel_.caption(it.key()));
+    for (auto it = statisticsPictures.cbegin(); it != statisticsPictures.cend(); ++it)
+        it.value()->setVisible(panel_.isShown(it.key()));
+    regulacjaMocyBar->setValue(std::clamp(panel_.regulacjaMocyBar, 0, 100));
+    FooterImage->setVisible(panel_.isShown(QStringLiteral("FooterImage")));
+    FooterImage->setText(panel_.footerPicture);
+    Advsmoothtabpager1->setEnabled(panel_.toolTabsEnabled);
+}
+
+void TForm2::showChart() {
+    Chart1->setVisible(chartModel_.visible());
+    Chart1->setTitle(chartModel_.chartTitle());
+    Chart1->setLeftAxisTitle(chartModel_.leftAxisTitle());
+    Chart1->setBottomAxisTitle(chartModel_.bottomAxisTitle());
+    Chart1->replot();
+}
+
+void TForm2::WczytajFiltry() {
+    filters_.setUp(loaded_, panel_.isShown(QStringLiteral("GrodzImg")),
+                   panel_.isShown(QStringLiteral("regulacjaMocyBar")));
+    OdswiezChartWgFiltrow();
+}
+
+QString TForm2::chartCycleName() const {
+    if (ListBox1->count() == 0) return {};
+    const int selected = ListBox1->selectedIndex();
+    return QFileInfo(ListBox1->entry(selected >= 0 ? selected : 0).name).completeBaseName();
+}
+
+void TForm2::OdswiezChartWgFiltrow() {
+    filters_.refresh(chartModel_, LiveTableBuilt, chartCycleName());
+    std::fill(std::begin(LiveCureIndex), std::end(LiveCureIndex), 0.0);
+    ListBoxPrawy->show(filters_);
+    for (int i = 0; i < 9; ++i)
+        TLabels[i]->setVisible(filters_.valueLabelShown(i));
+    showChart();
+}
+
+void TForm2::ListBoxPrawyItemCheckClick(int item, bool checked) {
+    filters_.setChecked(item, checked);
+    OdswiezChartWgFiltrow();
+}
+
+void TForm2::AdvSmoothButton9Click() {
+    filters_.checkAllVisible(true);
+    OdswiezChartWgFiltrow();
+}
+
+void TForm2::AdvSmoothButton10Click() {
+    filters_.checkAllVisible(false);
+    OdswiezChartWgFiltrow();
+}
+
+void TForm2::ChartZoomReset() {
+    Chart1->rescaleAxes();
+}
 
 void TForm2::resetKoloryLabelPiec() {}
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "chartview/filters.h"
+#include "cycle/chartmodel.h"
+#include "cycle/loader.h"
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
@@ -15,6 +19,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -27,6 +32,7 @@ namespace zunel::ui {
 
 class FilterListBox;
 class HeaderedList;
+class RichListBox;
 class ProgressDialog;
 class StatusBar;
 class TForm1;
@@ -62,6 +68,13 @@ public:
     QString languageLine(int n) const { return JezykMemo.line(n); }
     // Where the chart goes for a window of the given outer size.
     static QRect chartPlacement(const QSize& outerSize);
+    const cycle::ChartModel& chartModel() const { return chartModel_; }
+    const cycle::StatisticsPanel& statistics() const { return panel_; }
+    const cycle::LoadedValues& loadedValues() const { return loaded_; }
+    const chartview::SeriesFilters& filters() const { return filters_; }
+    const QStringList& cycleLines() const { return Memo1; }
+    // The folder of the chosen oven, with a trailing '/'.
+    const QString& currentOvenFolder() const { return currentOvenFolder_; }
 
     void GetBuildInfo(quint16& v1, quint16& v2, quint16& v3, quint16& v4) const;
     QString GetBuildInfoAsString() const;
@@ -78,6 +91,14 @@ public Q_SLOTS:
     void OdswiezListePiecy();
     void OdswiezChartWgFiltrow();
     void resetKoloryLabelPiec();
+    void ListBox1ItemClick(int itemindex);
+    void WczytajWykres();
+    void WczytajWykresAI();
+    void WczytajFiltry();
+    void ListBoxPrawyItemCheckClick(int item, bool checked);
+    void AdvSmoothButton9Click();
+    void AdvSmoothButton10Click();
+    void ChartZoomReset();
     void Timer1Timer();
     void GlownySrodekPagerChange();
 
@@ -92,6 +113,13 @@ private:
     QWidget* buildRightColumn();
     void buildFloatingPanels();
     void applyLanguageCaptions();
+    void buildStatisticsPages();
+    // Shows the statistics panel and the chart model in their widgets.
+    void showStatistics();
+    void showChart();
+    // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
+    void loadCycle(const QStringList& lines);
+    QString chartCycleName() const;
     void setServiceControlsVisible(bool visible);
     void switchLanguage(const QString& code);
     // Runs a handler body; an error ends the handler and is shown by the standard error report.
@@ -112,6 +140,12 @@ private:
     QString programFolder_;
     QStringList cycleFileNames_;
     QStringList cycleNumbers_;
+    QString currentOvenFolder_;
+    cycle::ChartModel chartModel_;
+    cycle::StatisticsPanel panel_;
+    cycle::LoadedValues loaded_;
+    chartview::SeriesFilters filters_;
+    double LiveCureIndex[9] = {};
 
     // Hidden buffers.
     SettingsFile DataMemo;
@@ -136,7 +170,7 @@ public:
     QCheckBox *TestCheckbox = nullptr, *AbsoluteTimeSlider = nullptr;
     QLineEdit* PierwszyAdresModbusEdit = nullptr;
     QComboBox* ComboPiec = nullptr;
-    HeaderedList* ListBox1 = nullptr;
+    RichListBox* ListBox1 = nullptr;
     FilterListBox* ListBoxPrawy = nullptr;
     QLabel *FooterImage = nullptr, *FooterConsLabel = nullptr, *CzasLabel = nullptr;
     QVector<QLabel*> TLabels; // T1Label .. T9Label
@@ -149,6 +183,9 @@ public:
     QLineEdit *ModelPiecaEdit = nullptr, *SerialNumberEdit = nullptr;
     QLabel *Image3 = nullptr, *Image4 = nullptr, *Label22 = nullptr;
     QLabel *SrRoznicaGrzania = nullptr, *CzasOsiagnieciaLabel = nullptr;
+    QHash<QString, QLabel*> statisticsLabels;    // Label1, Label2, ... by name
+    QHash<QString, QWidget*> statisticsPictures; // PalnikImg, Olej, ... by name
+    QProgressBar* regulacjaMocyBar = nullptr;
     QGroupBox *AnalizaPanel = nullptr, *EdycjaPanel = nullptr, *ExpanderUstawieniaZunel = nullptr;
     QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
     QLabel* Popup1Header = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include "chartview/filteritems.h"
+#include "chartview/filters.h"
 
 #include <QVBoxLayout>
 
@@ -67,8 +68,22 @@ FilterListBox::FilterListBox(QWidget* parent) : HeaderedList(parent) {
         }
     }
     connect(list(), &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (item->flags() & Qt::ItemIsUserCheckable) Q_EMIT itemCheckClicked(list()->row(item));
+        if (!showing_ && (item->flags() & Qt::ItemIsUserCheckable))
+            Q_EMIT itemCheckClicked(list()->row(item), item->checkState() == Qt::Checked);
     });
+}
+
+void FilterListBox::show(const chartview::SeriesFilters& filters) {
+    showing_ = true;
+    for (int i = 0; i < filters.count() && i < list()->count(); ++i) {
+        const chartview::FilterItem& f = filters.item(i);
+        QListWidgetItem* it = list()->item(i);
+        if (it->text() != f.caption) it->setText(f.caption);
+        it->setHidden(!f.visible);
+        if (f.kind == chartview::FilterKind::Check)
+            it->setCheckState(f.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    showing_ = false;
 }
 
 QString FilterListBox::caption(int item) const {
@@ -76,17 +91,9 @@ QString FilterListBox::caption(int item) const {
     return it ? it->text() : QString();
 }
 
-void FilterListBox::setCaption(int item, const QString& text) {
-    if (auto* it = list()->item(item)) it->setText(text);
-}
-
 bool FilterListBox::isItemVisible(int item) const {
     const auto* it = list()->item(item);
     return it && !it->isHidden();
-}
-
-void FilterListBox::setItemVisible(int item, bool visible) {
-    if (auto* it = list()->item(item)) it->setHidden(!visible);
 }
 
 bool FilterListBox::isChecked(int item) const {
@@ -94,11 +101,10 @@ bool FilterListBox::isChecked(int item) const {
     return it && (it->flags() & Qt::ItemIsUserCheckable) && it->checkState() == Qt::Checked;
 }
 
-void FilterListBox::setChecked(int item, bool checked) {
+void FilterListBox::click(int item) {
     auto* it = list()->item(item);
-    if (!it || !(it->flags() & Qt::ItemIsUserCheckable)) return;
-    const QSignalBlocker block(list());
-    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (it && (it->flags() & Qt::ItemIsUserCheckable))
+        it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {

@@ -9,6 +9,10 @@
 #include <QVector>
 #include <QWidget>
 
+namespace zunel::chartview {
+class SeriesFilters;
+}
+
 namespace zunel::ui {
 
 // The status bar with four fixed panels addressed by index.
@@ -41,21 +45,25 @@ private:
     QLabel* footer_;
 };
 
-// The series filter list: 48 items, headers in bold, check items with a check box.
+// The series filter list: shows the filter state of the core (captions, hidden items, ticks);
+// headers in bold, check items with a check box.
 class FilterListBox : public HeaderedList {
     Q_OBJECT
 public:
     explicit FilterListBox(QWidget* parent = nullptr);
+    void show(const chartview::SeriesFilters& filters);
     int itemCount() const { return list()->count(); }
     QString caption(int item) const;
-    void setCaption(int item, const QString& text);
     bool isItemVisible(int item) const;
-    void setItemVisible(int item, bool visible);
     bool isChecked(int item) const;
-    void setChecked(int item, bool checked);
+    // Ticks or clears an item as the user would, announcing the click.
+    void click(int item);
 
 Q_SIGNALS:
-    void itemCheckClicked(int item);
+    void itemCheckClicked(int item, bool checked);
+
+private:
+    bool showing_ = false;
 };
 
 // The non-modal progress dialog shown while files are read.

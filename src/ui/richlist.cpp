@@ -1,0 +1,173 @@
+#include "ui/richlist.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace zunel::ui {
+
+namespace {
+
+constexpr int kPicture = 32;
+constexpr int kMargin = 4;
+constexpr int kInfoWidth = 70;
+constexpr int kBarHeight = 8;
+
+void layoutDocument(QTextDocument& doc, const QString& caption, const QString& notes, const QFont& font,
+                    int width) {
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(caption + QStringLiteral("<br>") + notes);
+    doc.setTextWidth(width);
+}
+
+} // namespace
+
+void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    const QRect r = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    int left = r.left();
+    if (index.data(RichListBox::PictureRole).toBool() && !picture_.isNull()) {
+        painter->drawPixmap(QRect(left, r.top(), kPicture, kPicture), picture_);
+        left += kPicture + kMargin;
+    }
+    const QString info = index.data(RichListBox::InfoRole).toString();
+    const int textWidth = std::max(20, r.right() - left - (info.isEmpty() ? 0 : kInfoWidth));
+    QTextDocument doc;
+    layoutDocument(doc, index.data(RichListBox::CaptionRole).toString(),
+                   index.data(RichListBox::NotesRole).toString(), option.font, textWidth);
+    painter->save();
+    painter->translate(left, r.top());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = option.palette;
+    doc.documentLayout()->draw(painter, ctx);
+    painter->restore();
+    if (!info.isEmpty()) {
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(QRect(r.right() - kInfoWidth, r.top(), kInfoWidth, 20),
+                          Qt::AlignRight | Qt::AlignTop, info);
+        painter->restore();
+    }
+    const int progress = index.data(RichListBox::ProgressRole).toInt();
+    if (progress >= 0) {
+        const QRect bar(left, r.bottom() - kBarHeight, r.right() - left, kBarHeight);
+        painter->save();
+        painter->setPen(QColor(0x90, 0x90, 0x90));
+        painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
+        painter->drawRect(bar.adjusted(0, 0, -1, -1));
+        const int filled = bar.width() * std::clamp(progress, 0, 100) / 100;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x2E, 0xA0, 0x43));
+        painter->drawRect(QRect(bar.left() + 1, bar.top() + 1, std::max(0, filled - 2), bar.height() - 2));
+        painter->restore();
+    }
+}
+
+QSize RichEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = std::max(120, option.rect.width() > 0 ? option.rect.width() : 200);
+    const bool picture = index.data(RichListBox::PictureRole).toBool();
+    const QString info = index.data(RichListBox::InfoRole).toString();
+    const int textWidth = std::max(20, width - 2 * kMargin - (picture ? kPicture + kMargin : 0) -
+                                           (info.isEmpty() ? 0 : kInfoWidth));
+    QTextDocument doc;
+    layoutDocument(doc, index.data(RichListBox::CaptionRole).toString(),
+                   index.data(RichListBox::NotesRole).toString(), option.font, textWidth);
+    int height = std::max(static_cast<int>(doc.size().height()), picture ? kPicture : 0) + 2 * kMargin;
+    if (index.data(RichListBox::ProgressRole).toInt() >= 0) height += kBarHeight + kMargin;
+    return QSize(width, height);
+}
+
+RichListBox::RichListBox(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    header_ = new QLabel(this);
+    header_->setObjectName(QStringLiteral("header"));
+    header_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 3px;"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("items"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setWordWrap(true);
+    delegate_ = new RichEntryDelegate(list_);
+    list_->setItemDelegate(delegate_);
+    footer_ = new QLabel(this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setStyleSheet(QStringLiteral("padding: 3px;"));
+    layout->addWidget(header_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(footer_);
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT itemClicked(list_->row(item)); });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT itemDoubleClicked(list_->row(item)); });
+}
+
+void RichListBox::clear() {
+    list_->clear();
+}
+
+int RichListBox::addEntry(const RichEntry& entry) {
+    auto* item = new QListWidgetItem(list_);
+    const int index = list_->row(item);
+    setEntry(index, entry);
+    return index;
+}
+
+RichEntry RichListBox::entry(int index) const {
+    const QListWidgetItem* item = list_->item(index);
+    if (!item) return {};
+    return RichEntry{item->data(CaptionRole).toString(), item->data(NotesRole).toString(),
+                     item->data(InfoRole).toString(),    item->data(PictureRole).toBool(),
+                     item->data(NameRole).toString(),    item->data(ProgressRole).toInt()};
+}
+
+void RichListBox::setEntry(int index, const RichEntry& e) {
+    QListWidgetItem* item = list_->item(index);
+    if (!item) return;
+    item->setData(CaptionRole, e.caption);
+    item->setData(NotesRole, e.notes);
+    item->setData(InfoRole, e.info);
+    item->setData(PictureRole, e.leftPicture);
+    item->setData(NameRole, e.name);
+    item->setData(ProgressRole, e.progress);
+    item->setData(Qt::AccessibleTextRole, e.info);
+}
+
+int RichListBox::selectedIndex() const {
+    const auto selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.first());
+}
+
+void RichListBox::select(int index) {
+    if (QListWidgetItem* item = list_->item(index)) list_->setCurrentItem(item);
+}
+
+void RichListBox::setHeaderText(const QString& text) {
+    header_->setText(text);
+}
+QString RichListBox::headerText() const {
+    return header_->text();
+}
+void RichListBox::setFooterText(const QString& text) {
+    footer_->setText(text);
+}
+QString RichListBox::footerText() const {
+    return footer_->text();
+}
+void RichListBox::setPicture(const QPixmap& picture) {
+    delegate_->setPicture(picture);
+    list_->viewport()->update();
+}
+
+} // namespace zunel::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QLabel;
+
+namespace zunel::ui {
+
+// One entry of the cycle (or channel) list: a caption and notes in a small markup (<b>, <i>,
+// <br>, <font face color>), an info text at the right, a picture at the left, a progress bar
+// and the file name it stands for, which is never shown.
+struct RichEntry {
+    QString caption;
+    QString notes;
+    QString info;
+    bool leftPicture = true;
+    QString name;      // the entry's file name (or channel name in live mode)
+    int progress = -1; // 0..100; -1: no bar
+};
+
+// Draws a RichEntry: markup through QTextDocument, the bar painted under the notes.
+class RichEntryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit RichEntryDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    void setPicture(const QPixmap& picture) { picture_ = picture; }
+
+private:
+    QPixmap picture_;
+};
+
+// The list with a header and a footer line.
+class RichListBox : public QWidget {
+    Q_OBJECT
+public:
+    enum Role { CaptionRole = Qt::UserRole + 1, NotesRole, InfoRole, PictureRole, NameRole, ProgressRole };
+
+    explicit RichListBox(QWidget* parent = nullptr);
+
+    void clear();
+    int addEntry(const RichEntry& entry);
+    int count() const { return list_->count(); }
+    RichEntry entry(int index) const;
+    void setEntry(int index, const RichEntry& entry);
+    // The selected entry, or -1.
+    int selectedIndex() const;
+    void select(int index);
+
+    void setHeaderText(const QString& text);
+    QString headerText() const;
+    void setFooterText(const QString& text);
+    QString footerText() const;
+    void setPicture(const QPixmap& picture);
+    QListWidget* list() const { return list_; }
+
+Q_SIGNALS:
+    void itemClicked(int index);
+    void itemDoubleClicked(int index);
+
+private:
+    QLabel* header_;
+    QListWidget* list_;
+    QLabel* footer_;
+    RichEntryDelegate* delegate_;
+};
+
+} // namespace zunel::ui
