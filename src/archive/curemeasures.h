@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+namespace zunel::archive {
+
+// Seconds from the first data row whose chamber temperature (field 8) reaches temperature - 5
+// (and is above 0) to the last line of the file; 0 when no row reaches it. The span is taken
+// from dates and times, so a cycle that runs past midnight counts across it.
+int secondsAtTemperature(const QString& path, int temperature);
+
+// The programmed cycle time of the first data row: field 44 minutes and field 45 seconds; 0 when
+// the file has no data row.
+int programmedSeconds(const QString& path);
+
+// Both measures of a cycle file, kept while the file stays the same (size and modification
+// time), so changing the listed range does not read every file again.
+class CureMeasureCache {
+public:
+    int secondsAtTemperature(const QString& path, int temperature);
+    int programmedSeconds(const QString& path);
+    int fileReads() const { return reads_; }
+
+private:
+    struct Entry {
+        qint64 size = -1;
+        QDateTime modified;
+        QHash<int, int> atTemperature;
+        int programmed = -1;
+    };
+    Entry& entryFor(const QString& path);
+
+    QHash<QString, Entry> entries_;
+    int reads_ = 0;
+};
+
+} // namespace zunel::archive

@@ -1,0 +1,73 @@
+#include "archive/listing.h"
+
+#include "archive/curemeasures.h"
+#include "shell/language.h"
+#include "shell/numbers.h"
+#include "shell/platform.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace zunel::archive {
+
+CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
+                          const LanguageTable& language, const Platform& platform,
+                          const std::function<int(const CycleSummary&)>& rating) {
+    auto L = [&language](int n) { return language.line(n); };
+    CycleListing out;
+    for (const CycleSummary& s : summaries) {
+        if (!s.startDate || *s.startDate < from || *s.startDate > to) continue;
+        ListEntry e;
+        e.info = QStringLiteral("nr ") + s.number;
+        e.caption = QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") +
+                    platform.formatShortDate(*s.startDate) + QStringLiteral("</b></font>");
+        // A cycle whose last line is not a data row has no end yet: it shows a dash there.
+        const QString endTime = s.endTime ? s.endTime->join(u':') : QStringLiteral("-");
+        e.notes = QStringLiteral("<b>") + L(22) + QStringLiteral(":</b> ") + s.startTime +
+                  QStringLiteral("<br><b>") + L(20) + QStringLiteral(":</b> ") + endTime +
+                  QStringLiteral("<br><i>") + L(21) + QStringLiteral(": ") +
+                  s.consumption.value_or(QStringLiteral("-")) + QStringLiteral("<br>") + L(7) +
+                  QStringLiteral(": ") + s.setTemperature.value_or(QStringLiteral("-")) +
+                  QStringLiteral("°C</i><br><br>");
+        e.name = s.fileName;
+        if (s.start) {
+            TimelineSection section;
+            section.start = s.start->toDateTime();
+            // Without an end the section marks the start only; it never ends before it starts.
+            section.end = s.end ? std::max(s.end->toDateTime(), section.start) : section.start;
+            const CycleRecord end = s.end.value_or(*s.start);
+            section.hint = QStringLiteral("(nr %1) %2:%3 - %4:%5")
+                               .arg(s.number)
+                               .arg(s.start->hour)
+                               .arg(s.start->minute)
+                               .arg(end.hour)
+                               .arg(end.minute);
+            out.timeline.append(section);
+        }
+        double consumption = 0;
+        if (s.consumption && num::tryToDouble(*s.consumption, num::decimalSeparator(), consumption))
+            out.consumption += consumption;
+        e.progress = rating ? rating(s) : 0;
+        out.entries.append(e);
+    }
+    out.footer = num::formatInt(out.entries.size()) + u' ' + L(9);
+    out.consumptionText = num::formatGeneral(out.consumption);
+    out.dateButton = platform.formatShortDate(from) + QStringLiteral(" - ") + platform.formatShortDate(to);
+    return out;
+}
+
+int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeasureCache& cache) {
+    double setTemperature = 0;
+    if (!summary.setTemperature ||
+        !num::tryToDouble(*summary.setTemperature, num::decimalSeparator(), setTemperature))
+        return 0;
+    const QString path = QDir(ovenFolder).filePath(summary.fileName);
+    const int atTemperature = cache.secondsAtTemperature(path, static_cast<int>(std::floor(setTemperature)));
+    if (atTemperature <= 0) return 0;
+    const int programmed = cache.programmedSeconds(path);
+    if (programmed <= 0) return 0;
+    return std::clamp(static_cast<int>(std::floor(static_cast<double>(atTemperature) / programmed * 100.0)),
+                      0, 100);
+}
+
+} // namespace zunel::archive

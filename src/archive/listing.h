@@ -1,0 +1,52 @@
+#pragma once
+
+#include "archive/summaries.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace zunel {
+class LanguageTable;
+class Platform;
+} // namespace zunel
+
+namespace zunel::archive {
+
+class CureMeasureCache;
+
+struct ListEntry {
+    QString caption;
+    QString notes;
+    QString info;
+    QString name; // the cycle's file name
+    int progress = 0;
+};
+
+struct TimelineSection {
+    QDateTime start, end;
+    QString hint;
+};
+
+// The cycle list of a date range with everything shown around it.
+struct CycleListing {
+    QVector<ListEntry> entries;
+    QVector<TimelineSection> timeline;
+    QString footer;
+    double consumption = 0;
+    QString consumptionText; // the total in the general number format
+    QString dateButton;
+};
+
+// Lists the cycles that started from `from` to `to` (both included). `rating` gives the rating
+// bar of an entry's file name (0..100).
+CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
+                          const LanguageTable& language, const Platform& platform,
+                          const std::function<int(const CycleSummary&)>& rating);
+
+// The rating bar of a cycle: the time from reaching its set temperature to its end as a share
+// of its programmed time, 0..100.
+int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeasureCache& cache);
+
+} // namespace zunel::archive
