@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     zunel::ui::GuiPlatform platform;
     zunel::ui::TForm2 form2(platform);
-    zunel::ui::TForm1 form1;
+    zunel::ui::TForm1 form1(form2);
     zunel::ui::TForm3 form3;
     form2.setForms(&form1, &form3);
     form2.show();

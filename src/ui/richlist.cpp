@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace zunel::ui {
 
@@ -13,15 +14,24 @@ namespace {
 
 constexpr int kPicture = 32;
 constexpr int kMargin = 4;
-constexpr int kInfoWidth = 70;
 constexpr int kBarHeight = 8;
 
-void layoutDocument(QTextDocument& doc, const QString& caption, const QString& notes, const QFont& font,
-                    int width) {
+// Caption and info share the first row; the notes run below over the full width.
+void layoutDocument(QTextDocument& doc, const QModelIndex& index, const QFont& font, int width) {
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setHtml(caption + QStringLiteral("<br>") + notes);
+    const QString info = index.data(RichListBox::InfoRole).toString().toHtmlEscaped();
+    doc.setHtml(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>") +
+                index.data(RichListBox::CaptionRole).toString() +
+                QStringLiteral("</td><td align=\"right\">") + info + QStringLiteral("</td></tr></table>") +
+                index.data(RichListBox::NotesRole).toString());
     doc.setTextWidth(width);
+}
+
+int viewWidth(const QStyleOptionViewItem& option) {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        return view->viewport()->width();
+    return option.rect.width() > 0 ? option.rect.width() : 200;
 }
 
 } // namespace
@@ -39,24 +49,14 @@ void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawPixmap(QRect(left, r.top(), kPicture, kPicture), picture_);
         left += kPicture + kMargin;
     }
-    const QString info = index.data(RichListBox::InfoRole).toString();
-    const int textWidth = std::max(20, r.right() - left - (info.isEmpty() ? 0 : kInfoWidth));
     QTextDocument doc;
-    layoutDocument(doc, index.data(RichListBox::CaptionRole).toString(),
-                   index.data(RichListBox::NotesRole).toString(), option.font, textWidth);
+    layoutDocument(doc, index, option.font, std::max(20, r.right() - left));
     painter->save();
     painter->translate(left, r.top());
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = option.palette;
     doc.documentLayout()->draw(painter, ctx);
     painter->restore();
-    if (!info.isEmpty()) {
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(QRect(r.right() - kInfoWidth, r.top(), kInfoWidth, 20),
-                          Qt::AlignRight | Qt::AlignTop, info);
-        painter->restore();
-    }
     const int progress = index.data(RichListBox::ProgressRole).toInt();
     if (progress >= 0) {
         const QRect bar(left, r.bottom() - kBarHeight, r.right() - left, kBarHeight);
@@ -73,15 +73,13 @@ void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize RichEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int width = std::max(120, option.rect.width() > 0 ? option.rect.width() : 200);
-    const bool picture = index.data(RichListBox::PictureRole).toBool();
-    const QString info = index.data(RichListBox::InfoRole).toString();
-    const int textWidth = std::max(20, width - 2 * kMargin - (picture ? kPicture + kMargin : 0) -
-                                           (info.isEmpty() ? 0 : kInfoWidth));
+    const int width = viewWidth(option);
+    const bool picture = index.data(RichListBox::PictureRole).toBool() && !picture_.isNull();
     QTextDocument doc;
-    layoutDocument(doc, index.data(RichListBox::CaptionRole).toString(),
-                   index.data(RichListBox::NotesRole).toString(), option.font, textWidth);
-    int height = std::max(static_cast<int>(doc.size().height()), picture ? kPicture : 0) + 2 * kMargin;
+    layoutDocument(doc, index, option.font,
+                   std::max(20, width - 2 * kMargin - (picture ? kPicture + kMargin : 0)));
+    int height =
+        std::max(static_cast<int>(std::ceil(doc.size().height())), picture ? kPicture : 0) + 2 * kMargin;
     if (index.data(RichListBox::ProgressRole).toInt() >= 0) height += kBarHeight + kMargin;
     return QSize(width, height);
 }

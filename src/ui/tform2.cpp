@@ -1,5 +1,6 @@
 #include "ui/tform2.h"
 
+#include "archive/listing.h"
 #include "chartview/chartview.h"
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
@@ -7,10 +8,14 @@
 #include "ui/richlist.h"
 #include "ui/tform1.h"
 #include "ui/tform3.h"
+#include "ui/timeline.h"
 #include "ui/widgets.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -185,6 +191,7 @@ QWidget* TForm2::buildToolTabs() {
         AdvSmoothTabPage4, "Label8", QStringLiteral("przebywanie w okresie minut w temperaturze... ?")));
     AdvSmoothButton4 = button(AdvSmoothTabPage4, "AdvSmoothButton4", QStringLiteral("Analizuj"));
     AdvSmoothTabPage4->layout()->addWidget(AdvSmoothButton4);
+    connect(AdvSmoothButton4, &QPushButton::clicked, this, &TForm2::AdvSmoothButton4Click);
 
     AdvSmoothTabPage5 = page("AdvSmoothTabPage5", QStringLiteral("Język"));
     AdvSmoothButton6 = button(AdvSmoothTabPage5, "AdvSmoothButton6", QStringLiteral("PL"));
@@ -208,6 +215,7 @@ QWidget* TForm2::buildToolTabs() {
     firstAddressLabel->setBuddy(PierwszyAdresModbusEdit);
     AdvSmoothButton15 = button(AdvSmoothTabPage6, "AdvSmoothButton15", QStringLiteral("Reset Δ"));
     OknoWypalaniaButton = button(AdvSmoothTabPage6, "OknoWypalaniaButton", QStringLiteral("CureIndex"));
+    connect(OknoWypalaniaButton, &QPushButton::clicked, this, &TForm2::OknoWypalaniaButtonClick);
     for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton12), static_cast<QWidget*>(AdvSmoothButton14),
                        static_cast<QWidget*>(TestCheckbox), static_cast<QWidget*>(firstAddressLabel),
                        static_cast<QWidget*>(PierwszyAdresModbusEdit),
@@ -233,6 +241,8 @@ QWidget* TForm2::buildLeftColumn() {
     ComboPiec->setToolTip(QStringLiteral("Wybór pieca"));
     ComboPiec->setCurrentIndex(-1);
     DataButton = button(column, "DataButton", QString());
+    connect(ComboPiec, &QComboBox::activated, this, &TForm2::ComboPiecItemSelected);
+    connect(DataButton, &QPushButton::clicked, this, &TForm2::DataButtonClick);
     ListBox1 = named<RichListBox>(column, "ListBox1");
     connect(ListBox1, &RichListBox::itemClicked, this, &TForm2::ListBox1ItemClick);
     ListBox1->setHeaderText(QStringLiteral("Lista cykli "));
@@ -304,7 +314,7 @@ QWidget* TForm2::buildCentre() {
     GlownySrodekPager->setCurrentWidget(AdvSmoothTabPager21);
     connect(GlownySrodekPager, &QTabWidget::currentChanged, this, &TForm2::GlownySrodekPagerChange);
 
-    TimeLine = named<QWidget>(centre, "TimeLine");
+    TimeLine = named<TimeLineWidget>(centre, "TimeLine");
 
     auto* strip = named<QWidget>(centre, "dolnyGrid9ch");
     auto* stripGrid = gridOf(strip);
@@ -455,7 +465,9 @@ void TForm2::buildFloatingPanels() {
             form->addWidget(new QLabel(QString::fromUtf8(caption), ExpanderUstawieniaZunel), row, 0);
             form->addWidget(digitsEdit(ExpanderUstawieniaZunel, name, QString::fromUtf8(value), 3), row++, 1);
         }
-        form->addWidget(button(ExpanderUstawieniaZunel, "AdvSmoothButton18", QStringLiteral("OK")), row++, 1);
+        auto* ok = button(ExpanderUstawieniaZunel, "AdvSmoothButton18", QStringLiteral("OK"));
+        form->addWidget(ok, row++, 1);
+        connect(ok, &QPushButton::clicked, this, &TForm2::AdvSmoothButton18Click);
         for (auto [name, caption, value] :
              {std::tuple{"T1NazwaEdit", "T1 - Nazwa", ""}, std::tuple{"T2NazwaEdit", "T2 - Nazwa", ""},
               std::tuple{"CureIndexT1Edit", "Cure Index T1", "0"}}) {
@@ -464,6 +476,21 @@ void TForm2::buildFloatingPanels() {
             e->setPlaceholderText(QString::fromUtf8(caption));
             e->hide();
         }
+        auto edit = [this](const char* name) {
+            return ExpanderUstawieniaZunel->findChild<QLineEdit*>(QLatin1String(name));
+        };
+        MinOknoZunelTempEdit = edit("MinOknoZunelTempEdit");
+        MinOknoZunelCzasEdit = edit("MinOknoZunelCzasEdit");
+        MaxOknoZunelTempEdit = edit("MaxOknoZunelTempEdit");
+        MaxOknoZunelCzasEdit = edit("MaxOknoZunelCzasEdit");
+        T1NazwaEdit = edit("T1NazwaEdit");
+        T2NazwaEdit = edit("T2NazwaEdit");
+        CureIndexT1Edit = edit("CureIndexT1Edit");
+        for (QLineEdit* e :
+             {MinOknoZunelTempEdit, MinOknoZunelCzasEdit, MaxOknoZunelTempEdit, MaxOknoZunelCzasEdit})
+            connect(e, &QLineEdit::textChanged, this, &TForm2::UpdateOknoWypalania);
+        for (QLineEdit* e : {T1NazwaEdit, T2NazwaEdit, CureIndexT1Edit})
+            connect(e, &QLineEdit::textChanged, this, &TForm2::T1NazwaEditChange);
     }
     ExpanderUstawieniaZunel->hide();
 
@@ -652,7 +679,145 @@ void TForm2::AdvSmoothButton7Click() {
     switchLanguage(QStringLiteral("EN"));
 }
 
-void TForm2::OdswiezListePiecy() {}
+void TForm2::OdswiezListePiecy() {
+    ComboPiec->clear();
+    ComboPiec->addItems(archive::listOvens(programFolder_ + QStringLiteral("Data")));
+    ComboPiec->setCurrentIndex(-1);
+}
+
+void TForm2::ComboPiecItemSelected(int itemindex) {
+    if (itemindex < 0 || itemindex >= ComboPiec->count()) return;
+    guarded([&] {
+        MsgDialog->setProgress(0);
+        ComboPiec->setCurrentIndex(itemindex);
+        ListBox1->setEnabled(true);
+        DataButton->setEnabled(true);
+        ListBox1->clear();
+        MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
+        MsgDialog->show();
+        currentOvenFolder_ = programFolder_ + QStringLiteral("Data/") + ComboPiec->itemText(itemindex) + u'/';
+        // The bar follows the share of files read, and the window keeps painting while a large
+        // oven is scanned.
+        QElapsedTimer sincePaint;
+        sincePaint.start();
+        const archive::OvenScan scan =
+            archive::scanOven(currentOvenFolder_, platform_.today(), JezykMemo, [&](int i, int count) {
+                MsgDialog->setProgress((i + 1) * 100 / std::max(1, count));
+                if (sincePaint.elapsed() > 40) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    sincePaint.restart();
+                }
+            });
+        summaries_ = scan.summaries;
+        cycleFileNames_.clear();
+        cycleNumbers_.clear();
+        for (const archive::CycleSummary& s : summaries_) {
+            cycleFileNames_.append(s.fileName);
+            cycleNumbers_.append(s.number);
+        }
+        MsgDialog->hide();
+        for (const QString& message : scan.messages)
+            platform_.showMessage(message);
+        wczytajKalendarz(platform_.today(), platform_.today());
+    });
+}
+
+void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
+    guarded([&] {
+        ListBox1->clear();
+        const archive::CycleListing listing = archive::buildListing(
+            summaries_, dataOd, dataDo, JezykMemo, platform_, [this](const archive::CycleSummary& s) {
+                return archive::cycleRating(s, currentOvenFolder_, cureCache_);
+            });
+        ListBox1->list()->setUpdatesEnabled(false);
+        for (const archive::ListEntry& e : listing.entries)
+            ListBox1->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
+        ListBox1->list()->setUpdatesEnabled(true);
+        QVector<TimeLineWidget::Section> sections;
+        for (const archive::TimelineSection& t : listing.timeline)
+            sections.append({t.start, t.end, t.hint});
+        TimeLine->setSections(sections);
+        ListBox1->setFooterText(listing.footer);
+        FooterConsLabel->setText(listing.consumptionText);
+        DataButton->setText(listing.dateButton);
+    });
+}
+
+void TForm2::setTimelineRange(const QDateTime& from, const QDateTime& to) {
+    TimeLine->setRange(from, to);
+}
+
+void TForm2::DataButtonClick() {
+    if (!form1_) return;
+    if (form1_->GridPanel1->parent() != Popup1) {
+        form1_->GridPanel1->setParent(Popup1);
+        Popup1->layout()->addWidget(form1_->GridPanel1);
+        form1_->GridPanel1->show();
+    }
+    Popup1->adjustSize();
+    Popup1->move(geometry().left() + DataButton->width() + 5,
+                 geometry().top() + DataButton->mapTo(this, QPoint(0, 0)).y() + 5);
+    Popup1->show();
+    Popup1->raise();
+    form1_->CalendarOd->setMaximumDate(platform_.today());
+}
+
+void TForm2::closeRangePopup() {
+    Popup1BeforeClose();
+    Popup1->hide();
+}
+
+chartview::CureWindow TForm2::cureWindow() const {
+    return {MinOknoZunelTempEdit->text(), MinOknoZunelCzasEdit->text(), MaxOknoZunelTempEdit->text(),
+            MaxOknoZunelCzasEdit->text()};
+}
+
+void TForm2::UpdateOknoWypalania() {
+    chartview::CureWindow w = cureWindow();
+    if (!chartview::applyCureWindowRule(w)) return;
+    // Each new text raises its edit's change event, which runs the rule again and finds it kept.
+    if (MaxOknoZunelTempEdit->text() != w.maxTemperature) MaxOknoZunelTempEdit->setText(w.maxTemperature);
+    if (MinOknoZunelCzasEdit->text() != w.minMinutes) MinOknoZunelCzasEdit->setText(w.minMinutes);
+}
+
+void TForm2::OknoWypalaniaButtonClick() {
+    if (LiveTableBuilt) {
+        platform_.showMessage(QStringLiteral("Settings already not available after creating the table."));
+        return;
+    }
+    ExpanderUstawieniaZunel->adjustSize();
+    ExpanderUstawieniaZunel->move(GlownySrodekPager->mapTo(this, QPoint(20, 40)));
+    ExpanderUstawieniaZunel->show();
+    ExpanderUstawieniaZunel->raise();
+}
+
+void TForm2::AdvSmoothButton18Click() {
+    ExpanderUstawieniaZunel->hide();
+}
+
+void TForm2::AdvSmoothButton4Click() {
+    AnalizaPanel->adjustSize();
+    AnalizaPanel->move(20, 20);
+    AnalizaPanel->show();
+    AnalizaPanel->raise();
+}
+
+void TForm2::T1NazwaEditChange() {
+    for (int item : {0, 5, 8})
+        filters_.setVisible(item, true);
+    filters_.setCaption(0, T1NazwaEdit->text());
+    filters_.setCaption(5, T2NazwaEdit->text());
+    filters_.setCaption(8, T2NazwaEdit->text());
+    ListBoxPrawy->show(filters_);
+}
+
+int TForm2::getSekundWtemperaturze(int cykl, int temperatura) {
+    return cureCache_.secondsAtTemperature(currentOvenFolder_ + ListBox1->entry(cykl).name, temperatura);
+}
+
+int TForm2::getCyklSekund(int cykl) {
+    return cureCache_.programmedSeconds(currentOvenFolder_ + ListBox1->entry(cykl).name);
+}
 
 void TForm2::ListBox1ItemClick(int itemindex) {
     if (LiveTableBuilt || ListBox1->count() == 0 || itemindex < 0 || ListBox1->selectedIndex() < 0) return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "archive/curemeasures.h"
+#include "archive/summaries.h"
+#include "chartview/cureindex.h"
 #include "chartview/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
@@ -35,6 +38,7 @@ class HeaderedList;
 class RichListBox;
 class ProgressDialog;
 class StatusBar;
+class TimeLineWidget;
 class TForm1;
 class TForm3;
 
@@ -75,6 +79,13 @@ public:
     const QStringList& cycleLines() const { return Memo1; }
     // The folder of the chosen oven, with a trailing '/'.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
+    const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
+    const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
+    chartview::CureWindow cureWindow() const;
+    QDate today() const { return platform_.today(); }
+    // For the calendar window: the timeline's visible range and closing its pop-up.
+    void setTimelineRange(const QDateTime& from, const QDateTime& to);
+    void closeRangePopup();
 
     void GetBuildInfo(quint16& v1, quint16& v2, quint16& v3, quint16& v4) const;
     QString GetBuildInfoAsString() const;
@@ -99,6 +110,17 @@ public Q_SLOTS:
     void AdvSmoothButton9Click();
     void AdvSmoothButton10Click();
     void ChartZoomReset();
+    void ComboPiecItemSelected(int itemindex);
+    void wczytajKalendarz(const QDate& dataOd, const QDate& dataDo);
+    void DataButtonClick();
+    void Popup1BeforeClose() {}
+    void OknoWypalaniaButtonClick();
+    void AdvSmoothButton18Click();
+    void UpdateOknoWypalania();
+    void AdvSmoothButton4Click();
+    void T1NazwaEditChange();
+    int getSekundWtemperaturze(int cykl, int temperatura);
+    int getCyklSekund(int cykl);
     void Timer1Timer();
     void GlownySrodekPagerChange();
 
@@ -146,6 +168,8 @@ private:
     cycle::LoadedValues loaded_;
     chartview::SeriesFilters filters_;
     double LiveCureIndex[9] = {};
+    QVector<archive::CycleSummary> summaries_;
+    archive::CureMeasureCache cureCache_;
 
     // Hidden buffers.
     SettingsFile DataMemo;
@@ -177,7 +201,10 @@ public:
     QLabel *AdvSmoothLabel5 = nullptr, *AdvSmoothLabel6 = nullptr;
     QTabWidget* GlownySrodekPager = nullptr;
     QWidget *AdvSmoothTabPager21 = nullptr, *AdvSmoothTabPager22 = nullptr, *AdvSmoothTabPager23 = nullptr;
-    QWidget* TimeLine = nullptr;
+    TimeLineWidget* TimeLine = nullptr;
+    QLineEdit *MinOknoZunelTempEdit = nullptr, *MinOknoZunelCzasEdit = nullptr,
+              *MaxOknoZunelTempEdit = nullptr, *MaxOknoZunelCzasEdit = nullptr, *T1NazwaEdit = nullptr,
+              *T2NazwaEdit = nullptr, *CureIndexT1Edit = nullptr;
     chartview::ChartView* Chart1 = nullptr;
     QVector<QComboBox*> XSelectors; // X110 .. X118
     QLineEdit *ModelPiecaEdit = nullptr, *SerialNumberEdit = nullptr;

@@ -1,0 +1,97 @@
+#include "ui/timeline.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace zunel::ui {
+
+TimeLineWidget::TimeLineWidget(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumHeight(50);
+    const QDate today = QDate::currentDate();
+    setRange(QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)));
+}
+
+void TimeLineWidget::setRange(const QDateTime& from, const QDateTime& to) {
+    from_ = from;
+    to_ = to > from ? to : from.addDays(1);
+    update();
+}
+
+void TimeLineWidget::setSections(const QVector<Section>& sections) {
+    sections_ = sections;
+    update();
+}
+
+double TimeLineWidget::xOf(const QDateTime& t) const {
+    const double span = static_cast<double>(from_.secsTo(to_));
+    const double width = std::max(1, this->width() - 2 * kMargin);
+    return kMargin + static_cast<double>(from_.secsTo(t)) / span * width;
+}
+
+QRectF TimeLineWidget::sectionRect(const Section& s) const {
+    const double x0 = xOf(s.start), x1 = std::max(xOf(s.end), x0 + 3); // a short cycle stays visible
+    return QRectF(x0, height() * 0.45, x1 - x0, height() * 0.3);
+}
+
+QString TimeLineWidget::hintAt(const QPoint& point) const {
+    for (const Section& s : sections_)
+        if (sectionRect(s).adjusted(-1, -1, 1, 1).contains(point)) return s.hint;
+    return {};
+}
+
+void TimeLineWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    p.setRenderHint(QPainter::Antialiasing);
+    const int axisY = height() - 14;
+    p.setPen(palette().color(QPalette::Text));
+    p.drawLine(kMargin, axisY, width() - kMargin, axisY);
+
+    const qint64 days = std::max<qint64>(1, from_.daysTo(to_));
+    QFont small = font();
+    small.setPointSize(7);
+    QFont large = font();
+    large.setPointSize(10);
+    // Subdivisions: every 6 hours when few days are shown, none when many.
+    const int subdivisionHours = days <= 3 ? 6 : days <= 10 ? 12 : 0;
+    for (qint64 d = 0; d <= days; ++d) {
+        const QDateTime day = from_.addDays(d);
+        const double x = xOf(day);
+        p.setPen(palette().color(QPalette::Text));
+        p.drawLine(QPointF(x, axisY - 15), QPointF(x, axisY));
+        if (d < days || days == 1) {
+            p.setFont(large);
+            p.drawText(QPointF(x + 2, axisY - 17), day.toString(QStringLiteral("[MM/dd]")));
+        }
+        if (subdivisionHours > 0 && d < days) {
+            p.setFont(small);
+            for (int h = subdivisionHours; h < 24; h += subdivisionHours) {
+                const QDateTime t = day.addSecs(h * 3600);
+                const double sx = xOf(t);
+                p.drawLine(QPointF(sx, axisY - 5), QPointF(sx, axisY));
+                p.drawText(QPointF(sx + 2, axisY + 11), t.toString(QStringLiteral("hh:mm:ss")));
+            }
+        }
+    }
+    p.setPen(QColor(0x1F, 0x5F, 0xBF));
+    p.setBrush(QColor(0x4A, 0x90, 0xE2));
+    for (const Section& s : sections_)
+        p.drawRoundedRect(sectionRect(s), 2, 2);
+}
+
+bool TimeLineWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString hint = hintAt(help->pos());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+} // namespace zunel::ui
