@@ -1,5 +1,8 @@
 // The headless companion: the same core as the window, driven from the command line, printing
 // JSON on stdout. Errors go to stderr with exit code 1.
+#include "archive/curemeasures.h"
+#include "archive/listing.h"
+#include "archive/summaries.h"
 #include "chartview/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
@@ -233,6 +236,100 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+QJsonValue recordJson(const std::optional<zunel::archive::CycleRecord>& r) {
+    if (!r) return QJsonValue::Null;
+    return QJsonArray{r->year, r->month, r->day, r->hour, r->minute};
+}
+
+QJsonValue textJson(const std::optional<QString>& t) {
+    return t ? QJsonValue(*t) : QJsonValue::Null;
+}
+
+zunel::archive::OvenScan scanFolder(const QString& folder, const Session& session,
+                                    zunel::FixedPlatform& platform) {
+    if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
+    zunel::archive::OvenScan scan = zunel::archive::scanOven(folder, platform.today(), session.language);
+    for (const QString& m : scan.messages)
+        platform.showMessage(m);
+    return scan;
+}
+
+int runScan(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli scan OVEN_DIR"));
+    Session session;
+    startSession(session, platform);
+    const zunel::archive::OvenScan scan = scanFolder(inv.arguments.first(), session, platform);
+    QJsonArray summaries;
+    for (const auto& s : scan.summaries) {
+        summaries.append(QJsonObject{
+            {QStringLiteral("file"), s.fileName},
+            {QStringLiteral("number"), s.number},
+            {QStringLiteral("startDate"),
+             s.startDate ? QJsonValue(s.startDate->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("startTime"), s.startTime},
+            {QStringLiteral("start"), recordJson(s.start)},
+            {QStringLiteral("end"), recordJson(s.end)},
+            {QStringLiteral("endTime"),
+             s.endTime ? QJsonValue(QJsonArray::fromStringList(*s.endTime)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("consumption"), textJson(s.consumption)},
+            {QStringLiteral("setTemperature"), textJson(s.setTemperature)},
+        });
+    }
+    const QJsonObject out{{QStringLiteral("summaries"), summaries},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+QDate dateArgument(const QString& text) {
+    const QDate d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid()) usage(QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(text));
+    return d;
+}
+
+int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 3 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli list OVEN_DIR FROM TO"));
+    const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.at(0)).absoluteFilePath());
+    const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
+    if (from > to) usage(QStringLiteral("FROM must not be after TO"));
+    Session session;
+    startSession(session, platform);
+    const zunel::archive::OvenScan scan = scanFolder(folder, session, platform);
+    zunel::archive::CureMeasureCache cache;
+    zunel::archive::CycleListing listing;
+    QJsonValue error = QJsonValue::Null;
+    try {
+        listing = zunel::archive::buildListing(scan.summaries, from, to, session.language, platform,
+                                               [&](const zunel::archive::CycleSummary& s) {
+                                                   return zunel::archive::cycleRating(s, folder, cache);
+                                               });
+    } catch (const Error& e) {
+        error = e.text();
+    }
+    QJsonArray entries, timeline;
+    for (const auto& e : listing.entries)
+        entries.append(QJsonObject{{QStringLiteral("caption"), e.caption},
+                                   {QStringLiteral("notes"), e.notes},
+                                   {QStringLiteral("info"), e.info},
+                                   {QStringLiteral("name"), e.name},
+                                   {QStringLiteral("progress"), e.progress}});
+    for (const auto& t : listing.timeline)
+        timeline.append(QJsonObject{{QStringLiteral("start"), t.start.toString(Qt::ISODate)},
+                                    {QStringLiteral("end"), t.end.toString(Qt::ISODate)},
+                                    {QStringLiteral("hint"), t.hint}});
+    const QJsonObject out{{QStringLiteral("entries"), entries},
+                          {QStringLiteral("footer"), listing.footer},
+                          {QStringLiteral("consumption"), listing.consumptionText},
+                          {QStringLiteral("dateButton"), listing.dateButton},
+                          {QStringLiteral("timeline"), timeline},
+                          {QStringLiteral("error"), error},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +347,8 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<int(const Invocation&, zunel::FixedPlatform&)>> commands = {
         {QStringLiteral("normalise"), runNormalise},
         {QStringLiteral("cycle"), runCycle},
+        {QStringLiteral("scan"), runScan},
+        {QStringLiteral("list"), runList},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,4 +120,46 @@ TEST(CliCycle, ABadFieldIsReportedWithWhatWasLoaded) {
     const QJsonObject c = cycleJson({kArchive}, ".");
     EXPECT_TRUE(c.value("error").toString().contains(QStringLiteral("is not a valid floating point value")));
     EXPECT_FALSE(c.value("filters").toArray().at(1).toObject().value("visible").toBool()); // no filter set-up
+}
+
+TEST(CliArchive, ScanAndListAnOvenFolder) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("oven");
+    QFile::copy(kArchive, folder.filePath("oven/P0007.csv"));
+    QFile header(folder.filePath("oven/P0008.csv"));
+    header.open(QIODevice::WriteOnly);
+    header.write("m;1\r\n");
+    header.close();
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), folder.filePath("PL.dat"));
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/Data.dat"), folder.filePath("Data.dat"));
+    const QStringList global{"--program-folder", folder.path(), "--decimal-separator", ",", "--date-format",
+                             "dd.MM.yyyy",       "--today",     "2026-03-05"};
+
+    const CliRun scan = cli(global + QStringList{"scan", folder.filePath("oven")});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.constData();
+    const QJsonObject s = QJsonDocument::fromJson(scan.out).object();
+    const QJsonArray summaries = s.value("summaries").toArray();
+    ASSERT_EQ(summaries.size(), 2);
+    const QJsonObject first = summaries.at(0).toObject();
+    EXPECT_EQ(first.value("number").toString(), "0007");
+    EXPECT_EQ(first.value("startDate").toString(), "2026-03-05");
+    EXPECT_EQ(first.value("start").toArray(), (QJsonArray{2026, 3, 5, 22, 58}));
+    EXPECT_EQ(first.value("startTime").toString(), "22:58");
+    EXPECT_TRUE(summaries.at(1).toObject().value("startDate").isNull());
+    EXPECT_EQ(s.value("messages").toArray().size(), 1);
+
+    const CliRun list =
+        cli(global + QStringList{"list", folder.filePath("oven"), "2026-03-01", "2026-03-05"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.constData();
+    const QJsonObject l = QJsonDocument::fromJson(list.out).object();
+    ASSERT_EQ(l.value("entries").toArray().size(), 1);
+    EXPECT_EQ(l.value("entries").toArray().at(0).toObject().value("info").toString(), "nr 0007");
+    EXPECT_EQ(l.value("dateButton").toString(), "01.03.2026 - 05.03.2026");
+    EXPECT_TRUE(l.value("footer").toString().startsWith("1 "));
+    EXPECT_EQ(l.value("timeline").toArray().at(0).toObject().value("start").toString(),
+              "2026-03-05T22:58:00");
+
+    EXPECT_EQ(cli(global + QStringList{"list", folder.filePath("oven"), "2026-03-05", "2026-03-01"}).exitCode,
+              1);
+    EXPECT_EQ(cli(global + QStringList{"scan", folder.filePath("nothing")}).exitCode, 1);
 }

@@ -1,0 +1,155 @@
+#include "chartview/chartview.h"
+#include "shell/numbers.h"
+#include "ui/richlist.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+#include "ui/timeline.h"
+#include "ui/widgets.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zunel;
+using namespace zunel::ui;
+
+namespace {
+
+// A program folder with Polish captions and one gas oven holding the fixture cycle twice, once
+// under a name that sorts first only when case is ignored.
+class ArchiveWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.folder = dir.path() + u'/';
+        platform.separator = u',';
+        platform.clock = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
+        QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath("PL.dat"));
+        QFile settings(dir.filePath("Data.dat"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("PL\r\n0\r\n");
+        settings.close();
+        QDir(dir.path()).mkpath("Data/piec02gaz");
+        QDir(dir.path()).mkpath("Data/Alpha");
+        const QString fixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+        QFile::copy(fixture, dir.filePath("Data/piec02gaz/p0002.csv"));
+        QFile::copy(fixture, dir.filePath("Data/piec02gaz/P0010.csv"));
+        QFile header(dir.filePath("Data/piec02gaz/P0003.csv"));
+        header.open(QIODevice::WriteOnly);
+        header.write("m;1;2\r\n");
+        header.close();
+        form2 = std::make_unique<TForm2>(platform);
+        form1 = std::make_unique<TForm1>(*form2);
+        form2->setForms(form1.get(), nullptr);
+    }
+    void TearDown() override { num::setDecimalSeparator(u'.'); }
+    void chooseOven(const QString& name) { form2->ComboPiecItemSelected(form2->ComboPiec->findText(name)); }
+
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm1> form1;
+};
+
+} // namespace
+
+TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
+    EXPECT_EQ(form2->ComboPiec->count(), 2);
+    EXPECT_EQ(form2->ComboPiec->itemText(0), "Alpha");
+    chooseOven("piec02gaz");
+    EXPECT_TRUE(form2->ListBox1->isEnabled());
+    EXPECT_TRUE(form2->DataButton->isEnabled());
+    EXPECT_EQ(platform.messages, QStringList{form2->languageLine(45) + "P0003.csv"});
+    ASSERT_EQ(form2->ListBox1->count(), 2);
+    EXPECT_EQ(form2->ListBox1->entry(0).name, "p0002.csv"); // name order ignoring case
+    EXPECT_EQ(form2->ListBox1->entry(0).info, "nr p0002");
+    EXPECT_EQ(form2->ListBox1->footerText(), "2 " + form2->languageLine(9));
+    EXPECT_EQ(form2->DataButton->text(), "2026-03-05 - 2026-03-05");
+    EXPECT_EQ(form2->TimeLine->sections().size(), 2);
+    EXPECT_FALSE(form2->FooterConsLabel->text().isEmpty());
+
+    // Another range replaces the list and the timeline sections.
+    form2->wczytajKalendarz(QDate(2026, 3, 1), QDate(2026, 3, 4));
+    EXPECT_EQ(form2->ListBox1->count(), 0);
+    EXPECT_TRUE(form2->TimeLine->sections().isEmpty());
+    EXPECT_EQ(form2->ListBox1->footerText(), "0 " + form2->languageLine(9));
+    EXPECT_EQ(form2->FooterConsLabel->text(), "0");
+}
+
+TEST_F(ArchiveWindow, ClickingACycleLoadsItAndFiltersShowItsSeries) {
+    chooseOven("piec02gaz");
+    form2->ListBox1->select(1);
+    form2->ListBox1ItemClick(1);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_FALSE(form2->Chart1->isHidden());
+    EXPECT_EQ(form2->chartModel().chartTitle(), "Komora robocza [P0010]");
+    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
+    EXPECT_EQ(form2->statisticsLabels.value("PalnikStatus")->text(), "2");
+    EXPECT_FALSE(form2->statisticsPictures.value("Gaz")->isHidden());
+    // Nothing is ticked after a load, so nothing is drawn until the user ticks.
+    EXPECT_FALSE(form2->chartModel().isActive(0));
+    EXPECT_TRUE(form2->ListBoxPrawy->isItemVisible(8));   // burner 2
+    EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(11)); // no burner 3
+    form2->ListBoxPrawy->click(1);
+    EXPECT_TRUE(form2->chartModel().isActive(0));
+    EXPECT_FALSE(form2->TLabels[0]->isHidden());
+    form2->AdvSmoothButton9->click();
+    EXPECT_TRUE(form2->chartModel().isActive(8));
+    EXPECT_TRUE(form2->chartModel().isActive(zunel::cycle::ChartModel::burnerEventBase(2) + 2));
+    EXPECT_FALSE(form2->chartModel().isActive(10)); // burner 3's item is hidden, so never ticked
+    EXPECT_FALSE(form2->chartModel().isActive(23));
+    form2->AdvSmoothButton10->click();
+    EXPECT_FALSE(form2->chartModel().isActive(0));
+}
+
+TEST_F(ArchiveWindow, CalendarTwoClicksMakeARange) {
+    chooseOven("piec02gaz");
+    EXPECT_EQ(form1->AdvSmoothButton1->text(), form2->languageLine(12));
+    form2->DataButtonClick();
+    EXPECT_EQ(form1->CalendarOd->maximumDate(), QDate(2026, 3, 5));
+    form1->CalendarOdSelectDate(QDate(2026, 3, 5));
+    EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(13));
+    form1->CalendarOdSelectDate(QDate(2026, 3, 2));
+    EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(14));
+    form1->AdvSmoothButton1->click();
+    EXPECT_TRUE(form2->Popup1->isHidden());
+    EXPECT_EQ(form2->ListBox1->count(), 2);
+    EXPECT_EQ(form2->DataButton->text(), "2026-03-02 - 2026-03-05");
+    EXPECT_EQ(form2->TimeLine->rangeStart(), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    EXPECT_EQ(form2->TimeLine->rangeEnd(), QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
+}
+
+TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
+    struct Case {
+        QLineEdit* edit;
+        const char* text;
+        const char* minT;
+        const char* minM;
+        const char* maxT;
+        const char* maxM;
+    } cases[] = {
+        {form2->MinOknoZunelTempEdit, "200", "200", "15", "201", "10"},
+        {form2->MaxOknoZunelTempEdit, "2", "200", "15", "201", "10"},
+        {form2->MaxOknoZunelCzasEdit, "15", "200", "16", "201", "15"},
+        {form2->MinOknoZunelCzasEdit, "", "200", "", "201", "15"},
+    };
+    const auto defaults = form2->cureWindow();
+    EXPECT_EQ(defaults.minTemperature, "180");
+    EXPECT_EQ(defaults.maxMinutes, "10");
+    for (const auto& c : cases) {
+        c.edit->setText(QString::fromLatin1(c.text));
+        const auto w = form2->cureWindow();
+        EXPECT_EQ(w.minTemperature, c.minT) << c.text;
+        EXPECT_EQ(w.minMinutes, c.minM) << c.text;
+        EXPECT_EQ(w.maxTemperature, c.maxT) << c.text;
+        EXPECT_EQ(w.maxMinutes, c.maxM) << c.text;
+    }
+    form2->OknoWypalaniaButton->click();
+    EXPECT_FALSE(form2->ExpanderUstawieniaZunel->isHidden());
+}
