@@ -104,6 +104,7 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     setWindowTitle(QStringLiteral("MOVEK Zunel"));
     buildLayout();
     buildFloatingPanels();
+    bindLaterHandlers();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -515,6 +516,34 @@ void TForm2::buildFloatingPanels() {
     MsgDialog->setCaption(QStringLiteral("Ładowanie plików..."));
     MsgDialog->setText(QStringLiteral("Trwa ładowanie plików..."));
     MsgDialog->hide();
+}
+
+void TForm2::bindLaterHandlers() {
+    const std::pair<QPushButton*, void (TForm2::*)()> clicks[] = {
+        {AdvSmoothButton1, &TForm2::AdvSmoothButton1Click},
+        {AdvSmoothButton2, &TForm2::AdvSmoothButton2Click},
+        {AdvSmoothButton3, &TForm2::AdvSmoothButton3Click},
+        {AdvSmoothButton8, &TForm2::AdvSmoothButton8Click},
+        {AdvSmoothButton11, &TForm2::AdvSmoothButton11Click},
+        {AdvSmoothButton12, &TForm2::AdvSmoothButton12Click},
+        {AdvSmoothButton13, &TForm2::AdvSmoothButton13Click},
+        {AdvSmoothButton14, &TForm2::AdvSmoothButton14Click},
+        {AdvSmoothButton15, &TForm2::AdvSmoothButton15Click},
+        {ZunelLoadButton, &TForm2::ZunelLoadButtonClick},
+    };
+    for (const auto& [b, slot] : clicks)
+        connect(b, &QPushButton::clicked, this, slot);
+    connect(TestCheckbox, &QCheckBox::clicked, this, &TForm2::TestCheckboxClick);
+    connect(ListBox1, &RichListBox::itemDoubleClicked, this, &TForm2::ListBox1ItemDblClick);
+    if (auto* ok = EdycjaPanel->findChild<QPushButton*>(QStringLiteral("EditOK")))
+        connect(ok, &QPushButton::clicked, this, &TForm2::EditOKClick);
+    for (const char* name : {"LabeledEdit1", "EditPanelEdit", "MinOknoZunelTempEdit", "MaxOknoZunelTempEdit"})
+        if (auto* e = findChild<QLineEdit*>(QLatin1String(name)))
+            connect(e, &QLineEdit::returnPressed, this, &TForm2::LabeledEdit1KeyPress);
+    connect(GlownySrodekPager, &QTabWidget::currentChanged, this, [this](int index) {
+        if (GlownySrodekPager->widget(index) == AdvSmoothTabPager22) AdvSmoothTabPager22Show();
+        if (GlownySrodekPager->widget(index) == AdvSmoothTabPager23) AdvSmoothTabPager23Show();
+    });
 }
 
 void TForm2::FormCreate() {

@@ -124,6 +124,25 @@ public Q_SLOTS:
     void Timer1Timer();
     void GlownySrodekPagerChange();
 
+    // Bound now; the navigation, import, export, renaming and live work fill them.
+    void AdvSmoothButton1Click() {}
+    void AdvSmoothButton2Click() {}
+    void AdvSmoothButton3Click() {}
+    void AdvSmoothButton8Click() {}
+    void AdvSmoothButton11Click() {}
+    void AdvSmoothButton12Click() {}
+    void AdvSmoothButton13Click() {}
+    void AdvSmoothButton14Click() {}
+    void AdvSmoothButton15Click() {}
+    void ZunelLoadButtonClick() {}
+    void TestCheckboxClick() {}
+    void ListBox1ItemDblClick(int) {}
+    void LabeledEdit1KeyPress() {}
+    void EditOKClick() {}
+    void EdycjaPanelEndCollapsePanel() {}
+    void AdvSmoothTabPager22Show() {}
+    void AdvSmoothTabPager23Show() {}
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -134,6 +153,7 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void buildFloatingPanels();
+    void bindLaterHandlers();
     void applyLanguageCaptions();
     void buildStatisticsPages();
     // Shows the statistics panel and the chart model in their widgets.

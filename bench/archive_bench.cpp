@@ -1,0 +1,140 @@
+// Choosing a large oven and listing a month of it, against a naive whole-file read of the same
+// folder. Prints figures; never fails on a time.
+//
+//   archive_bench [OVEN_DIR] [--files N] [--rows N]
+//
+// The oven folder is generated once (deterministically) when it does not hold the files yet.
+#include "archive/curemeasures.h"
+#include "archive/listing.h"
+#include "archive/summaries.h"
+#include "cycle/cyclefile.h"
+#include "shell/language.h"
+#include "shell/numbers.h"
+#include "shell/platform.h"
+#include "shell/textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <gen/cyclegen.h>
+
+using namespace zunel;
+
+namespace {
+
+double seconds(QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+void generate(const QString& folder, int files, int rows, const QDate& lastDay) {
+    QDir().mkpath(folder);
+    // About twenty cycles a day, ending on lastDay, so 31 days hold about 600 cycles.
+    const int perDay = 20;
+    for (int i = 0; i < files; ++i) {
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("P%1.csv").arg(i + 1, 5, 10, QLatin1Char('0')));
+        if (QFileInfo::exists(path)) continue;
+        gen::CycleSpec spec;
+        spec.seed = static_cast<quint32>(i + 1);
+        spec.heatingType = 1;
+        spec.burnerCount = 4;
+        spec.partProbes = 2;
+        spec.intervalSeconds = 1;
+        spec.rowCount = rows;
+        spec.decimalSeparator = u',';
+        spec.ovenId = QStringLiteral("benchoven");
+        const int day = (files - 1 - i) / perDay;
+        spec.start = QDateTime(lastDay.addDays(-day), QTime(0, 30).addSecs((i % perDay) * 4300));
+        gen::writeCycleFile(path, gen::generateCycle(spec));
+        if ((i + 1) % 500 == 0) std::fprintf(stderr, "generated %d of %d\n", i + 1, files);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    int files = 10000, rows = 5400;
+    QString folder = QDir::temp().filePath(QStringLiteral("zunel-bench-oven"));
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--files") && i + 1 < args.size())
+            files = args[++i].toInt();
+        else if (args[i] == QLatin1String("--rows") && i + 1 < args.size())
+            rows = args[++i].toInt();
+        else
+            folder = args[i];
+    }
+    num::setDecimalSeparator(u',');
+    const QDate today(2026, 12, 13);
+    generate(folder, files, rows, today);
+
+    LanguageTable language;
+    language.load(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"));
+    FixedPlatform platform;
+    platform.separator = u',';
+    platform.clock = QDateTime(today, QTime(12, 0));
+
+    // Choosing the oven: summaries from the head and tail of every file. The first run warms
+    // the page cache; the figures are of the runs after it.
+    archive::OvenScan scan;
+    double scanBest = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        scan = archive::scanOven(folder, today, language);
+        if (run > 0) scanBest = std::min(scanBest, seconds(t));
+    }
+
+    // The naive way: read every file whole, then take its first data row and last line.
+    double naiveBest = 1e9;
+    qint64 bytes = 0;
+    for (int run = 0; run < 2; ++run) {
+        QElapsedTimer t;
+        t.start();
+        bytes = 0;
+        int found = 0;
+        for (const QString& name : archive::listCycleFiles(folder)) {
+            const QStringList lines = text::readLines(QDir(folder).filePath(name));
+            for (const QString& line : lines)
+                bytes += line.size() + 2;
+            for (const QString& line : lines)
+                if (cycle::isDataRowLine(line)) {
+                    ++found;
+                    break;
+                }
+            if (!lines.isEmpty() && cycle::isDataRowLine(lines.last())) ++found;
+        }
+        if (run > 0) naiveBest = std::min(naiveBest, seconds(t));
+        if (found == 0) std::fprintf(stderr, "no rows found\n");
+    }
+
+    // Listing the last 31 days with rating bars: the first listing reads the files it rates,
+    // later ones (another range and back) take the kept measures.
+    archive::CureMeasureCache cache;
+    const QString ovenFolder = folder + u'/';
+    auto rating = [&](const archive::CycleSummary& s) { return archive::cycleRating(s, ovenFolder, cache); };
+    QElapsedTimer t;
+    t.start();
+    archive::CycleListing listing =
+        archive::buildListing(scan.summaries, today.addDays(-30), today, language, platform, rating);
+    const double firstListing = seconds(t);
+    const int readsAfterFirst = cache.fileReads();
+    t.restart();
+    archive::buildListing(scan.summaries, today.addDays(-5), today, language, platform, rating);
+    listing = archive::buildListing(scan.summaries, today.addDays(-30), today, language, platform, rating);
+    const double warmListings = seconds(t) / 2;
+
+    std::printf("oven folder: %s\n", qPrintable(folder));
+    std::printf("files: %lld, %.1f MB in all\n", static_cast<long long>(scan.summaries.size()), bytes / 1e6);
+    std::printf("choose oven (head and tail), warm: %.3f s\n", scanBest);
+    std::printf("naive whole-file read, warm:       %.3f s  (%.1f times slower)\n", naiveBest,
+                naiveBest / scanBest);
+    std::printf("list 31 days: %lld cycles\n", static_cast<long long>(listing.entries.size()));
+    std::printf("  first listing with rating bars:  %.3f s (%d file reads)\n", firstListing, readsAfterFirst);
+    std::printf("  later listings, measures kept:    %.4f s (%d more file reads)\n", warmListings,
+                cache.fileReads() - readsAfterFirst);
+    return 0;
+}
