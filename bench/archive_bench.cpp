@@ -58,12 +58,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     int files = 10000, rows = 5400;
+    bool scanOnly = false;
     QString folder = QDir::temp().filePath(QStringLiteral("zunel-bench-oven"));
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--files") && i + 1 < args.size())
             files = args[++i].toInt();
         else if (args[i] == QLatin1String("--rows") && i + 1 < args.size())
             rows = args[++i].toInt();
+        else if (args[i] == QLatin1String("--scan-only"))
+            scanOnly = true;
+        else if (args[i].startsWith(QLatin1String("--")))
+            return std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i])), 2;
         else
             folder = args[i];
     }
@@ -86,6 +91,11 @@ int main(int argc, char** argv) {
         t.start();
         scan = archive::scanOven(folder, today, language);
         if (run > 0) scanBest = std::min(scanBest, seconds(t));
+    }
+
+    if (scanOnly) {
+        std::printf("choose oven (head and tail), warm: %.3f s\n", scanBest);
+        return 0;
     }
 
     // The naive way: read every file whole, then take its first data row and last line.

@@ -1,5 +1,7 @@
 #include "archive/curemeasures.h"
 
+#include "archive/linereader.h"
+
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
 #include "shell/error.h"
@@ -7,6 +9,7 @@
 #include "shell/textfile.h"
 
 #include <QFileInfo>
+#include <deque>
 
 namespace zunel::archive {
 
@@ -37,38 +40,62 @@ std::optional<QDate> rowDate(const FieldView& row) {
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
+// Walks the lines a measure looks at: line 0, then every line with two more after it. Only the
+// lines up to the one the measure stops at are read.
+template <class Visit> void walkLines(LineReader& reader, Visit&& visit) {
+    std::deque<QString> window; // line n and up to two lines after it
+    auto fill = [&] {
+        while (window.size() < 3) {
+            std::optional<QString> line = reader.next();
+            if (!line) break;
+            window.push_back(std::move(*line));
+        }
+    };
+    fill();
+    for (qsizetype n = 0; !window.empty() && (n == 0 || window.size() == 3); ++n) {
+        if (visit(window.front())) return;
+        window.pop_front();
+        fill();
+    }
+}
+
 } // namespace
 
 int secondsAtTemperature(const QString& path, int temperature) {
-    const QStringList lines = cycle::readCycleFile(path);
+    LineReader reader(path);
+    int result = 0;
     FieldView row;
-    for (qsizetype n = 0; n == 0 || n < lines.size() - 2; ++n) {
-        if (n >= lines.size()) break;
-        row.split(lines.at(n));
-        if (row.size() == 0 || !cycle::isDataRowLine(lines.at(n))) continue;
+    walkLines(reader, [&](const QString& line) {
+        if (!cycle::isDataRowLine(line)) return false;
+        row.split(line);
         const int start = clockSeconds(row);
         const double chamber = num::toDouble(row.at(f::WorkingChamber));
-        if (!(chamber >= temperature - 5 && chamber > 0)) continue;
-        const FieldView last(lines.last());
+        if (!(chamber >= temperature - 5 && chamber > 0)) return false;
+        const std::optional<QString> lastText = lastLine(reader.file());
+        const FieldView last(lastText.value_or(QString()));
         const int end = clockSeconds(last);
         const std::optional<QDate> from = rowDate(row), to = rowDate(last);
-        if (from && to) return static_cast<int>(std::llabs(from->daysTo(*to) * 86400LL + end - start));
-        // Without dates on both rows: clock times, and an end before the start means midnight passed.
-        return end >= start ? end - start : end + 86400 - start;
-    }
-    return 0;
+        if (from && to) {
+            result = static_cast<int>(std::llabs(from->daysTo(*to) * 86400LL + end - start));
+        } else {
+            // Without dates on both rows: clock times, and an end before the start means midnight passed.
+            result = end >= start ? end - start : end + 86400 - start;
+        }
+        return true;
+    });
+    return result;
 }
 
 int programmedSeconds(const QString& path) {
-    const QStringList lines = cycle::readCycleFile(path);
-    FieldView row;
-    for (qsizetype n = 0; n == 0 || n < lines.size() - 2; ++n) {
-        if (n >= lines.size()) break;
-        if (!cycle::isDataRowLine(lines.at(n))) continue;
-        row.split(lines.at(n));
-        return num::toInt(row.at(f::CuringMinutes)) * 60 + num::toInt(row.at(f::CuringSeconds));
-    }
-    return 0;
+    LineReader reader(path);
+    int result = 0;
+    walkLines(reader, [&](const QString& line) {
+        if (!cycle::isDataRowLine(line)) return false;
+        const FieldView row(line);
+        result = num::toInt(row.at(f::CuringMinutes)) * 60 + num::toInt(row.at(f::CuringSeconds));
+        return true;
+    });
+    return result;
 }
 
 CureMeasureCache::Entry& CureMeasureCache::entryFor(const QString& path) {

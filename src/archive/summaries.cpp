@@ -1,5 +1,7 @@
 #include "archive/summaries.h"
 
+#include "archive/linereader.h"
+
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
 #include "shell/language.h"
@@ -42,48 +44,6 @@ std::optional<QDate> rowDate(const FieldView& row) {
     if (!y || !m || !d || *y == 0 || *m == 0 || *d == 0) return std::nullopt;
     const QDate date(2000 + *y, *m, *d);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-// Reads the first line that is a data row, without reading the rest of the file.
-std::optional<QString> firstDataRow(QFile& file) {
-    bool first = true;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(1 << 20);
-        if (first && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
-            // Two-byte text cannot be read line by line as bytes; take the whole file then.
-            file.seek(0);
-            for (const QString& line : text::splitLines(text::decode(file.readAll())))
-                if (cycle::isDataRowLine(line)) return line;
-            return std::nullopt;
-        }
-        first = false;
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-        const QString line = text::decode(bytes);
-        if (cycle::isDataRowLine(line)) return line;
-    }
-    return std::nullopt;
-}
-
-// The last line of the file, as a line list would hold it (a final line break ends the last
-// line rather than starting an empty one). Reads only the tail.
-std::optional<QString> lastLine(QFile& file) {
-    const qint64 size = file.size();
-    if (size == 0) return std::nullopt;
-    for (qint64 chunk = 4096;; chunk *= 4) {
-        const qint64 from = std::max<qint64>(0, size - chunk);
-        file.seek(from);
-        const QByteArray tail = file.read(size - from);
-        const QStringList lines = text::splitLines(text::decode(tail));
-        if (lines.isEmpty()) return std::nullopt;
-        // Unless the whole file was read, the first piece may be a cut line: need two lines.
-        if (from == 0 || lines.size() >= 2) {
-            QString last = lines.last();
-            if (from == 0 && last.startsWith(QChar(0xFEFF))) last.remove(0, 1);
-            return last;
-        }
-    }
 }
 
 } // namespace

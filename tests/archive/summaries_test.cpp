@@ -200,3 +200,30 @@ TEST_F(ArchiveTest, RatingIsComputedOnceWhileTheFileStaysTheSame) {
     EXPECT_EQ(cycleRating(s, dir.filePath("oven"), cache), 50);
     EXPECT_EQ(cache.fileReads(), 4);
 }
+
+TEST_F(ArchiveTest, LastLineIsTakenAsALineListHoldsIt) {
+    const QString last = row({{3, "9"}, {4, "30"}, {6, "7,5"}});
+    const QString longLast = row({{3, "9"}, {4, "30"}, {6, "7,5"}, {70, QString(3000, u'7')}});
+    struct Case {
+        QByteArray bytes;
+        bool ended;
+    } cases[] = {
+        {("m\r\n" + row() + "\r\n" + last + "\r\n").toUtf8(), true},
+        {("m\r\n" + row() + "\r\n" + last).toUtf8(), true},               // no final line break
+        {("m\n" + row() + "\n" + last + "\n").toUtf8(), true},            // LF only
+        {("m\r\n" + row() + "\r\n" + longLast + "\r\n").toUtf8(), true},  // longer than one tail read
+        {("m\r\n" + row() + "\r\n" + last + "\r\n\r\n").toUtf8(), false}, // an empty last line
+        {("\xEF\xBB\xBF" + row() + "\r\n").toUtf8(), true},               // one line with a mark
+    };
+    for (const auto& c : cases) {
+        QFile f(dir.filePath("oven/L.csv"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.bytes);
+        f.close();
+        const CycleSummary s = summariseCycle(f.fileName(), today, nullptr);
+        EXPECT_EQ(s.end.has_value(), c.ended) << c.bytes.right(20).toStdString();
+        if (c.ended) {
+            EXPECT_EQ(s.consumption.value_or(""), s.endTime->at(0) == "9" ? "7,5" : "1,5");
+        }
+    }
+}
