@@ -161,6 +161,9 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     legend->setVisible(false);
     // Dragging is ours (it must ask the scroll check first); the wheel neither zooms nor pans.
     setInteractions(QCP::Interactions());
+    // Wide antialiased polylines through the stroker cost over 100 ms for a day of noisy samples;
+    // drawn as separate segments they take a few milliseconds and look the same.
+    setPlottingHint(QCP::phFastPolylines, true);
     xAxis->setTicker(QSharedPointer<SampleTicker>::create([this](double key) { return labelAt(key); }));
     xAxis->setTickLabelRotation(45);
     yAxis->setTicker(QSharedPointer<DegreeTicker>::create());
