@@ -171,19 +171,19 @@ int main(int argc, char** argv) {
     const char* keep = textArg(argc, argv, "--keep");
     const QString path = keep ? QString::fromLocal8Bit(keep) : dir.filePath(QStringLiteral("cycle.csv"));
     {
-        gen::CycleSpec spec;
-        spec.heatingType = 1;
-        spec.burnerCount = 4;
-        spec.secondChannel = true;
-        spec.channelCount = 4;
-        spec.airing = true;
-        spec.partProbes = 2;
-        spec.intervalSeconds = 1;
-        spec.rowCount = rows;
-        spec.form = gen::CycleForm::Archive;
-        spec.decimalSeparator = u',';
+        gen::CycleSpec settings;
+        settings.heatingType = 1;
+        settings.burnerCount = 4;
+        settings.secondChannel = true;
+        settings.channelCount = 4;
+        settings.airing = true;
+        settings.partProbes = 2;
+        settings.intervalSeconds = 1;
+        settings.rowCount = rows;
+        settings.form = gen::CycleForm::Archive;
+        settings.decimalSeparator = u',';
         const auto start = Clock::now();
-        gen::writeCycleFile(path, gen::generateCycle(spec));
+        gen::writeCycleFile(path, gen::generateCycle(settings));
         std::printf("cycle file: %d rows, %.1f MB, generated in %.0f ms\n", rows,
                     QFile(path).size() / 1048576.0, msSince(start));
     }
