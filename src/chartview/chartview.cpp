@@ -1,17 +1,177 @@
 #include "chartview/chartview.h"
 
+#include "chartview/pictures.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace zunel::chartview {
+
+using cycle::ChartModel;
+using cycle::Series;
+using cycle::SeriesKind;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Share of the value span left free above and below the data when the axes fit it.
+constexpr double kValueRoom = 0.02;
+
+QColor colorOf(cycle::Rgb rgb) {
+    return QColor(QRgb(rgb));
+}
+
+// Time axis: ticks on whole samples only, each labelled with the time text of the sample under
+// it. Only the ticks in view ask for a label, so a day of samples costs a dozen look-ups.
+class SampleTicker : public QCPAxisTicker {
+public:
+    explicit SampleTicker(std::function<QString(double)> label) : label_(std::move(label)) {
+        setTickCount(10);
+    }
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, std::round(QCPAxisTicker::getTickStep(range)));
+    }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override { return label_(tick); }
+
+private:
+    std::function<QString(double)> label_;
+};
+
+// Temperature axis: "0.0" with the decimal separator the program reads and writes numbers with.
+class DegreeTicker : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+        if (std::fabs(tick) < 1e-9) tick = 0; // no "-0.0" from rounding noise
+        QString text = QLocale::c().toString(tick, 'f', 1);
+        const QChar separator = num::decimalSeparator();
+        if (separator != u'.') text.replace(u'.', separator);
+        return text;
+    }
+};
+
+// On/off bars: one graph per output, each bar a line from (x0, lane) to (x1, lane) and a NaN
+// point between bars, so thousands of periods cost one graph and no items. The pen follows the
+// lane spacing on screen, thick when zoomed in and thin enough to keep lanes apart when not.
+class BarGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const double lane = std::fabs(valueAxis()->coordToPixel(1) - valueAxis()->coordToPixel(0));
+        QPen pen = this->pen();
+        pen.setWidthF(std::clamp(lane * 0.7, 2.0, 8.0));
+        pen.setCapStyle(Qt::SquareCap);
+        setPen(pen);
+        QCPGraph::draw(painter);
+    }
+
+    // A period of a single sample has no length; it is drawn as a dot of the bar's width
+    // (Qt draws nothing for a line without length).
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0) return;
+        applyDefaultAntialiasingHint(painter);
+        const QPointF* previous = nullptr;
+        for (const QPointF& point : lines) {
+            if (std::isnan(point.x()) || std::isnan(point.y())) {
+                previous = nullptr;
+                continue;
+            }
+            if (previous) {
+                QLineF segment(*previous, point);
+                if (segment.length() < 0.5)
+                    segment =
+                        QLineF(segment.center() - QPointF(0.25, 0), segment.center() + QPointF(0.25, 0));
+                painter->drawLine(segment);
+            }
+            previous = &point;
+        }
+    }
+};
+
+// Burner events: each point drawn as the picture of its state, sized from its radius.
+class BubbleGraph : public QCPGraph {
+public:
+    BubbleGraph(QCPAxis* key, QCPAxis* value, int state, const ChartView* view)
+        : QCPGraph(key, value), state_(state), view_(view) {
+        setLineStyle(lsNone);
+        setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    }
+
+    QVector<double> radii; // parallel to the data
+
+protected:
+    void draw(QCPPainter* painter) override {
+        if (data()->isEmpty() || !keyAxis() || !valueAxis()) return;
+        const double maxRadius = radii.isEmpty() ? 0 : *std::max_element(radii.cbegin(), radii.cend());
+        const double reach = view_->bubbleDiameterPixels(maxRadius) / 2 + 1;
+        // Bubbles whose centre lies just outside the plot still show their edge.
+        const QRect plot = keyAxis()->axisRect()->rect();
+        const double a = keyAxis()->pixelToCoord(plot.left() - reach);
+        const double b = keyAxis()->pixelToCoord(plot.right() + reach);
+        auto begin = data()->findBegin(std::min(a, b), false);
+        auto end = data()->findEnd(std::max(a, b), false);
+        const auto first = data()->constBegin();
+        QPointF last(kNaN, kNaN);
+        for (auto it = begin; it != end; ++it) {
+            if (std::isnan(it->value)) continue;
+            const QPointF centre(keyAxis()->coordToPixel(it->key), valueAxis()->coordToPixel(it->value));
+            // Where a whole day sits in a few hundred pixels, one picture per spot is enough.
+            if (std::fabs(centre.x() - last.x()) < 1 && std::fabs(centre.y() - last.y()) < 1) continue;
+            last = centre;
+            const double radius = radii.value(static_cast<int>(it - first), 0);
+            const QPixmap& picture = pictureFor(view_->bubbleDiameterPixels(radius));
+            painter->drawPixmap(centre - QPointF(picture.width() / 2.0, picture.height() / 2.0), picture);
+        }
+    }
+
+private:
+    const QPixmap& pictureFor(double diameter) {
+        const int side = std::max(1, static_cast<int>(std::lround(diameter)));
+        auto it = pictures_.find(side);
+        if (it == pictures_.end())
+            it = pictures_.insert(side, QPixmap::fromImage(pictures::burnerState(state_, QSize(side, side))));
+        return *it;
+    }
+
+    int state_;
+    const ChartView* view_;
+    QHash<int, QPixmap> pictures_;
+};
+
+bool sortedKeys(const QVector<double>& keys) {
+    return std::is_sorted(keys.cbegin(), keys.cend());
+}
+
+} // namespace
 
 ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), QFont(font().family(), 11, QFont::Bold));
     plotLayout()->addElement(0, 0, title_);
     legend->setVisible(false);
-    yAxis->setNumberFormat(QStringLiteral("f"));
-    yAxis->setNumberPrecision(1);
+    // Dragging is ours (it must ask the scroll check first); the wheel neither zooms nor pans.
+    setInteractions(QCP::Interactions());
+    // Wide antialiased polylines through the stroker cost over 100 ms for a day of noisy samples;
+    // drawn as separate segments they take a few milliseconds and look the same.
+    setPlottingHint(QCP::phFastPolylines, true);
+    xAxis->setTicker(QSharedPointer<SampleTicker>::create([this](double key) { return labelAt(key); }));
+    xAxis->setTickLabelRotation(45);
+    yAxis->setTicker(QSharedPointer<DegreeTicker>::create());
     yAxis->setRange(0, 250);
     xAxis->setRange(0, 100);
 }
+
+ChartView::~ChartView() = default;
 
 void ChartView::setTitle(const QString& text) {
     title_->setText(text);
@@ -19,6 +179,379 @@ void ChartView::setTitle(const QString& text) {
 
 QString ChartView::title() const {
     return title_->text();
+}
+
+void ChartView::removeGraphs() {
+    for (QCPGraph* graph : std::as_const(graphs_))
+        removeGraph(graph);
+    graphs_.clear();
+    state_.clear();
+    labelSeries_ = -1;
+}
+
+void ChartView::setModel(const ChartModel* model) {
+    removeGraphs();
+    model_ = model;
+    synced_ = false;
+    if (!model_) return;
+    graphs_.reserve(model_->seriesCount());
+    for (int i = 0; i < model_->seriesCount(); ++i) {
+        const Series& s = model_->series(i);
+        QCPGraph* graph = nullptr;
+        switch (s.kind) {
+        case SeriesKind::Arrow:
+            graph = new BarGraph(xAxis, yAxis);
+            break;
+        case SeriesKind::Bubble:
+            graph = new BubbleGraph(xAxis, yAxis, s.statePicture, this);
+            break;
+        default:
+            graph = new QCPGraph(xAxis, yAxis);
+            break;
+        }
+        graphs_.append(graph);
+        styleGraph(i);
+    }
+    state_.fill(Synced(), model_->seriesCount());
+}
+
+void ChartView::styleGraph(int index) {
+    const Series& s = model_->series(index);
+    QCPGraph* graph = graphs_[index];
+    graph->setAdaptiveSampling(true);
+    switch (s.kind) {
+    case SeriesKind::Line: {
+        // QCustomPlot draws straight segments between samples; at one sample every few seconds
+        // a curve through them would look the same and could only invent overshoots.
+        QPen pen(colorOf(s.outline ? s.outline : s.color), s.lineWidth);
+        pen.setJoinStyle(Qt::RoundJoin);
+        graph->setPen(pen);
+        graph->setLineStyle(QCPGraph::lsLine);
+        break;
+    }
+    case SeriesKind::Area: {
+        graph->setPen(Qt::NoPen);
+        graph->setLineStyle(QCPGraph::lsLine);
+        // From transparent white at the axis to pale yellow at the top of the area.
+        QLinearGradient fill(0, 1, 0, 0);
+        fill.setCoordinateMode(QGradient::ObjectMode);
+        fill.setColorAt(0, QColor(255, 255, 255, 0));
+        fill.setColorAt(1, colorOf(s.color));
+        graph->setBrush(QBrush(fill));
+        break;
+    }
+    case SeriesKind::Arrow:
+        graph->setPen(QPen(colorOf(s.color), 4, Qt::SolidLine, Qt::SquareCap));
+        graph->setLineStyle(QCPGraph::lsLine);
+        break;
+    case SeriesKind::Bubble:
+        graph->setPen(QPen(colorOf(s.color)));
+        break;
+    }
+}
+
+QCPGraph* ChartView::seriesGraph(int index) const {
+    return graphs_.value(index, nullptr);
+}
+
+double ChartView::bubbleRadius(int index, int point) const {
+    const auto* bubbles = dynamic_cast<const BubbleGraph*>(seriesGraph(index));
+    return bubbles ? bubbles->radii.value(point, 0) : 0;
+}
+
+double ChartView::bubbleDiameterPixels(double radius) const {
+    const double unit = std::fabs(yAxis->coordToPixel(1) - yAxis->coordToPixel(0));
+    return std::clamp(2 * radius * unit, 16.0, 40.0);
+}
+
+namespace {
+
+// An on/off bar with its ends in drawing order.
+struct Bar {
+    double x0, y0, x1, y1;
+};
+
+QVector<Bar> barsOf(const Series& s, int from) {
+    QVector<Bar> bars;
+    bars.reserve(s.arrows.size() - from);
+    for (auto it = s.arrows.cbegin() + from; it != s.arrows.cend(); ++it) {
+        if (it->x0 <= it->x1)
+            bars.append(Bar{it->x0, it->y0, it->x1, it->y1});
+        else
+            bars.append(Bar{it->x1, it->y1, it->x0, it->y0});
+    }
+    return bars;
+}
+
+bool barBefore(const Bar& a, const Bar& b) {
+    return a.x0 < b.x0;
+}
+
+bool bubbleBefore(const cycle::BubblePoint& a, const cycle::BubblePoint& b) {
+    return a.x < b.x;
+}
+
+// Whether the points added since the last sync can simply go after the drawn ones. Lines can
+// always be merged in; bars and bubbles are appended only when they come after what is drawn,
+// since their per-point extras (gaps, radii) follow the order of the data.
+bool appendable(const Series& s, int from, double lastKey) {
+    switch (s.kind) {
+    case SeriesKind::Arrow: {
+        const QVector<Bar> bars = barsOf(s, from);
+        return std::is_sorted(bars.cbegin(), bars.cend(), barBefore) && bars.front().x0 >= lastKey;
+    }
+    case SeriesKind::Bubble:
+        return std::is_sorted(s.bubbles.cbegin() + from, s.bubbles.cend(), bubbleBefore) &&
+               s.bubbles.at(from).x >= lastKey;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void ChartView::syncSeries(int index) {
+    const Series& s = model_->series(index);
+    QCPGraph* graph = graphs_[index];
+    Synced& done = state_[index];
+    graph->setName(s.title);
+    graph->setVisible(s.active);
+
+    const int count = s.pointCount();
+    const bool grew = done.count >= 0 && done.clears == s.clears && count >= done.count;
+    if (grew && count == done.count) return;
+    const bool append = grew && (done.count == 0 || appendable(s, done.count, done.lastKey));
+    const int from = append ? done.count : 0;
+
+    // Points are built into one vector and handed over whole: set() keeps the vector itself
+    // (implicitly shared), so a day of samples is never held twice.
+    QVector<QCPGraphData> points;
+    bool sorted = true;
+    const double none = -std::numeric_limits<double>::infinity();
+    double lastKey = append && from > 0 ? done.lastKey : none;
+    auto push = [&](double key, double value) {
+        if (key < lastKey) sorted = false;
+        lastKey = key;
+        points.append(QCPGraphData(key, value));
+    };
+
+    switch (s.kind) {
+    case SeriesKind::Line:
+    case SeriesKind::Area:
+        points.reserve(count - from);
+        for (int i = from; i < count; ++i)
+            push(s.xs[i], s.ys[i]);
+        break;
+    case SeriesKind::Arrow: {
+        QVector<Bar> bars = barsOf(s, from);
+        std::stable_sort(bars.begin(), bars.end(), barBefore);
+        points.reserve(bars.size() * 3);
+        for (const Bar& bar : bars) {
+            if (lastKey != none) {
+                // Overlapping periods on one lane look like one bar, so they are drawn as one.
+                if (bar.x0 < lastKey && !points.isEmpty()) {
+                    if (bar.x1 > lastKey) points.last().key = lastKey = bar.x1;
+                    continue;
+                }
+                push((lastKey + bar.x0) / 2, kNaN);
+            }
+            push(bar.x0, bar.y0);
+            push(bar.x1, bar.y1);
+        }
+        break;
+    }
+    case SeriesKind::Bubble: {
+        auto* bubbles = static_cast<BubbleGraph*>(graph);
+        if (!append) bubbles->radii.clear();
+        QVector<cycle::BubblePoint> centres(s.bubbles.cbegin() + from, s.bubbles.cend());
+        std::stable_sort(centres.begin(), centres.end(), bubbleBefore);
+        points.reserve(centres.size());
+        bubbles->radii.reserve(bubbles->radii.size() + centres.size());
+        for (const cycle::BubblePoint& b : centres) {
+            push(b.x, b.y);
+            bubbles->radii.append(b.radius);
+        }
+        break;
+    }
+    }
+
+    QSharedPointer<QCPGraphDataContainer> data = graph->data();
+    if (append) {
+        if (!points.isEmpty()) data->add(points, sorted);
+    } else {
+        data->set(points, sorted);
+    }
+    done.clears = s.clears;
+    done.count = count;
+    done.lastKey = data->isEmpty() ? 0 : (data->constEnd() - 1)->key;
+}
+
+void ChartView::chooseLabelSeries() {
+    // The time texts of series 0 label the axis; without T1 points (a live view with T1 off,
+    // an oven without it) the first other series with time texts stands in.
+    static const int order[] = {cycle::series::T1,
+                                cycle::series::T2,
+                                cycle::series::WorkingChamber,
+                                cycle::series::SetPoint,
+                                8,
+                                9,
+                                10,
+                                11,
+                                12,
+                                13,
+                                14,
+                                15,
+                                cycle::series::Power,
+                                cycle::series::Part1,
+                                cycle::series::Part2,
+                                cycle::series::CureUpper,
+                                cycle::series::CureLower};
+    labelSeries_ = -1;
+    for (int index : order) {
+        if (model_->pointCount(index) > 0) {
+            labelSeries_ = index;
+            labelKeysSorted_ = sortedKeys(model_->series(index).xs);
+            return;
+        }
+    }
+}
+
+QString ChartView::labelAt(double key) const {
+    if (!model_ || labelSeries_ < 0) return QString();
+    const Series& s = model_->series(labelSeries_);
+    const QVector<double>& xs = s.xs;
+    if (xs.isEmpty() || s.labels.size() != xs.size()) return QString();
+    qsizetype best = -1;
+    if (labelKeysSorted_) {
+        const auto it = std::lower_bound(xs.cbegin(), xs.cend(), key);
+        best = it - xs.cbegin();
+        if (best == xs.size() || (best > 0 && key - xs[best - 1] <= xs[best] - key)) --best;
+    } else {
+        for (qsizetype i = 0; i < xs.size(); ++i)
+            if (best < 0 || std::fabs(xs[i] - key) < std::fabs(xs[best] - key)) best = i;
+    }
+    // A tick between samples (or beyond the data) has no time of its own.
+    if (best < 0 || std::fabs(xs[best] - key) > 0.5) return QString();
+    return s.labels[best];
+}
+
+bool ChartView::syncFromModel() {
+    if (!model_ || (synced_ && model_->revision() == syncedRevision_)) return false;
+    for (int i = 0; i < graphs_.size(); ++i)
+        syncSeries(i);
+    title_->setText(model_->chartTitle());
+    yAxis->setLabel(model_->leftAxisTitle());
+    xAxis->setLabel(model_->bottomAxisTitle());
+    chooseLabelSeries();
+    if (automatic_) fitAxes();
+    synced_ = true;
+    syncedRevision_ = model_->revision();
+    return true;
+}
+
+void ChartView::refresh() {
+    syncFromModel();
+    replot();
+}
+
+void ChartView::fitAxes() {
+    // Only drawn series count; an axis with nothing drawn on it keeps its range. The value axis
+    // gets a little room above and below, so a line at the extreme (the lowest on/off lane, a
+    // flat set point) is not hidden under the frame.
+    xAxis->rescale(true);
+    bool found = false;
+    QCPRange values;
+    for (QCPGraph* graph : std::as_const(graphs_)) {
+        if (!graph->visible()) continue;
+        bool has = false;
+        const QCPRange r = graph->getValueRange(has);
+        if (!has) continue;
+        values = found ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
+        found = true;
+    }
+    if (!found) return;
+    const double room = values.size() > 0 ? values.size() * kValueRoom : 1.0;
+    yAxis->setRange(values.lower - room, values.upper + room);
+}
+
+void ChartView::zoomReset() {
+    automatic_ = true;
+    fitAxes();
+}
+
+void ChartView::ZoomPercent(double percent) {
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        const QCPRange r = axis->range();
+        const double c = (r.upper - r.lower) * (percent - 100) / 100;
+        axis->setRange(r.lower + c, r.upper - c);
+    }
+    automatic_ = false;
+}
+
+double ChartView::CalcPosPoint(int pixelX) const {
+    return xAxis->pixelToCoord(pixelX);
+}
+
+void ChartView::SaveToBitmapFile(const QString& fileName) {
+    const QPixmap picture = toPixmap(width(), height());
+    // The format is named, so the extension cannot turn the bitmap into anything else.
+    if (picture.isNull() || !picture.save(fileName, "BMP"))
+        throw Error(QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+}
+
+bool ChartView::scrollAxis(QCPAxis* axis, const QCPRange& from, double shift) {
+    const double newMin = from.lower + shift, newMax = from.upper + shift;
+    if (axis->range().lower == newMin && axis->range().upper == newMax) return false;
+    if (scrollCheck_ && !scrollCheck_(axis, newMin, newMax)) return false;
+    axis->setRange(newMin, newMax);
+    automatic_ = false;
+    return true;
+}
+
+void ChartView::mousePressEvent(QMouseEvent* event) {
+    QCustomPlot::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && axisRect()->rect().contains(event->position().toPoint())) {
+        dragging_ = true;
+        dragStart_ = event->position();
+        dragX_ = xAxis->range();
+        dragY_ = yAxis->range();
+    }
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+    QCustomPlot::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    Q_EMIT chartMouseMove(at.x(), at.y());
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+    // The data follows the pointer: moving right shows earlier samples, moving down higher values.
+    const QPointF moved = event->position() - dragStart_;
+    const QRect plot = axisRect()->rect();
+    bool changed = false;
+    if (plot.width() > 0) changed |= scrollAxis(xAxis, dragX_, -moved.x() / plot.width() * dragX_.size());
+    if (plot.height() > 0) changed |= scrollAxis(yAxis, dragY_, moved.y() / plot.height() * dragY_.size());
+    if (changed) replot(rpQueuedReplot);
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+    QCustomPlot::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void ChartView::wheelEvent(QWheelEvent* event) {
+    QCustomPlot::wheelEvent(event);
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    // A turn the other way starts a new notch.
+    if ((delta > 0) != (wheelAngle_ > 0)) wheelAngle_ = 0;
+    wheelAngle_ += delta;
+    while (wheelAngle_ >= 120) {
+        wheelAngle_ -= 120;
+        Q_EMIT chartMouseWheelUp();
+    }
+    while (wheelAngle_ <= -120) {
+        wheelAngle_ += 120;
+        Q_EMIT chartMouseWheelDown();
+    }
 }
 
 } // namespace zunel::chartview

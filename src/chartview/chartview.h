@@ -1,15 +1,49 @@
 #pragma once
 
 #include "chartview/qcp.h"
+#include "cycle/chartmodel.h"
+
+#include <QVector>
+#include <functional>
 
 namespace zunel::chartview {
 
 // The QCustomPlot widget that draws the cycle chart: a title above the plot, a temperature axis
-// on the left and a time axis at the bottom.
+// on the left and a time axis at the bottom, and one graph per series of a ChartModel.
+//
+// The model is the truth: loader, live plotting, export and the read-out work on it, and the
+// view copies what changed into its graphs on syncFromModel (or refresh). The user scrolls by
+// dragging with the left button; the wheel does not zoom or pan, it only reports notches.
 class ChartView : public QCustomPlot {
     Q_OBJECT
 public:
+    // Asked before a drag moves an axis to [newMin, newMax]; false keeps the axis where it is.
+    using ScrollCheck = std::function<bool(QCPAxis* axis, double newMin, double newMax)>;
+
     explicit ChartView(QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    // The model to draw; it must outlive the view or be replaced first. Creates one graph per
+    // series; nullptr removes them. The next syncFromModel copies everything.
+    void setModel(const cycle::ChartModel* model);
+    const cycle::ChartModel* model() const { return model_; }
+
+    // Brings the graphs, titles and visibility in line with the model when its revision moved
+    // on: a series that only grew gets its new points appended, a cleared one is rebuilt. Fits
+    // the axes while they are automatic. Returns false when there was nothing to do.
+    bool syncFromModel();
+    // syncFromModel, then replot.
+    void refresh();
+
+    // The graph that draws series index (0..78), or nullptr without a model. Line and area
+    // series hold their points; an arrow series holds x0,y0 and x1,y1 of every bar with a NaN
+    // point between bars; a bubble series holds the bubble centres.
+    QCPGraph* seriesGraph(int index) const;
+    // Radius of bubble point i of a bubble series as drawn (the model's radius).
+    double bubbleRadius(int index, int point) const;
+    // Diameter in pixels at which a bubble of the given radius is drawn right now: the radius is
+    // counted in units of the value axis, kept between a legible and an unobtrusive size.
+    double bubbleDiameterPixels(double radius) const;
 
     void setTitle(const QString& text);
     QString title() const;
@@ -18,8 +52,64 @@ public:
     void setBottomAxisTitle(const QString& text) { xAxis->setLabel(text); }
     QString bottomAxisTitle() const { return xAxis->label(); }
 
+    void setScrollCheck(ScrollCheck check) { scrollCheck_ = std::move(check); }
+
+    // Every axis range [a, b] becomes [a + c, b - c] with c = (b - a)(percent - 100) / 100:
+    // 105 narrows each range to 0.9 of its span, 95 widens it to 1.1. Ends automatic fitting.
+    void ZoomPercent(double percent);
+    // The bottom-axis value (a fractional sample number) under the pixel column x of the widget.
+    double CalcPosPoint(int pixelX) const;
+    // Writes the chart as it looks now as a Windows bitmap under fileName, whatever its
+    // extension. Throws zunel::Error when the file cannot be written.
+    void SaveToBitmapFile(const QString& fileName);
+    // Makes both axes automatic again: fitted to the data of the drawn series now and after
+    // every change of the model, until the user zooms or scrolls.
+    void zoomReset();
+    bool automaticRange() const { return automatic_; }
+
+Q_SIGNALS:
+    void chartMouseMove(int x, int y);
+    // One signal per notch of the wheel (120 units of angle; finer wheels add up to a notch).
+    void chartMouseWheelUp();
+    void chartMouseWheelDown();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    // What the graphs of a series were built from, to tell an append from a rebuild.
+    struct Synced {
+        quint64 clears = 0;
+        int count = -1; // -1: never built
+        double lastKey = 0;
+    };
+
+    void removeGraphs();
+    void styleGraph(int index);
+    void syncSeries(int index);
+    void fitAxes();
+    void chooseLabelSeries();
+    QString labelAt(double key) const;
+    bool scrollAxis(QCPAxis* axis, const QCPRange& from, double shift);
+
+    const cycle::ChartModel* model_ = nullptr;
+    bool synced_ = false;
+    quint64 syncedRevision_ = 0;
+    QVector<QCPGraph*> graphs_;
+    QVector<Synced> state_;
+    int labelSeries_ = -1;
+    bool labelKeysSorted_ = true;
+
     QCPTextElement* title_;
+    ScrollCheck scrollCheck_;
+    bool automatic_ = true;
+    bool dragging_ = false;
+    QPointF dragStart_;
+    QCPRange dragX_, dragY_;
+    int wheelAngle_ = 0;
 };
 
 } // namespace zunel::chartview

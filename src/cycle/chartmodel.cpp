@@ -98,6 +98,7 @@ void ChartModel::clear(int index) {
     s.labels.clear();
     s.arrows.clear();
     s.bubbles.clear();
+    ++s.clears;
 }
 
 void ChartModel::clearAll() {

@@ -32,6 +32,9 @@ struct Series {
     int statePicture = 0; // bubble series: burner state 1..7 whose picture marks its points
     bool active = true;
     bool startXDateTime = false;
+    // Grows whenever the points are cleared; as points are only ever appended otherwise, a view
+    // that saw the same count of clears needs to copy only the points added since.
+    quint64 clears = 0;
 
     // Line and area series: x, y and the time label of each point.
     QVector<double> xs, ys;

@@ -1,0 +1,276 @@
+// load_bench: how long a day-long cycle takes from the file to the screen, and what it costs in
+// memory. Generates a gas cycle of 86,400 rows (one a second, 4 burners, second channel, airing,
+// two part probes) in archive form with "," decimals, then measures in one run:
+//   (a) the floor: read the file, split every line, parse the fields the loader uses;
+//   (b) the full load: read the file and CycleLoader::WczytajWykres into a ChartModel;
+//   (c) one replot of the chart view at 1600 x 900 with every series active;
+//   (d) the peak memory of one full load.
+// Prints figures; it never fails on a time.
+//
+//   load_bench [--rows N] [--runs N] [--replots N] [--keep FILE]
+
+#include "chartview/chartview.h"
+#include "cycle/chartmodel.h"
+#include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "cycle/loader.h"
+#include "gen/cyclegen.h"
+#include "shell/language.h"
+#include "shell/numbers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace zunel;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+    std::vector<double> ms;
+    double best() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
+long statusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::stol(line.substr(n + 1));
+    return -1;
+}
+
+// Starts a new high-water mark at the current resident size (Linux 4.0 and later).
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What the first touch of a fresh page costs on this machine, in microseconds. On some virtual
+// machines it is ten times what it is on a desktop, and a load that fills 100 MB of new memory
+// then spends most of its time in the kernel.
+double microsecondsPerFault() {
+    const size_t size = 64u << 20;
+    const long page = sysconf(_SC_PAGESIZE);
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return 0;
+    auto* bytes = static_cast<volatile char*>(memory);
+    const auto start = Clock::now();
+    for (size_t at = 0; at < size; at += page)
+        bytes[at] = 1;
+    const double us = msSince(start) * 1000 / (size / page);
+    munmap(memory, size);
+    return us;
+}
+
+// The floor: what any reader of the file has to do. Every line is split; data rows have the
+// fields the loader reads turned into numbers, and the output fields compared.
+double parseFloor(const QString& path) {
+    const QStringList lines = cycle::readCycleFile(path);
+    double checksum = 0;
+    cycle::FieldView f;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        f.split(lines.at(i));
+        const QStringView kind = f.at(0);
+        if (kind.size() != 1 || kind[0] < u'0' || kind[0] > u'3') continue;
+        for (int c : {3, 4, 5, 7, 53, 54, 55})
+            checksum += num::toInt(f.at(c));
+        for (int c : {1, 2, 8, 48})
+            checksum += num::toDouble(f.at(c));
+        for (int c = 9; c <= 16; ++c)
+            checksum += num::toDouble(f.at(c));
+        for (int c = 17; c <= 24; ++c)
+            checksum += num::toInt(f.at(c));
+        for (int c : {28, 29, 30, 34, 36})
+            checksum += f.at(c) == u"1";
+        if (f.size() >= 86 && !f.at(83).isEmpty()) {
+            checksum += num::toInt(f.at(83));
+            checksum += num::toDouble(f.at(84)) + num::toDouble(f.at(85));
+        }
+    }
+    return checksum;
+}
+
+struct Loaded {
+    double readMs = 0, loaderMs = 0;
+};
+
+// What a click on a cycle does: the file's lines into memory, then the loader over them.
+Loaded fullLoad(const QString& path, cycle::ChartModel& model, const LanguageTable& language) {
+    Loaded t;
+    cycle::StatisticsPanel panel;
+    cycle::LoadedValues values;
+    QStringList messages;
+    cycle::CycleLoader loader(model, panel, values, language, [&](const QString& m) { messages << m; });
+    const auto start = Clock::now();
+    const QStringList lines = cycle::readCycleFile(path);
+    t.readMs = msSince(start);
+    const auto parsed = Clock::now();
+    loader.WczytajWykres(lines, false);
+    t.loaderMs = msSince(parsed);
+    if (!messages.isEmpty()) std::printf("  loader said: %s\n", qPrintable(messages.join(u" | ")));
+    return t;
+}
+
+int intArg(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+const char* textArg(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = intArg(argc, argv, "--rows", 86400);
+    const int runs = std::max(1, intArg(argc, argv, "--runs", 5));
+    const int replots = std::max(1, intArg(argc, argv, "--replots", runs));
+    num::setDecimalSeparator(u',');
+
+    QTemporaryDir dir;
+    const char* keep = textArg(argc, argv, "--keep");
+    const QString path = keep ? QString::fromLocal8Bit(keep) : dir.filePath(QStringLiteral("cycle.csv"));
+    {
+        gen::CycleSpec settings;
+        settings.heatingType = 1;
+        settings.burnerCount = 4;
+        settings.secondChannel = true;
+        settings.channelCount = 4;
+        settings.airing = true;
+        settings.partProbes = 2;
+        settings.intervalSeconds = 1;
+        settings.rowCount = rows;
+        settings.form = gen::CycleForm::Archive;
+        settings.decimalSeparator = u',';
+        const auto start = Clock::now();
+        gen::writeCycleFile(path, gen::generateCycle(settings));
+        std::printf("cycle file: %d rows, %.1f MB, generated in %.0f ms\n", rows,
+                    QFile(path).size() / 1048576.0, msSince(start));
+    }
+    malloc_trim(0);
+
+    LanguageTable language;
+    const QString languageFile = QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat");
+    language.load(languageFile);
+
+    // (d) first, in a process that has not yet held a loaded cycle.
+    const long rssBefore = statusKb("VmRSS");
+    const bool peakReset = resetPeakMemory();
+    const long hwmBefore = statusKb("VmHWM");
+    Figures loadMs, readMs, loaderMs;
+    long peakKb = 0, modelKb = 0, faults = 0;
+    {
+        cycle::ChartModel model;
+        faults = minorFaults();
+        const auto start = Clock::now();
+        const Loaded t = fullLoad(path, model, language);
+        faults = minorFaults() - faults;
+        loadMs.ms.push_back(msSince(start));
+        readMs.ms.push_back(t.readMs);
+        loaderMs.ms.push_back(t.loaderMs);
+        peakKb = statusKb("VmHWM") - (peakReset ? rssBefore : hwmBefore);
+        modelKb = statusKb("VmRSS") - rssBefore;
+    }
+
+    Figures floorMs;
+    double checksum = 0;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = Clock::now();
+        checksum += parseFloor(path);
+        floorMs.ms.push_back(msSince(start));
+    }
+    for (int r = 1; r < runs; ++r) {
+        cycle::ChartModel model;
+        const auto start = Clock::now();
+        const Loaded t = fullLoad(path, model, language);
+        loadMs.ms.push_back(msSince(start));
+        readMs.ms.push_back(t.readMs);
+        loaderMs.ms.push_back(t.loaderMs);
+    }
+
+    // (c) the chart with everything switched on.
+    cycle::ChartModel model;
+    fullLoad(path, model, language);
+    long points = 0;
+    for (int i = 0; i < model.seriesCount(); ++i) {
+        model.setActive(i, true);
+        points += model.pointCount(i);
+    }
+    chartview::ChartView view;
+    view.resize(1600, 900);
+    view.show();
+    QCoreApplication::processEvents();
+    view.setModel(&model);
+    auto start = Clock::now();
+    view.syncFromModel();
+    const double syncMs = msSince(start);
+    Figures replotMs;
+    for (int r = 0; r < replots + 1; ++r) {
+        start = Clock::now();
+        view.replot();
+        replotMs.ms.push_back(msSince(start));
+    }
+    const double firstReplot = replotMs.ms.front();
+    replotMs.ms.erase(replotMs.ms.begin());
+
+    std::printf("runs: %d (best / median, ms)%s\n", runs, checksum == 0 ? " [checksum 0]" : "");
+    std::printf("(a) floor: read + split + parse      %8.1f / %8.1f ms\n", floorMs.best(), floorMs.median());
+    std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a)\n", loadMs.best(),
+                loadMs.median(), loadMs.best() / floorMs.best());
+    std::printf("      of which reading the file      %8.1f / %8.1f ms\n", readMs.best(), readMs.median());
+    std::printf("      of which WczytajWykres         %8.1f / %8.1f ms\n", loaderMs.best(),
+                loaderMs.median());
+    std::printf("(c) replot 1600x900, all series on   %8.1f / %8.1f ms   (first replot %.1f ms; "
+                "model to graphs %.1f ms; %ld points)\n",
+                replotMs.best(), replotMs.median(), firstReplot, syncMs, points);
+    const double faultUs = microsecondsPerFault();
+    std::printf("    first load %.1f ms: %ld page faults, about %.0f ms of it at %.1f us per fault here\n",
+                loadMs.ms.front(), faults, faults * faultUs / 1000, faultUs);
+    std::printf("(d) peak memory of one load          %8.1f MB   (%s; model kept after the load: %.1f MB)\n",
+                peakKb / 1024.0,
+                peakReset ? "VmHWM after - VmRSS before, peak reset" : "VmHWM after - before",
+                modelKb / 1024.0);
+    // For scripts that compare the load with other readers.
+    std::printf("load_ms_best=%.3f\n", loadMs.best());
+    return 0;
+}
