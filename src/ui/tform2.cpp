@@ -2,6 +2,7 @@
 
 #include "archive/listing.h"
 #include "chartview/chartview.h"
+#include "chartview/pictures.h"
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -247,6 +248,7 @@ QWidget* TForm2::buildLeftColumn() {
     ListBox1 = named<RichListBox>(column, "ListBox1");
     connect(ListBox1, &RichListBox::itemClicked, this, &TForm2::ListBox1ItemClick);
     ListBox1->setHeaderText(QStringLiteral("Lista cykli "));
+    ListBox1->setPicture(QPixmap::fromImage(chartview::pictures::listEntry(QSize(32, 32))));
     ListBox1->setFooterText(QStringLiteral("Footer"));
     auto* footerPanel = named<QWidget>(column, "GridPanel2");
     auto* footerGrid = gridOf(footerPanel);
@@ -273,9 +275,10 @@ QWidget* TForm2::buildCentre() {
     auto* chartPage = new QVBoxLayout(AdvSmoothTabPager21);
     chartPage->setContentsMargins(0, 0, 0, 0);
     Chart1 = named<chartview::ChartView>(AdvSmoothTabPager21, "Chart1");
-    Chart1->setTitle(QStringLiteral("Komora robocza"));
-    Chart1->setLeftAxisTitle(QStringLiteral("Temperatura"));
-    Chart1->setBottomAxisTitle(QStringLiteral("Czas"));
+    chartModel_.setChartTitle(QStringLiteral("Komora robocza"));
+    chartModel_.setLeftAxisTitle(QStringLiteral("Temperatura"));
+    chartModel_.setBottomAxisTitle(QStringLiteral("Czas"));
+    Chart1->setModel(&chartModel_);
     Chart1->hide();
     chartPage->addWidget(Chart1);
     GlownySrodekPager->addTab(AdvSmoothTabPager21, QStringLiteral("Wykres"));
@@ -284,6 +287,8 @@ QWidget* TForm2::buildCentre() {
     auto* settingsGrid = gridOf(AdvSmoothTabPager22);
     Image4 = label(AdvSmoothTabPager22, "Image4", QString());
     Image4->setMinimumSize(320, 240);
+    Image4->setAlignment(Qt::AlignCenter);
+    Image4->setPixmap(QPixmap::fromImage(chartview::pictures::chamber(QSize(420, 330))));
     settingsGrid->addWidget(Image4, 0, 0, 1, 4);
     for (int i = 0; i < 9; ++i) {
         auto* selector =
@@ -308,6 +313,8 @@ QWidget* TForm2::buildCentre() {
     AdvSmoothTabPager23 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager23");
     auto* ovenPage = new QVBoxLayout(AdvSmoothTabPager23);
     Image3 = label(AdvSmoothTabPager23, "Image3", QString());
+    Image3->setAlignment(Qt::AlignCenter);
+    Image3->setPixmap(QPixmap::fromImage(chartview::pictures::chamber(QSize(600, 472))));
     Label22 = label(AdvSmoothTabPager23, "Label22", QString());
     ovenPage->addWidget(Image3, 1);
     ovenPage->addWidget(Label22);
@@ -385,9 +392,10 @@ void TForm2::buildStatisticsPages() {
         return l;
     };
     auto addPicture = [this](QWidget* page, const char* name, const QString& text) {
-        QLabel* l = label(page, name, text);
+        QLabel* l = label(page, name, QString());
         l->setFixedSize(48, 48);
         l->setAlignment(Qt::AlignCenter);
+        l->setPixmap(QPixmap::fromImage(chartview::pictures::byName(QLatin1String(name), QSize(44, 44))));
         l->setToolTip(text);
         l->hide();
         page->layout()->addWidget(l);
@@ -534,6 +542,12 @@ void TForm2::bindLaterHandlers() {
     for (const auto& [b, slot] : clicks)
         connect(b, &QPushButton::clicked, this, slot);
     connect(TestCheckbox, &QCheckBox::clicked, this, &TForm2::TestCheckboxClick);
+    connect(Chart1, &chartview::ChartView::chartMouseMove, this, &TForm2::Chart1MouseMove);
+    connect(Chart1, &chartview::ChartView::chartMouseWheelUp, this, &TForm2::Chart1MouseWheelUp);
+    connect(Chart1, &chartview::ChartView::chartMouseWheelDown, this, &TForm2::Chart1MouseWheelDown);
+    Chart1->setScrollCheck([this](QCPAxis* axis, double newMin, double newMax) {
+        return Chart1AllowScroll(axis == Chart1->yAxis, newMin, newMax);
+    });
     connect(ListBox1, &RichListBox::itemDoubleClicked, this, &TForm2::ListBox1ItemDblClick);
     if (auto* ok = EdycjaPanel->findChild<QPushButton*>(QStringLiteral("EditOK")))
         connect(ok, &QPushButton::clicked, this, &TForm2::EditOKClick);
@@ -899,16 +913,15 @@ void TForm2::showStatistics() {
         it.value()->setVisible(panel_.isShown(it.key()));
     regulacjaMocyBar->setValue(std::clamp(panel_.regulacjaMocyBar, 0, 100));
     FooterImage->setVisible(panel_.isShown(QStringLiteral("FooterImage")));
-    FooterImage->setText(panel_.footerPicture);
+    if (!panel_.footerPicture.isEmpty())
+        FooterImage->setPixmap(
+            QPixmap::fromImage(chartview::pictures::byName(panel_.footerPicture, QSize(28, 28))));
     Advsmoothtabpager1->setEnabled(panel_.toolTabsEnabled);
 }
 
 void TForm2::showChart() {
     Chart1->setVisible(chartModel_.visible());
-    Chart1->setTitle(chartModel_.chartTitle());
-    Chart1->setLeftAxisTitle(chartModel_.leftAxisTitle());
-    Chart1->setBottomAxisTitle(chartModel_.bottomAxisTitle());
-    Chart1->replot();
+    Chart1->refresh();
 }
 
 void TForm2::WczytajFiltry() {
@@ -948,7 +961,50 @@ void TForm2::AdvSmoothButton10Click() {
 }
 
 void TForm2::ChartZoomReset() {
-    Chart1->rescaleAxes();
+    Chart1->zoomReset();
+    ZoomLevel = 100;
+}
+
+void TForm2::applyZoom(const chartview::ZoomStep& step) {
+    switch (step.action) {
+    case chartview::ZoomAction::None:
+        return;
+    case chartview::ZoomAction::Reset:
+        ChartZoomReset();
+        break;
+    case chartview::ZoomAction::ZoomIn:
+        Chart1->ZoomPercent(105);
+        break;
+    case chartview::ZoomAction::ZoomOut:
+        Chart1->ZoomPercent(95);
+        break;
+    }
+    ZoomLevel = step.level;
+    if (step.levelText) AdvSmoothLabel5->setText(*step.levelText);
+}
+
+void TForm2::AdvSmoothButton1Click() {
+    applyZoom(chartview::zoomReset(ZoomLevel, Chart1->isVisible()));
+}
+
+void TForm2::AdvSmoothButton2Click() {
+    applyZoom(chartview::zoomIn(ZoomLevel, Chart1->isVisible()));
+}
+
+void TForm2::AdvSmoothButton3Click() {
+    applyZoom(chartview::zoomOut(ZoomLevel, Chart1->isVisible()));
+}
+
+bool TForm2::Chart1AllowScroll(bool leftAxis, double newMin, double newMax) {
+    return chartview::allowScroll(leftAxis, newMin, newMax, chartModel_.pointCount(cycle::series::T1));
+}
+
+void TForm2::Chart1MouseMove(int x, int) {
+    const auto readOut = chartview::readOutAt(chartModel_, Chart1->CalcPosPoint(x), LivePolling);
+    if (!readOut) return;
+    for (int i = 0; i < 9; ++i)
+        if (!TLabels[i]->isHidden() && readOut->values[i]) TLabels[i]->setText(*readOut->values[i]);
+    CzasLabel->setText(readOut->time);
 }
 
 void TForm2::resetKoloryLabelPiec() {}

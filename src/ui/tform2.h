@@ -4,6 +4,7 @@
 #include "archive/summaries.h"
 #include "chartview/cureindex.h"
 #include "chartview/filters.h"
+#include "chartview/navigation.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 #include "shell/language.h"
@@ -124,10 +125,15 @@ public Q_SLOTS:
     void Timer1Timer();
     void GlownySrodekPagerChange();
 
-    // Bound now; the navigation, import, export, renaming and live work fill them.
-    void AdvSmoothButton1Click() {}
-    void AdvSmoothButton2Click() {}
-    void AdvSmoothButton3Click() {}
+    void AdvSmoothButton1Click();
+    void AdvSmoothButton2Click();
+    void AdvSmoothButton3Click();
+    void Chart1MouseMove(int x, int y);
+    void Chart1MouseWheelUp() { AdvSmoothButton2Click(); }
+    void Chart1MouseWheelDown() { AdvSmoothButton3Click(); }
+    bool Chart1AllowScroll(bool leftAxis, double newMin, double newMax);
+
+    // Bound now; the import, export, renaming and live work fill them.
     void AdvSmoothButton8Click() {}
     void AdvSmoothButton11Click() {}
     void AdvSmoothButton12Click() {}
@@ -159,6 +165,7 @@ private:
     // Shows the statistics panel and the chart model in their widgets.
     void showStatistics();
     void showChart();
+    void applyZoom(const chartview::ZoomStep& step);
     // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
     void loadCycle(const QStringList& lines);
     QString chartCycleName() const;
