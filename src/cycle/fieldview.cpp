@@ -7,18 +7,17 @@ namespace zunel::cycle {
 void FieldView::split(QStringView line, QChar separator) {
     fields_.clear();
     const qsizetype n = line.size();
-    qsizetype pos = 0;
-    while (pos < n) {
-        const qsizetype found = line.indexOf(separator, pos);
-        if (found < 0) {
-            fields_.append(line.mid(pos));
-            return;
-        }
-        fields_.append(line.mid(pos, found - pos));
-        pos = found + 1;
+    const QChar* data = line.data();
+    const char16_t sep = separator.unicode();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i].unicode() != sep) continue;
+        fields_.append(QStringView(data + start, i - start));
         // A separator at the very end adds an empty field only after a non-empty one.
-        if (pos == n && found > 0 && line[found - 1] != separator) fields_.append(QStringView());
+        if (i + 1 == n && i > start) fields_.append(QStringView());
+        start = i + 1;
     }
+    if (start < n) fields_.append(QStringView(data + start, n - start));
 }
 
 QStringView FieldView::at(qsizetype index) const {

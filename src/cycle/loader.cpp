@@ -36,10 +36,6 @@ char outputCode(const FieldView& f, int field) {
     return Other;
 }
 
-QString twoDigits(qint64 v) {
-    return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v);
-}
-
 QString padOne(QStringView v) {
     return v.size() == 1 ? QStringLiteral("0") + v.toString() : v.toString();
 }
@@ -118,11 +114,28 @@ const QStringList& StatisticsPanel::pictureNames() {
 
 QString elapsedLabel(qint64 s) {
     if (s == 0) return QStringLiteral("00:00");
-    const qint64 h = s / 3600;
-    const qint64 m = (s / 60) % 60;
-    const qint64 sec = s % 60;
-    if (s < 3600) return twoDigits(m) + u':' + twoDigits(sec);
-    return twoDigits(h) + u':' + twoDigits(m) + u':' + twoDigits(sec);
+    // Built in place: this runs for every row of a day-long cycle.
+    char16_t buf[32];
+    int len = 0;
+    auto two = [&](qint64 v) {
+        if (v < 10) buf[len++] = u'0';
+        char digits[24];
+        int d = 0;
+        do {
+            digits[d++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        while (d > 0)
+            buf[len++] = static_cast<char16_t>(digits[--d]);
+    };
+    if (s >= 3600) {
+        two(s / 3600);
+        buf[len++] = u':';
+    }
+    two((s / 60) % 60);
+    buf[len++] = u':';
+    two(s % 60);
+    return QString(reinterpret_cast<const QChar*>(buf), len);
 }
 
 qint64 roundHalfEven(double value) {
@@ -167,137 +180,178 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
     panel_.setCaption(QStringLiteral("Label4"), QStringLiteral("0"));
     panel_.setCaption(QStringLiteral("Label5"), QStringLiteral("0"));
 
-    const int perRow[] = {series::T1, series::T2, series::SetPoint, series::WorkingChamber};
+    const int perRow[] = {series::T1,
+                          series::T2,
+                          series::SetPoint,
+                          series::WorkingChamber,
+                          series::Part1,
+                          series::Part2,
+                          8,
+                          9,
+                          10,
+                          11,
+                          12,
+                          13,
+                          14,
+                          15};
     for (int s : perRow)
         chart_.reserve(s, static_cast<int>(n));
 
     // Output codes of lines 1 .. n-3 for the period scan, five per line.
     QVector<char> codes(n * kOutputCount, Missing);
 
+    // Captions that change on almost every row are kept here and written once, after the rows or
+    // when a bad field stops the load, so the panel shows what was computed up to there.
+    QStringView pendingWsp, pendingConsumption;
+    bool consumptionInKwh = false, wspSet = false, consumptionSet = false;
+    qint64 pendingDuty[4] = {};
+    bool dutySet[4] = {};
+    auto flushCaptions = [&] {
+        if (wspSet)
+            panel_.setCaption(QStringLiteral("WspZ1"),
+                              QStringLiteral("Wspol.temp Z1 ") + pendingWsp.toString() + u'%');
+        if (consumptionSet)
+            panel_.setCaption(QStringLiteral("Label3"),
+                              pendingConsumption.toString() +
+                                  (consumptionInKwh ? QStringLiteral(" kWh") : QStringLiteral("kg")));
+        for (int k = 0; k < 4; ++k)
+            if (dutySet[k])
+                panel_.setCaption(kBurnerDutyLabels[k],
+                                  QStringLiteral("W%1 cykl pracy %2%").arg(k + 1).arg(pendingDuty[k]));
+    };
+
     QString label; // the time label of the last data row
     FieldView f;
-    for (qsizetype i = 1; i < n - 2; ++i) {
-        f.split(lines.at(i));
-        const double sample = static_cast<double>(i - 1);
-        for (int o = 0; o < kOutputCount; ++o)
-            codes[i * kOutputCount + o] = outputCode(f, kOutputs[o].field);
+    try {
+        for (qsizetype i = 1; i < n - 2; ++i) {
+            f.split(lines.at(i));
+            const double sample = static_cast<double>(i - 1);
+            for (int o = 0; o < kOutputCount; ++o)
+                codes[i * kOutputCount + o] = outputCode(f, kOutputs[o].field);
 
-        const QStringView kind = f.at(fields::HeatingType);
-        const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
-        const bool fuelFired = dataRow && kind[0] != u'3';
-        if (dataRow) {
-            const qint64 rowAt = rowSeconds(f);
-            if (!startSet) {
-                startSet = true;
-                startSeconds = rowAt;
-            }
-            panel_.setCaption(QStringLiteral("WspZ1"), QStringLiteral("Wspol.temp Z1 ") +
-                                                           f.at(fields::HasPowerRegulation).toString() +
-                                                           u'%');
-            const qint64 s = std::llabs(rowAt - startSeconds);
-            label = absoluteTime ? f.at(fields::Hour).toString() + u':' + f.at(fields::Minute).toString() +
-                                       u':' + f.at(fields::Second).toString()
-                                 : elapsedLabel(s);
-            lastElapsed = s;
-
-            const double t1 = num::toDouble(f.at(fields::T1));
-            const double t2 = num::toDouble(f.at(fields::T2));
-            chart_.addXY(series::T1, sample, t1, label);
-            chart_.addXY(series::T2, sample, t2, label);
-            chart_.addXY(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
-            diffSum += std::fabs(t1 - t2);
-            ++diffCount;
-            values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
-
-            const double working = num::toDouble(f.at(fields::WorkingChamber));
-            if (reachText.isEmpty() && values_.setPoint > 0 && working >= values_.setPoint - 5 &&
-                working > 0) {
-                reachShown = true;
-                if (s == 0) {
-                    panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));
-                } else {
-                    reachText = label;
-                    reachElapsed = s;
-                    panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(15) + u' ' + reachText);
+            const QStringView kind = f.at(fields::HeatingType);
+            const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
+            const bool fuelFired = dataRow && kind[0] != u'3';
+            if (dataRow) {
+                const qint64 rowAt = rowSeconds(f);
+                if (!startSet) {
+                    startSet = true;
+                    startSeconds = rowAt;
                 }
-            }
-            chart_.addXY(series::WorkingChamber, sample, working, label);
-        }
+                pendingWsp = f.at(fields::HasPowerRegulation);
+                wspSet = true;
+                const qint64 s = std::llabs(rowAt - startSeconds);
+                label = absoluteTime
+                            ? f.at(fields::Hour).toString() + u':' + f.at(fields::Minute).toString() + u':' +
+                                  f.at(fields::Second).toString()
+                            : elapsedLabel(s);
+                lastElapsed = s;
 
-        // Part temperatures, on every line.
-        values_.elementCount = 0;
-        if (f.size() >= 86 && !f.at(fields::ProbeCount).isEmpty())
-            values_.elementCount = num::toInt(f.at(fields::ProbeCount));
-        if (values_.elementCount >= 1)
-            chart_.addXY(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
-        if (values_.elementCount >= 2)
-            chart_.addXY(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
+                const double t1 = num::toDouble(f.at(fields::T1));
+                const double t2 = num::toDouble(f.at(fields::T2));
+                chart_.addXY(series::T1, sample, t1, label);
+                chart_.addXY(series::T2, sample, t2, label);
+                chart_.addXY(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
+                diffSum += std::fabs(t1 - t2);
+                ++diffCount;
+                values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
 
-        if (fuelFired) {
-            double exchanger[8];
-            for (int k = 1; k <= 8; ++k) {
-                exchanger[k - 1] = num::toDouble(f.at(8 + k));
-                chart_.addXY(7 + k, sample, exchanger[k - 1], label);
-            }
-            for (int k = 1; k <= 8; ++k) {
-                const int v = num::toInt(f.at(16 + k));
-                if (v == lastState[k - 1] || v <= 0) continue;
-                lastState[k - 1] = v;
-                if (k <= 4 && v == 5) {
-                    ++switchOns[k - 1];
-                    panel_.setCaption(kBurnerSwitchOnLabels[k - 1],
-                                      QStringLiteral("P%1 Wlaczen %2").arg(k).arg(switchOns[k - 1]));
+                const double working = num::toDouble(f.at(fields::WorkingChamber));
+                if (reachText.isEmpty() && values_.setPoint > 0 && working >= values_.setPoint - 5 &&
+                    working > 0) {
+                    reachShown = true;
+                    if (s == 0) {
+                        panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));
+                    } else {
+                        reachText = label;
+                        reachElapsed = s;
+                        panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(15) + u' ' + reachText);
+                    }
                 }
-                // Codes above 7 have no event series; they would land on a neighbouring series.
-                if (v <= 7)
-                    chart_.addBubble(ChartModel::burnerEventBase(k) + v, sample, exchanger[k - 1], 5,
-                                     QString());
+                chart_.addXY(series::WorkingChamber, sample, working, label);
             }
-            for (int k = 0; k < 4; ++k) {
-                if (lastState[k] == 2) ++workingRows[k];
-                if (workingRows[k] > 0 && rowsSeen[k] > 0) {
-                    const qint64 percent = roundHalfEven(static_cast<double>(workingRows[k]) /
-                                                         static_cast<double>(rowsSeen[k]) * 100.0);
-                    panel_.setCaption(kBurnerDutyLabels[k],
-                                      QStringLiteral("W%1 cykl pracy %2%").arg(k + 1).arg(percent));
+
+            // Part temperatures, on every line.
+            values_.elementCount = 0;
+            if (f.size() >= 86 && !f.at(fields::ProbeCount).isEmpty())
+                values_.elementCount = num::toInt(f.at(fields::ProbeCount));
+            if (values_.elementCount >= 1)
+                chart_.addXY(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
+            if (values_.elementCount >= 2)
+                chart_.addXY(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
+
+            if (fuelFired) {
+                double exchanger[8];
+                for (int k = 1; k <= 8; ++k) {
+                    exchanger[k - 1] = num::toDouble(f.at(8 + k));
+                    chart_.addXY(7 + k, sample, exchanger[k - 1], label);
                 }
-                ++rowsSeen[k];
+                for (int k = 1; k <= 8; ++k) {
+                    const int v = num::toInt(f.at(16 + k));
+                    if (v == lastState[k - 1] || v <= 0) continue;
+                    lastState[k - 1] = v;
+                    if (k <= 4 && v == 5) {
+                        ++switchOns[k - 1];
+                        panel_.setCaption(kBurnerSwitchOnLabels[k - 1],
+                                          QStringLiteral("P%1 Wlaczen %2").arg(k).arg(switchOns[k - 1]));
+                    }
+                    // Codes above 7 have no event series; they would land on a neighbouring series.
+                    if (v <= 7)
+                        chart_.addBubble(ChartModel::burnerEventBase(k) + v, sample, exchanger[k - 1], 5,
+                                         QString());
+                }
+                for (int k = 0; k < 4; ++k) {
+                    if (lastState[k] == 2) ++workingRows[k];
+                    if (workingRows[k] > 0 && rowsSeen[k] > 0) {
+                        const qint64 percent = roundHalfEven(static_cast<double>(workingRows[k]) /
+                                                             static_cast<double>(rowsSeen[k]) * 100.0);
+                        pendingDuty[k] = percent;
+                        dutySet[k] = true;
+                    }
+                    ++rowsSeen[k];
+                }
+                pendingConsumption = f.at(fields::Consumption);
+                consumptionInKwh = false;
+                consumptionSet = true;
             }
-            panel_.setCaption(QStringLiteral("Label3"),
-                              f.at(fields::Consumption).toString() + QStringLiteral("kg"));
-        }
 
-        if (!firstRowDone) {
-            panel_.setCaption(QStringLiteral("Label1"), padOne(f.at(fields::CuringMinutes)) + u':' +
-                                                            padOne(f.at(fields::CuringSeconds)));
-            values_.setPoint = num::toDouble(f.at(fields::SetPoint));
-            panel_.setCaption(QStringLiteral("Label2"),
-                              f.at(fields::SetPoint).toString() + QStringLiteral(" °C"));
-            values_.heatingType = num::toInt(kind);
-            const bool burners = values_.heatingType >= 0 && values_.heatingType <= 2;
-            panel_.setShown(QStringLiteral("PalnikImg"), burners);
-            panel_.setShown(QStringLiteral("PalnikStatus"), burners);
-            if (burners) {
-                panel_.setCaption(QStringLiteral("PalnikStatus"), f.at(fields::BurnerCount).toString());
-                values_.burnerCount = num::toInt(f.at(fields::BurnerCount));
+            if (!firstRowDone) {
+                panel_.setCaption(QStringLiteral("Label1"), padOne(f.at(fields::CuringMinutes)) + u':' +
+                                                                padOne(f.at(fields::CuringSeconds)));
+                values_.setPoint = num::toDouble(f.at(fields::SetPoint));
+                panel_.setCaption(QStringLiteral("Label2"),
+                                  f.at(fields::SetPoint).toString() + QStringLiteral(" °C"));
+                values_.heatingType = num::toInt(kind);
+                const bool burners = values_.heatingType >= 0 && values_.heatingType <= 2;
+                panel_.setShown(QStringLiteral("PalnikImg"), burners);
+                panel_.setShown(QStringLiteral("PalnikStatus"), burners);
+                if (burners) {
+                    panel_.setCaption(QStringLiteral("PalnikStatus"), f.at(fields::BurnerCount).toString());
+                    values_.burnerCount = num::toInt(f.at(fields::BurnerCount));
+                }
+                if (f.size() >= 16) {
+                    panel_.setShown(QStringLiteral("GrodzImg"), f.at(fields::HasSecondChannel) == u"1");
+                    panel_.setShown(QStringLiteral("PrzewietrzanieImg"), f.at(fields::HasAiring) == u"1");
+                    const bool regulation = f.at(fields::HasPowerRegulation) == u"1";
+                    panel_.setShown(QStringLiteral("RegulacjaMocyImg"), regulation);
+                    panel_.setShown(QStringLiteral("regulacjaMocyBar"), regulation);
+                    if (regulation) panel_.regulacjaMocyBar = num::toInt(f.at(fields::PowerLevel));
+                }
+                firstRowDone = true;
             }
-            if (f.size() >= 16) {
-                panel_.setShown(QStringLiteral("GrodzImg"), f.at(fields::HasSecondChannel) == u"1");
-                panel_.setShown(QStringLiteral("PrzewietrzanieImg"), f.at(fields::HasAiring) == u"1");
-                const bool regulation = f.at(fields::HasPowerRegulation) == u"1";
-                panel_.setShown(QStringLiteral("RegulacjaMocyImg"), regulation);
-                panel_.setShown(QStringLiteral("regulacjaMocyBar"), regulation);
-                if (regulation) panel_.regulacjaMocyBar = num::toInt(f.at(fields::PowerLevel));
-            }
-            firstRowDone = true;
-        }
 
-        if (dataRow && !fuelFired) {
-            chart_.addXY(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
-            panel_.setCaption(QStringLiteral("Label3"),
-                              f.at(fields::Consumption).toString() + QStringLiteral(" kWh"));
+            if (dataRow && !fuelFired) {
+                chart_.addXY(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
+                pendingConsumption = f.at(fields::Consumption);
+                consumptionInKwh = true;
+                consumptionSet = true;
+            }
         }
+    } catch (...) {
+        flushCaptions();
+        throw;
     }
+    flushCaptions();
 
     // Presentation by heating type.
     const int type = values_.heatingType;

@@ -93,7 +93,24 @@ QStringList readLines(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return splitLines(decode(bytes));
+    if (!isAscii(bytes.constData(), bytes.size())) return splitLines(decode(bytes));
+    // Plain ASCII, as cycle files are: cut the bytes into lines directly, one copy per line,
+    // rather than building the whole text first and cutting that.
+    QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(QString::fromLatin1(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.append(QString::fromLatin1(data + start, n - start));
+    return lines;
 }
 
 void writeBytesAtomic(const QString& path, const QByteArray& bytes) {

@@ -411,6 +411,8 @@ void TForm2::buildStatisticsPages() {
     QLabel* status = addLabel(inputs, "PalnikStatus", QString());
     status->setStyleSheet(
         QStringLiteral("background: #2EA043; color: white; border-radius: 9px; padding: 2px 7px;"));
+    status->setFixedHeight(22);
+    status->setAlignment(Qt::AlignCenter);
     status->hide();
     statisticsPictures.insert(QStringLiteral("PalnikStatus"), status);
     addPicture(inputs, "GrodzImg", QStringLiteral("CH2"));
