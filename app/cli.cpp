@@ -1,6 +1,7 @@
 // The headless companion: the same core as the window, driven from the command line, printing
 // JSON on stdout. Errors go to stderr with exit code 1.
 #include "archive/curemeasures.h"
+#include "archive/importer.h"
 #include "archive/listing.h"
 #include "archive/summaries.h"
 #include "chartview/filters.h"
@@ -330,6 +331,44 @@ int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+// The import of one drive root into the program folder. The root is given rather than searched
+// for, but it must still carry the marker, as the window would require.
+int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli import DRIVE_ROOT"));
+    if (!QFileInfo(platform.programFolder()).isDir())
+        usage(QStringLiteral("'%1' is not a folder").arg(platform.programFolder()));
+    Session session;
+    startSession(session, platform);
+    const QString root = inv.arguments.first();
+    if (!zunel::archive::holdsDriveMarker(root)) {
+        const QString line = session.language.line(44);
+        throw Error(line.isEmpty() ? QStringLiteral("No oven data drive: '%1' holds no %2")
+                                         .arg(root, zunel::archive::driveMarkerName())
+                                   : line);
+    }
+    const zunel::archive::ImportResult result =
+        zunel::archive::importDrive(root, platform.programFolder(), platform.decimalSeparator());
+    QJsonArray files;
+    for (const auto& f : result.files)
+        files.append(QJsonObject{{QStringLiteral("file"), f.file},
+                                 {QStringLiteral("oven"), f.oven},
+                                 {QStringLiteral("archived"), f.archived},
+                                 {QStringLiteral("backedUp"), f.backedUp},
+                                 {QStringLiteral("message"), f.message}});
+    for (const QString& m : result.messages())
+        platform.showMessage(m);
+    if (!result.error.isEmpty()) platform.showError(result.error);
+    const QJsonObject out{{QStringLiteral("files"), files},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+                          {QStringLiteral("error"),
+                           result.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.error)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    // A stopped import still reports what it did; the exit code tells scripts it stopped.
+    if (!result.error.isEmpty()) throw Error(result.error);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -345,10 +384,9 @@ int main(int argc, char** argv) {
         platform.version = system.buildVersion();
     }
     const std::map<QString, std::function<int(const Invocation&, zunel::FixedPlatform&)>> commands = {
-        {QStringLiteral("normalise"), runNormalise},
-        {QStringLiteral("cycle"), runCycle},
-        {QStringLiteral("scan"), runScan},
-        {QStringLiteral("list"), runList},
+        {QStringLiteral("normalise"), runNormalise}, {QStringLiteral("cycle"), runCycle},
+        {QStringLiteral("scan"), runScan},           {QStringLiteral("list"), runList},
+        {QStringLiteral("import"), runImport},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

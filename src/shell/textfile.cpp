@@ -14,6 +14,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <QStringDecoder>
@@ -113,7 +115,58 @@ QStringList readLines(const QString& path) {
     return lines;
 }
 
-void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
+#ifndef Q_OS_WIN
+namespace {
+// Makes a new name in a folder durable before anything depends on it (such as deleting the only
+// other copy of a file). File systems that cannot sync a folder are left to their own devices.
+void syncFolderOf(const QByteArray& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+#endif
+
+bool renameNoReplace(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD code = GetLastError();
+    errno = (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) ? EEXIST : EIO;
+    return false;
+#else
+    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
+    const auto done = [&] {
+        syncFolderOf(dst);
+        return true;
+    };
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return done();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return done();
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    struct stat st {};
+    if (::lstat(dst.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (std::rename(src.constData(), dst.constData()) != 0) return false;
+    return done();
+#endif
+}
+
+namespace {
+
+// The one writer behind writeBytesAtomic and writeBytesIfAbsent. Returns false only when
+// replace is off and path is taken; then nothing was written.
+bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     // QSaveFile is not used: under a full disk its buffered flush can report success after a
     // short write and commit a truncated file. Write unbuffered, check every byte, sync, compare
     // the size on disk, and only then replace the target.
@@ -144,6 +197,14 @@ void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
     const QString tempName = temp.fileName();
     temp.close();
     if (QFileInfo(tempName).size() != bytes.size()) fail(QStringLiteral("Short write"));
+    if (!replace) {
+        if (renameNoReplace(tempName, path)) {
+            temp.setAutoRemove(false); // it now is the target
+            return true;
+        }
+        if (errno == EEXIST) return false; // the temporary file goes with temp
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
 #ifdef Q_OS_WIN
     const bool replaced =
         MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(tempName).utf16()),
@@ -155,15 +216,34 @@ void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
 #endif
     if (!replaced) fail(QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false); // it now is the target
+    return true;
 }
 
-void writeLinesAtomic(const QString& path, const QStringList& lines) {
+QByteArray crlfLines(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    writeBytesAtomic(path, bytes);
+    return bytes;
+}
+
+} // namespace
+
+void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
+    writeAtomic(path, bytes, true);
+}
+
+bool writeBytesIfAbsent(const QString& path, const QByteArray& bytes) {
+    return writeAtomic(path, bytes, false);
+}
+
+void writeLinesAtomic(const QString& path, const QStringList& lines) {
+    writeBytesAtomic(path, crlfLines(lines));
+}
+
+bool writeLinesIfAbsent(const QString& path, const QStringList& lines) {
+    return writeBytesIfAbsent(path, crlfLines(lines));
 }
 
 } // namespace zunel::text

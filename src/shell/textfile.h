@@ -23,4 +23,16 @@ QStringList readLines(const QString& path);
 void writeLinesAtomic(const QString& path, const QStringList& lines);
 void writeBytesAtomic(const QString& path, const QByteArray& bytes);
 
+// The same, for files that must never be replaced (archive and backup copies): when path is
+// already taken, nothing is written and false comes back. The final rename itself refuses to
+// replace, so a file that appears while the new one is being written is kept too.
+bool writeLinesIfAbsent(const QString& path, const QStringList& lines);
+bool writeBytesIfAbsent(const QString& path, const QByteArray& bytes);
+
+// Renames a file only when no entry of the new name exists. The file system decides (a rename
+// that refuses to replace, else a hard link, which fails on an existing name); only where it
+// supports neither does an existence check directly before a plain rename stand in. Returns
+// false on any failure, with errno EEXIST when the name was taken.
+bool renameNoReplace(const QString& from, const QString& to);
+
 } // namespace zunel::text

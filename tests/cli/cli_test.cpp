@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,4 +163,42 @@ TEST(CliArchive, ScanAndListAnOvenFolder) {
     EXPECT_EQ(cli(global + QStringList{"list", folder.filePath("oven"), "2026-03-05", "2026-03-01"}).exitCode,
               1);
     EXPECT_EQ(cli(global + QStringList{"scan", folder.filePath("nothing")}).exitCode, 1);
+}
+
+TEST(CliImport, FilesADriveRootUnderItsOven) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("program");
+    QDir(folder.path()).mkpath("drive");
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), folder.filePath("program/PL.dat"));
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/Data.dat"), folder.filePath("program/Data.dat"));
+    QFile::copy(kRawCycle, folder.filePath("drive/P0001.csv"));
+    const QStringList global{"--program-folder", folder.filePath("program"), "--decimal-separator", ","};
+
+    // Without the marker the drive is not the oven's: language line 44, nothing touched.
+    const CliRun refused = cli(global + QStringList{"import", folder.filePath("drive")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(refused.err).trimmed(),
+              QString::fromUtf8("Nie znaleziono nośnika z danymi pieca."));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("drive/P0001.csv")));
+
+    QFile marker(folder.filePath("drive/Zunel.movek"));
+    marker.open(QIODevice::WriteOnly);
+    marker.close();
+    const CliRun run = cli(global + QStringList{"import", folder.filePath("drive")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QJsonObject out = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(out.value("files").toArray(), (QJsonArray{QJsonObject{{"file", "P0001.csv"},
+                                                                    {"oven", "piec02gaz"},
+                                                                    {"archived", true},
+                                                                    {"backedUp", true},
+                                                                    {"message", ""}}}));
+    EXPECT_EQ(out.value("messages").toArray(), QJsonArray{});
+    EXPECT_TRUE(out.value("error").isNull());
+    // The archive copy is exactly the fixture's archive form.
+    QFile archived(folder.filePath("program/Data/piec02gaz/P0001.csv")), expected(kArchive);
+    ASSERT_TRUE(archived.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archived.readAll(), expected.readAll());
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("drive/Backup/P0001.csv")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("drive/P0001.csv")));
 }

@@ -174,3 +174,26 @@ TEST(ShippedLanguageFiles, HaveAllFortyEightLines) {
             EXPECT_FALSE(t.line(n).isEmpty()) << name << " line " << n;
     }
 }
+
+TEST(NoReplaceWrites, ATakenNameIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString taken = dir.filePath("P1.csv"), free = dir.filePath("P2.csv");
+    writeBytes(taken, "earlier");
+    // No existence check comes first here: the final rename itself must refuse.
+    EXPECT_FALSE(text::writeBytesIfAbsent(taken, "later"));
+    EXPECT_FALSE(text::writeLinesIfAbsent(taken, {"later"}));
+    EXPECT_EQ(readBytes(taken), "earlier");
+    EXPECT_TRUE(text::writeLinesIfAbsent(free, {"a;1", "b;2"}));
+    EXPECT_EQ(readBytes(free), "a;1\r\nb;2\r\n");
+
+    const QString moved = dir.filePath("P3.csv");
+    errno = 0;
+    EXPECT_FALSE(text::renameNoReplace(free, taken));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(text::renameNoReplace(free, moved));
+    EXPECT_EQ(readBytes(taken), "earlier");
+    EXPECT_EQ(readBytes(moved), "a;1\r\nb;2\r\n");
+    // The refused writes left no temporary file behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("P1.csv"), QStringLiteral("P3.csv")}));
+}

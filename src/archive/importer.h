@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// Bringing cycles in from the controller's data drive, and opening a single chosen file. Plain
+// results only: the window decides what to show and never waits on a dialog from here.
+namespace zunel::archive {
+
+// The file that marks a controller's data drive, in the drive's root.
+QString driveMarkerName();
+
+// The look of the import button after a search, as data so that the core needs no widgets.
+struct ButtonLook {
+    bool enabled = true;
+    int red = 128, green = 128, blue = 128;
+    bool operator==(const ButtonLook&) const = default;
+};
+
+struct DriveSearch {
+    bool found = false;
+    QString root;      // the drive root holding the marker, as given; empty when none does
+    ButtonLook button; // found: disabled and lime green; otherwise enabled and grey
+};
+
+// The first of the removable drive roots (in the order given) whose root holds the marker file.
+// The search stops there: a later drive without the marker must not undo the find.
+DriveSearch findDataDrive(const QStringList& removableRoots);
+
+// True when the folder holds the marker file.
+bool holdsDriveMarker(const QString& root);
+
+// What happened to one "*.csv" of the drive root.
+struct ImportedFile {
+    QString file;          // name in the drive root
+    QString oven;          // the oven folder it belongs to; empty when the file has no data row
+    bool archived = false; // written to Data/<oven>/ by this import
+    bool backedUp = false; // moved to the drive's Backup folder by this import
+    QString message;       // a text the window shows, empty when there is nothing to say
+};
+
+struct ImportResult {
+    QVector<ImportedFile> files; // in the order handled; the file the import stopped at included
+    QString error;               // set when the import stopped; files after that one were not touched
+
+    // The per-file messages, in order.
+    QStringList messages() const;
+};
+
+// Called after each file: index of that file (from 0) and the number of files.
+using ImportProgress = std::function<void(int index, int count)>;
+
+// Shown when Backup already holds a file of the same name; "%1" is the file name.
+QString defaultBackupTakenText();
+
+// Imports every "*.csv" of driveRoot (name order, case ignored) into programFolder's Data folder.
+// For each file: convert it (normalise with decimalSeparator, lower case); without a data row it
+// stays on the drive untouched; otherwise its oven is decoded from the first data row, it is
+// copied into <driveRoot>/Backup (never over an existing backup; the drive's own file is deleted
+// only after the copy is complete under its final name) and its converted lines are written to
+// Data/<oven>/<name> unless that file exists. A file whose name is already taken in Backup
+// stays in the drive root, with backupTakenText as its message; it is still archived.
+//
+// Whatever fails, a file's original bytes are either in the drive root or complete in Backup, and
+// an archive file is either absent or complete; no temporary file is left. When the archive copy
+// fails after the backup, the file is moved back from Backup to the drive root so that the next
+// import takes it up again. The first failure stops the import (ImportResult::error).
+ImportResult importDrive(const QString& driveRoot, const QString& programFolder, QChar decimalSeparator,
+                         const ImportProgress& progress = {},
+                         const QString& backupTakenText = defaultBackupTakenText());
+
+// The lines the cycle loader gets for a file chosen in the file dialog: a controller file is
+// converted as by the import; a file already in archive form (a line holding ";") is only
+// lower-cased, since normalising it again would turn decimal commas into field separators.
+QStringList convertChosenLines(const QStringList& lines, QChar decimalSeparator);
+
+// Reads the chosen file (byte-order mark honoured) and converts it as above. Throws Error when
+// the file cannot be read.
+QStringList readChosenFile(const QString& path, QChar decimalSeparator);
+
+} // namespace zunel::archive
