@@ -183,12 +183,14 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
                                      [&platform](const QString& m) { platform.showMessage(m); });
 
     // The window keeps a cycle in a lower-case buffer; a raw file from the dialog is converted first.
-    QStringList lines = zunel::cycle::readCycleFile(file);
-    if (raw)
-        lines = zunel::cycle::convertRawLines(lines, platform.decimalSeparator());
-    else
+    QStringList lines;
+    if (raw) {
+        lines = zunel::archive::readChosenFile(file, platform.decimalSeparator());
+    } else {
+        lines = zunel::cycle::readCycleFile(file);
         for (QString& line : lines)
             line = line.toLower();
+    }
 
     QJsonValue error = QJsonValue::Null;
     try {

@@ -1,5 +1,6 @@
 #include "ui/tform2.h"
 
+#include "archive/importer.h"
 #include "archive/listing.h"
 #include "chartview/chartview.h"
 #include "chartview/pictures.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -788,6 +790,58 @@ void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
     });
 }
 
+void TForm2::ZunelLoadButtonClick() {
+    MsgDialog->setProgress(0);
+    dataDriveFound_ = false;
+    const archive::DriveSearch search = archive::findDataDrive(platform_.removableDriveRoots());
+    dataDriveFound_ = search.found;
+    if (search.found) dataDriveRoot_ = search.root;
+    ZunelLoadButton->setEnabled(search.button.enabled);
+    ZunelLoadButton->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
+                                       .arg(search.button.red)
+                                       .arg(search.button.green)
+                                       .arg(search.button.blue));
+    if (!search.found) {
+        platform_.showMessage(JezykMemo.line(44));
+    } else {
+        MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
+        MsgDialog->show();
+        QElapsedTimer sincePaint;
+        sincePaint.start();
+        const archive::ImportResult result =
+            archive::importDrive(dataDriveRoot_, programFolder_, decimalSeparator_, [&](int i, int count) {
+                MsgDialog->setProgress((i + 1) * 100 / std::max(1, count));
+                if (sincePaint.elapsed() > 40) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    sincePaint.restart();
+                }
+            });
+        MsgDialog->hide();
+        for (const QString& message : result.messages())
+            platform_.showMessage(message);
+        if (!result.error.isEmpty()) platform_.showError(result.error);
+    }
+    MsgDialog->hide();
+    OdswiezListePiecy();
+}
+
+void TForm2::AdvSmoothButton8Click() {
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("csv (*.csv)"));
+    if (!fileName.isEmpty()) FileOpenDialog1FileOkClick(fileName);
+}
+
+void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
+    if (!fileName.isEmpty()) {
+        guarded([&] {
+            chartModel_.clearAll();
+            loadCycle(archive::readChosenFile(fileName, decimalSeparator_));
+        });
+    }
+    ListBox1->clear();
+    ListBox1->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), fileName, true, fileName, -1});
+}
+
 void TForm2::setTimelineRange(const QDateTime& from, const QDateTime& to) {
     TimeLine->setRange(from, to);
 }
@@ -868,7 +922,9 @@ void TForm2::ListBox1ItemClick(int itemindex) {
     if (LiveTableBuilt || ListBox1->count() == 0 || itemindex < 0 || ListBox1->selectedIndex() < 0) return;
     guarded([&] {
         chartModel_.clearAll();
-        const QString path = currentOvenFolder_ + ListBox1->entry(ListBox1->selectedIndex()).name;
+        // A file opened from the dialog is listed with its full path.
+        const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
+        const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
         loadCycle(cycle::readCycleFile(path));
     });
 }

@@ -80,6 +80,7 @@ public:
     const QStringList& cycleLines() const { return Memo1; }
     // The folder of the chosen oven, with a trailing '/'.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
+    bool dataDriveFound() const { return dataDriveFound_; }
     const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
     const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
     chartview::CureWindow cureWindow() const;
@@ -134,13 +135,14 @@ public Q_SLOTS:
     bool Chart1AllowScroll(bool leftAxis, double newMin, double newMax);
 
     // Bound now; the import, export, renaming and live work fill them.
-    void AdvSmoothButton8Click() {}
+    void AdvSmoothButton8Click();
+    void FileOpenDialog1FileOkClick(const QString& fileName);
     void AdvSmoothButton11Click() {}
     void AdvSmoothButton12Click() {}
     void AdvSmoothButton13Click() {}
     void AdvSmoothButton14Click() {}
     void AdvSmoothButton15Click() {}
-    void ZunelLoadButtonClick() {}
+    void ZunelLoadButtonClick();
     void TestCheckboxClick() {}
     void ListBox1ItemDblClick(int) {}
     void LabeledEdit1KeyPress() {}
@@ -190,6 +192,8 @@ private:
     QStringList cycleFileNames_;
     QStringList cycleNumbers_;
     QString currentOvenFolder_;
+    QString dataDriveRoot_;
+    bool dataDriveFound_ = false;
     cycle::ChartModel chartModel_;
     cycle::StatisticsPanel panel_;
     cycle::LoadedValues loaded_;

@@ -153,3 +153,75 @@ TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
     form2->OknoWypalaniaButton->click();
     EXPECT_FALSE(form2->ExpanderUstawieniaZunel->isHidden());
 }
+
+TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
+    QTemporaryDir drive;
+    QFile marker(drive.filePath("Zunel.movek"));
+    marker.open(QIODevice::WriteOnly);
+    marker.close();
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"),
+                drive.filePath("P0100.csv"));
+    QTemporaryDir other; // a removable drive without the marker, found later
+    platform.drives = {drive.path() + u'/', other.path() + u'/'};
+    form2->ZunelLoadButton->click();
+    EXPECT_TRUE(form2->dataDriveFound());
+    EXPECT_FALSE(form2->ZunelLoadButton->isEnabled());
+    EXPECT_TRUE(form2->ZunelLoadButton->styleSheet().contains("rgb(0, 255, 0)"));
+    EXPECT_TRUE(QFile::exists(drive.filePath("Backup/P0100.csv")));
+    EXPECT_FALSE(QFile::exists(drive.filePath("P0100.csv")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Data/piec02gaz/P0100.csv")));
+    EXPECT_TRUE(platform.errors.isEmpty());
+
+    // No drive with the marker: language line 44, the button stays usable.
+    platform.drives = {other.path() + u'/'};
+    auto fresh = std::make_unique<TForm2>(platform);
+    platform.messages.clear();
+    fresh->ZunelLoadButton->click();
+    EXPECT_EQ(platform.messages, QStringList{fresh->languageLine(44)});
+    EXPECT_TRUE(fresh->ZunelLoadButton->isEnabled());
+}
+
+TEST_F(ArchiveWindow, FileDialogOpensOneFileInTheChart) {
+    const QString raw = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv");
+    form2->FileOpenDialog1FileOkClick(raw);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
+    ASSERT_EQ(form2->ListBox1->count(), 1);
+    EXPECT_EQ(form2->ListBox1->entry(0).info, raw);
+    EXPECT_EQ(form2->ListBox1->entry(0).caption, "Item 0");
+    // The archive form loads too, without being normalised twice.
+    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
+
+    QFile two(dir.filePath("two.csv"));
+    two.open(QIODevice::WriteOnly);
+    two.write("m,1\r\n3,1.5\r\n");
+    two.close();
+    platform.messages.clear();
+    form2->FileOpenDialog1FileOkClick(two.fileName());
+    EXPECT_EQ(platform.messages, QStringList{form2->languageLine(17)});
+    EXPECT_EQ(form2->chartModel().pointCount(0), 0);
+    EXPECT_EQ(form2->ListBox1->count(), 1);
+}
+
+TEST_F(ArchiveWindow, ZoomButtonsCountClicksOnlyWhileTheChartShows) {
+    form2->AdvSmoothButton2->click(); // chart hidden: nothing
+    EXPECT_EQ(form2->zoomLevel(), 100);
+    form2->show();
+    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    ASSERT_TRUE(form2->Chart1->isVisible());
+    for (int i = 0; i < 21; ++i)
+        form2->AdvSmoothButton2->click();
+    EXPECT_EQ(form2->zoomLevel(), 200);
+    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "200%");
+    form2->AdvSmoothButton3->click();
+    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "195%");
+    // Loading again resets the level but leaves the label until the next click.
+    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    EXPECT_EQ(form2->zoomLevel(), 100);
+    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "195%");
+    form2->AdvSmoothButton3->click();
+    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "100%");
+    EXPECT_TRUE(form2->Chart1->automaticRange());
+}
