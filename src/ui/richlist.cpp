@@ -64,10 +64,20 @@ void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(QColor(0x90, 0x90, 0x90));
         painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
         painter->drawRect(bar.adjusted(0, 0, -1, -1));
-        const int filled = bar.width() * std::clamp(progress, 0, 100) / 100;
+        const QVariant maxData = index.data(RichListBox::ProgressMaxRole);
+        const int maximum = maxData.isValid() ? std::max(1, maxData.toInt()) : 100;
+        const int filled = bar.width() * std::clamp(progress, 0, maximum) / maximum;
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0x2E, 0xA0, 0x43));
         painter->drawRect(QRect(bar.left() + 1, bar.top() + 1, std::max(0, filled - 2), bar.height() - 2));
+        if (maxData.isValid()) {
+            QFont small = option.font;
+            small.setPointSize(std::max(6, small.pointSize() - 2));
+            painter->setFont(small);
+            painter->setPen(option.palette.color(QPalette::Text));
+            painter->drawText(bar.adjusted(0, -14, 0, 0), Qt::AlignRight | Qt::AlignTop,
+                              QString::number(progress) + u'%');
+        }
         painter->restore();
     }
 }
@@ -140,6 +150,15 @@ void RichListBox::setEntry(int index, const RichEntry& e) {
     item->setData(NameRole, e.name);
     item->setData(ProgressRole, e.progress);
     item->setData(Qt::AccessibleTextRole, e.info);
+}
+
+void RichListBox::setProgressMaximum(int index, int maximum) {
+    if (QListWidgetItem* item = list_->item(index)) item->setData(ProgressMaxRole, maximum);
+}
+
+int RichListBox::progressMaximum(int index) const {
+    const QListWidgetItem* item = list_->item(index);
+    return item && item->data(ProgressMaxRole).isValid() ? item->data(ProgressMaxRole).toInt() : 100;
 }
 
 int RichListBox::selectedIndex() const {

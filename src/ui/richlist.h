@@ -40,7 +40,15 @@ private:
 class RichListBox : public QWidget {
     Q_OBJECT
 public:
-    enum Role { CaptionRole = Qt::UserRole + 1, NotesRole, InfoRole, PictureRole, NameRole, ProgressRole };
+    enum Role {
+        CaptionRole = Qt::UserRole + 1,
+        NotesRole,
+        InfoRole,
+        PictureRole,
+        NameRole,
+        ProgressRole,
+        ProgressMaxRole
+    };
 
     explicit RichListBox(QWidget* parent = nullptr);
 
@@ -49,6 +57,9 @@ public:
     int count() const { return list_->count(); }
     RichEntry entry(int index) const;
     void setEntry(int index, const RichEntry& entry);
+    // A bar with another maximum than 100 also shows its value as a percentage (live channels).
+    void setProgressMaximum(int index, int maximum);
+    int progressMaximum(int index) const;
     // The selected entry, or -1.
     int selectedIndex() const;
     void select(int index);

@@ -5,8 +5,11 @@
 #include "chartview/chartview.h"
 #include "chartview/pictures.h"
 #include "cycle/cyclefile.h"
+#include "live/diagram.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/textfile.h"
+#include "ui/ovenpages.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
 #include "ui/tform3.h"
@@ -17,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,6 +117,11 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
     Timer1->start();
+    // Readings may come faster than the eye needs: the live chart redraws at most 25 times a second.
+    liveReplot_ = new QTimer(this);
+    liveReplot_->setSingleShot(true);
+    liveReplot_->setInterval(40);
+    connect(liveReplot_, &QTimer::timeout, this, [this] { Chart1->refresh(); });
     resize(1117, 830);
     move(0, 0);
     FormCreate();
@@ -286,38 +295,56 @@ QWidget* TForm2::buildCentre() {
     GlownySrodekPager->addTab(AdvSmoothTabPager21, QStringLiteral("Wykres"));
 
     AdvSmoothTabPager22 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager22");
-    auto* settingsGrid = gridOf(AdvSmoothTabPager22);
-    Image4 = label(AdvSmoothTabPager22, "Image4", QString());
-    Image4->setMinimumSize(320, 240);
-    Image4->setAlignment(Qt::AlignCenter);
-    Image4->setPixmap(QPixmap::fromImage(chartview::pictures::chamber(QSize(420, 330))));
-    settingsGrid->addWidget(Image4, 0, 0, 1, 4);
+    auto* settingsPage = new QVBoxLayout(AdvSmoothTabPager22);
+    Image4 = named<ChamberPage>(AdvSmoothTabPager22, "Image4");
+    Image4->setDrawingMargins(QMargins(60, 20, 90, 20));
+    std::array<QWidget*, 9> selectors{};
     for (int i = 0; i < 9; ++i) {
-        auto* selector =
-            named<QComboBox>(AdvSmoothTabPager22, QStringLiteral("X11%1").arg(i).toLatin1().constData());
+        auto* selector = named<QComboBox>(Image4, QStringLiteral("X11%1").arg(i).toLatin1().constData());
         for (int t = 1; t <= 9; ++t)
             selector->addItem(QStringLiteral("T%1").arg(t));
         selector->setCurrentIndex(-1);
+        selector->setFixedSize(89, 30);
         XSelectors.append(selector);
-        settingsGrid->addWidget(selector, 1 + i / 3, i % 3);
+        selectors[i] = selector;
     }
-    auto* modelLabel = label(AdvSmoothTabPager22, "ModelPiecaLabel", QStringLiteral("Model pieca"));
+    Image4->setPointWidgets(selectors);
+    settingsPage->addWidget(Image4, 1);
+    auto* identity = new QGridLayout;
+    identity->addWidget(label(AdvSmoothTabPager22, "ModelPiecaLabel", QStringLiteral("Model pieca")), 0, 0);
     ModelPiecaEdit = named<QLineEdit>(AdvSmoothTabPager22, "ModelPiecaEdit");
-    auto* serialLabel = label(AdvSmoothTabPager22, "SerialNumberLabel", QStringLiteral("Nr. seryjny"));
+    identity->addWidget(ModelPiecaEdit, 0, 1);
+    identity->addWidget(label(AdvSmoothTabPager22, "SerialNumberLabel", QStringLiteral("Nr. seryjny")), 1, 0);
     SerialNumberEdit = named<QLineEdit>(AdvSmoothTabPager22, "SerialNumberEdit");
-    settingsGrid->addWidget(modelLabel, 4, 0);
-    settingsGrid->addWidget(ModelPiecaEdit, 4, 1);
-    settingsGrid->addWidget(serialLabel, 5, 0);
-    settingsGrid->addWidget(SerialNumberEdit, 5, 1);
-    settingsGrid->setRowStretch(6, 1);
+    identity->addWidget(SerialNumberEdit, 1, 1);
+    identity->setColumnStretch(2, 1);
+    settingsPage->addLayout(identity);
     GlownySrodekPager->addTab(AdvSmoothTabPager22, QStringLiteral("Ustawienia pieca"));
 
     AdvSmoothTabPager23 = named<QWidget>(GlownySrodekPager, "AdvSmoothTabPager23");
+    AdvSmoothTabPager23->setMouseTracking(true);
     auto* ovenPage = new QVBoxLayout(AdvSmoothTabPager23);
-    Image3 = label(AdvSmoothTabPager23, "Image3", QString());
-    Image3->setAlignment(Qt::AlignCenter);
-    Image3->setPixmap(QPixmap::fromImage(chartview::pictures::chamber(QSize(600, 472))));
-    Label22 = label(AdvSmoothTabPager23, "Label22", QString());
+    Image3 = named<ChamberPage>(AdvSmoothTabPager23, "Image3");
+    Image3->setDrawingMargins(QMargins(20, 20, 90, 20));
+    std::array<QWidget*, 9> figures{};
+    const char* figureNames[9] = {"T1LabelPiec", "Label13", "Label14", "Label15", "Label16",
+                                  "Label17",     "Label18", "Label19", "Label20"};
+    for (int i = 0; i < 9; ++i) {
+        QLabel* figure = label(Image3, figureNames[i], QStringLiteral("0,0"));
+        QFont big = figure->font();
+        big.setPointSize(20);
+        big.setBold(true);
+        figure->setFont(big);
+        PiecLabels.append(figure);
+        figures[i] = figure;
+    }
+    Image3->setPointWidgets(figures);
+    Label22 = label(AdvSmoothTabPager23, "Label22", QStringLiteral("roznica"));
+    QFont spreadFont = Label22->font();
+    spreadFont.setPointSize(16);
+    spreadFont.setBold(true);
+    Label22->setFont(spreadFont);
+    Label22->setAlignment(Qt::AlignCenter);
     ovenPage->addWidget(Image3, 1);
     ovenPage->addWidget(Label22);
     GlownySrodekPager->addTab(AdvSmoothTabPager23, QStringLiteral("Piec"));
@@ -996,7 +1023,7 @@ QString TForm2::chartCycleName() const {
 
 void TForm2::OdswiezChartWgFiltrow() {
     filters_.refresh(chartModel_, LiveTableBuilt, chartCycleName());
-    std::fill(std::begin(LiveCureIndex), std::end(LiveCureIndex), 0.0);
+    liveCure_.resetIndex();
     ListBoxPrawy->show(filters_);
     for (int i = 0; i < 9; ++i)
         TLabels[i]->setVisible(filters_.valueLabelShown(i));
@@ -1065,7 +1092,202 @@ void TForm2::Chart1MouseMove(int x, int) {
     CzasLabel->setText(readOut->time);
 }
 
-void TForm2::resetKoloryLabelPiec() {}
+void TForm2::resetKoloryLabelPiec() {
+    for (QLabel* l : PiecLabels)
+        l->setStyleSheet(QStringLiteral("color: black;"));
+    Label22->setStyleSheet(QStringLiteral("color: black;"));
+}
+
+void TForm2::RysujPiec(const int* values, int count) {
+    std::array<int, 9> selectors{};
+    for (int p = 0; p < 9; ++p)
+        selectors[p] = XSelectors[p]->currentIndex();
+    const live::DiagramView v = live::rysujPiec(values, count, selectors, DeltaMax);
+    for (int k = 0; k < 9; ++k)
+        TLabels[k]->setText(v.channelTexts[k]);
+    for (int p = 0; p < 9; ++p)
+        PiecLabels[p]->setText(v.pointTexts[p]);
+    resetKoloryLabelPiec();
+    for (int p = 0; p < 9; ++p)
+        PiecLabels[p]->setStyleSheet(
+            QStringLiteral("color: #%1;").arg(v.pointColours[p], 6, 16, QLatin1Char('0')));
+    Label22->setText(v.spreadText);
+    Label22->setStyleSheet(QStringLiteral("color: #%1;").arg(v.spreadColour, 6, 16, QLatin1Char('0')));
+}
+
+void TForm2::AdvSmoothButton15Click() {
+    DeltaMax = 0;
+}
+
+void TForm2::EdycjaPanelEndCollapsePanel() {
+    EdycjaPanel->hide();
+}
+
+void TForm2::AdvSmoothTabPager22Show() {
+    Image4->update();
+}
+
+void TForm2::AdvSmoothTabPager23Show() {
+    Image3->update();
+}
+
+void TForm2::AdvSmoothTabPager23MouseMove() {
+    AdvSmoothTabPager23->update();
+}
+
+void TForm2::StworzInfrastruktureDoZunel() {
+    if (form3_ && form3_->LoadingGrid->parent() != ConnectingPopup) {
+        form3_->LoadingGrid->setParent(ConnectingPopup);
+        ConnectingPopup->layout()->addWidget(form3_->LoadingGrid);
+        form3_->LoadingGrid->show();
+    }
+    ConnectingPopup->move(mapToGlobal(QPoint(width() / 2, height() / 2)));
+    ConnectingPopup->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    ComboPiec->hide();
+    ComboPiec->setFixedHeight(0);
+    DataButton->hide();
+    DataButton->setFixedHeight(0);
+    ListBox1->setHeaderText(QStringLiteral("Channels"));
+    ListBox1->setFooterText(QString());
+    if (auto* grid = qobject_cast<QGridLayout*>(ListBox1->parentWidget()->layout())) {
+        grid->setRowStretch(0, 0);
+        grid->setRowStretch(1, 0);
+        grid->setRowStretch(2, 10000);
+        grid->setRowStretch(3, 0);
+    }
+    chartModel_.clearAll();
+    liveCure_.resetCounters();
+    const auto& channelItems = chartview::SeriesFilters::channelItems();
+    for (int c = 0; c < 9; ++c) {
+        filters_.setVisible(channelItems[c], true);
+        filters_.setCaption(channelItems[c], QStringLiteral("T%1").arg(c + 1));
+        filters_.setChecked(channelItems[c], true);
+    }
+    ListBoxPrawy->show(filters_);
+    ListBox1->setEnabled(true);
+    // The channels take the first nine places; cycles listed before are not channels.
+    ListBox1->clear();
+    for (int k = 0; k < 9; ++k)
+        ListBox1->addEntry(
+            RichEntry{QStringLiteral("<b><font face=\"Calibri\" color=\"red\">Channel info</b></font><br>"),
+                      live::LiveCureIndex::initialNotes(), QStringLiteral("T%1").arg(k + 1), true,
+                      QStringLiteral("T%1").arg(k + 1), 0});
+    for (int k = 0; k < 9; ++k)
+        ListBox1->setProgressMaximum(k, 200);
+    LiveTableBuilt = true;
+    ConnectingPopup->hide();
+    showMaximized();
+}
+
+void TForm2::plotReply(const std::array<quint16, 9>& registers) {
+    const QString time = platform_.now().time().toString(platform_.longTimeFormat());
+    static constexpr int kSeries[9] = {0, 1, 8, 9, 10, 11, 12, 13, 14};
+    std::array<int, 9> whole{};
+    int values[9];
+    for (int k = 0; k < 9; ++k) {
+        chartModel_.addXY(kSeries[k], chartModel_.pointCount(kSeries[k]), registers[k] / 10.0, time);
+        values[k] = registers[k];
+        whole[k] = registers[k] / 10;
+    }
+    freshReadings_ = whole;
+    liveReplot_->start();
+    RysujPiec(values, 9);
+}
+
+void TForm2::plotTestReadings(const std::array<int, 10>& readings) {
+    const QString time = platform_.now().time().toString(platform_.longTimeFormat());
+    static constexpr int kSeries[10] = {0, 1, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int k = 0; k < 10; ++k)
+        chartModel_.addXY(kSeries[k], chartModel_.pointCount(kSeries[k]), readings[k], time);
+    const chartview::CureWindow w = cureWindow();
+    int top = 0, bottom = 0;
+    num::tryToInt(w.maxTemperature, top);
+    num::tryToInt(w.minTemperature, bottom);
+    chartModel_.addXY(cycle::series::CureUpper, chartModel_.pointCount(cycle::series::CureUpper), top, time);
+    chartModel_.addXY(cycle::series::CureLower, chartModel_.pointCount(cycle::series::CureLower), bottom,
+                      time);
+    std::array<int, 9> whole{};
+    std::copy_n(readings.begin(), 9, whole.begin());
+    freshReadings_ = whole;
+    liveReplot_->start();
+    RysujPiec(readings.data(), 10);
+}
+
+void TForm2::updateLiveCureIndex() {
+    if (!freshReadings_) return;
+    const std::array<int, 9> readings = *freshReadings_;
+    freshReadings_.reset();
+    if (!liveCure_.update(readings, cureWindow())) return;
+    for (int k = 0; k < 9 && k < ListBox1->count(); ++k) {
+        RichEntry e = ListBox1->entry(k);
+        e.notes = liveCure_.notes(k);
+        e.progress = static_cast<int>(liveCure_.index(k));
+        ListBox1->setEntry(k, e);
+        ListBox1->setProgressMaximum(k, liveCure_.progressMaximum(k));
+    }
+}
+
+void TForm2::TestCheckboxClick() {
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage3, true);
+    setPageTabVisible(Advsmoothtabpager1, AdvSmoothTabPage4, true);
+}
+
+void TForm2::AdvSmoothButton13Click() {
+    guarded([&] {
+        Memo1.clear();
+        recordingCounter_ += 1;
+        DataMemo.setLine(1, num::formatInt(recordingCounter_));
+        DataMemo.save();
+        const QString n = num::formatInt(recordingCounter_);
+        Memo1 = QStringList{cycle::recordingHeader()};
+        // The recordings folder is made when missing, so the first recording does not fail.
+        const QString folder = programFolder_ + QStringLiteral("Data/Temp");
+        if (!QDir().mkpath(folder)) throw Error(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+        text::writeLinesAtomic(folder + u'/' + n + QStringLiteral(".csv"), Memo1);
+        const QDateTime now = platform_.now();
+        ListBox1->addEntry(
+            RichEntry{QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") +
+                          platform_.formatShortDate(now.date()) + QStringLiteral("</b></font>"),
+                      QStringLiteral("<b>") + JezykMemo.line(22) + QStringLiteral(":</b> ") +
+                          now.time().toString(platform_.longTimeFormat()) + QStringLiteral("<br><b>") +
+                          JezykMemo.line(20) + QStringLiteral(":</b> "),
+                      n + QStringLiteral(".csv"), true, n + QStringLiteral(".csv"), -1});
+    });
+}
+
+void TForm2::ListBox1ItemDblClick(int itemindex) {
+    if (!LiveTableBuilt || itemindex < 0 || itemindex >= ListBox1->count()) return;
+    const QString name = ListBox1->entry(itemindex).name;
+    EdycjaPanel->setTitle(name);
+    auto* edit = EdycjaPanel->findChild<QLineEdit*>(QStringLiteral("EditPanelEdit"));
+    edit->setText(name);
+    editedEntry_ = itemindex;
+    EdycjaPanel->adjustSize();
+    EdycjaPanel->move(ListBox1->mapTo(this, QPoint(ListBox1->width(), 40)));
+    EdycjaPanel->show();
+    EdycjaPanel->raise();
+    edit->setFocus();
+}
+
+void TForm2::Zatwierdz() {
+    if (editedEntry_ >= 0 && editedEntry_ < ListBox1->count()) {
+        const QString text = EdycjaPanel->findChild<QLineEdit*>(QStringLiteral("EditPanelEdit"))->text();
+        RichEntry e = ListBox1->entry(editedEntry_);
+        e.name = text;
+        e.caption = QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") + text +
+                    QStringLiteral("</b></font><br>");
+        ListBox1->setEntry(editedEntry_, e);
+    }
+    EdycjaPanelEndCollapsePanel();
+}
+
+void TForm2::LabeledEdit1KeyPress() {
+    // Enter confirms a description only in its own edit; in the temperature and analysis edits
+    // it would rename a channel the user is not looking at.
+    if (sender() == EdycjaPanel->findChild<QLineEdit*>(QStringLiteral("EditPanelEdit"))) Zatwierdz();
+}
 
 void TForm2::Timer1Timer() {}
 

@@ -7,6 +7,7 @@
 #include "chartview/navigation.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
+#include "live/livecure.h"
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -16,6 +17,9 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
+#include <array>
+#include <optional>
+#include <random>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +41,7 @@ namespace zunel::ui {
 class FilterListBox;
 class HeaderedList;
 class RichListBox;
+class ChamberPage;
 class ProgressDialog;
 class StatusBar;
 class TimeLineWidget;
@@ -77,6 +82,8 @@ public:
     const cycle::StatisticsPanel& statistics() const { return panel_; }
     const cycle::LoadedValues& loadedValues() const { return loaded_; }
     const chartview::SeriesFilters& filters() const { return filters_; }
+    const live::LiveCureIndex& liveCureIndex() const { return liveCure_; }
+    double deltaMax() const { return DeltaMax; }
     const QStringList& cycleLines() const { return Memo1; }
     // The folder of the chosen oven, with a trailing '/'.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
@@ -139,17 +146,29 @@ public Q_SLOTS:
     void FileOpenDialog1FileOkClick(const QString& fileName);
     void AdvSmoothButton11Click() {}
     void AdvSmoothButton12Click() {}
-    void AdvSmoothButton13Click() {}
+    void AdvSmoothButton13Click();
     void AdvSmoothButton14Click() {}
-    void AdvSmoothButton15Click() {}
+    void AdvSmoothButton15Click();
     void ZunelLoadButtonClick();
-    void TestCheckboxClick() {}
-    void ListBox1ItemDblClick(int) {}
-    void LabeledEdit1KeyPress() {}
-    void EditOKClick() {}
-    void EdycjaPanelEndCollapsePanel() {}
-    void AdvSmoothTabPager22Show() {}
-    void AdvSmoothTabPager23Show() {}
+    void TestCheckboxClick();
+    void ListBox1ItemDblClick(int itemindex);
+    void LabeledEdit1KeyPress();
+    void EditOKClick() { Zatwierdz(); }
+    void Zatwierdz();
+    void EdycjaPanelEndCollapsePanel();
+    void AdvSmoothTabPager22Show();
+    void AdvSmoothTabPager23Show();
+    void AdvSmoothTabPager23MouseMove();
+
+    // The live view.
+    void StworzInfrastruktureDoZunel();
+    // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
+    // degrees): plotted, shown on the diagram, and kept for the next Cure Index update.
+    void plotReply(const std::array<quint16, 9>& registers);
+    void plotTestReadings(const std::array<int, 10>& readings);
+    void RysujPiec(const int* values, int count);
+    // One second of the live Cure Index, from the freshest readings; a tick without any adds nothing.
+    void updateLiveCureIndex();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -198,7 +217,11 @@ private:
     cycle::StatisticsPanel panel_;
     cycle::LoadedValues loaded_;
     chartview::SeriesFilters filters_;
-    double LiveCureIndex[9] = {};
+    live::LiveCureIndex liveCure_;
+    std::optional<std::array<int, 9>> freshReadings_; // whole degrees, not yet counted
+    double DeltaMax = 0;
+    int editedEntry_ = 0;
+    QTimer* liveReplot_ = nullptr;
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
 
@@ -239,7 +262,9 @@ public:
     chartview::ChartView* Chart1 = nullptr;
     QVector<QComboBox*> XSelectors; // X110 .. X118
     QLineEdit *ModelPiecaEdit = nullptr, *SerialNumberEdit = nullptr;
-    QLabel *Image3 = nullptr, *Image4 = nullptr, *Label22 = nullptr;
+    ChamberPage *Image3 = nullptr, *Image4 = nullptr;
+    QVector<QLabel*> PiecLabels; // the figures at points 1..9 on "Piec"
+    QLabel* Label22 = nullptr;
     QLabel *SrRoznicaGrzania = nullptr, *CzasOsiagnieciaLabel = nullptr;
     QHash<QString, QLabel*> statisticsLabels;    // Label1, Label2, ... by name
     QHash<QString, QWidget*> statisticsPictures; // PalnikImg, Olej, ... by name
