@@ -8,6 +8,7 @@
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
+#include "live/pollcommand.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -35,6 +36,7 @@ struct Invocation {
     QString command;
     QStringList arguments;
     QStringList options; // the command's own --options, in order, with their values
+    QStringList words;   // the command's own arguments and options together, as typed
 };
 
 void writeOut(const QByteArray& bytes) {
@@ -80,8 +82,10 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
             inv.command = arg;
         } else if (arg.startsWith(QLatin1String("--"))) {
             inv.options.append(hasInlineValue ? arg + u'=' + value : arg);
+            inv.words.append(inv.options.last());
         } else {
             inv.arguments.append(arg);
+            inv.words.append(arg);
         }
     }
     return inv;
@@ -371,6 +375,14 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
+    zunel::live::runPoll(zunel::live::parsePollCommand(inv.words), [](const QByteArray& line) {
+        writeOut(line + '\n');
+        std::fflush(stdout); // a line per request as it completes, also into a pipe
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -389,6 +401,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("normalise"), runNormalise}, {QStringLiteral("cycle"), runCycle},
         {QStringLiteral("scan"), runScan},           {QStringLiteral("list"), runList},
         {QStringLiteral("import"), runImport},
+        {QStringLiteral("poll"), runPoll},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QModbusReply;
+class QModbusRtuSerialClient;
+
+namespace zunel::live {
+
+// The oven controller answers one block of 13 holding registers per request; the first nine carry
+// the channels T1..T9 in tenths of a degree, the other four are read and not used.
+inline constexpr int kRegisterCount = 13;
+inline constexpr int kChannelCount = 9;
+inline constexpr int kDefaultServerAddress = 1;
+
+enum class Parity { None, Odd, Even };
+enum class FlowControl { None, RtsToggle, RtsCts, DtrDsr };
+enum class TransmissionMode { Rtu, Ascii };
+enum class ConnectionMode { Client, Server, Monitor };
+enum class ThreadPriority { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
+
+// The serial link to the oven controller. Nothing is stored between runs: every start uses these
+// defaults, and the settings dialog changes them until the program ends.
+struct ConnectionSettings {
+    // baudRate takes one of standardBaudRates() or kCustomBaudRate, which uses customBaudRate.
+    static constexpr int kCustomBaudRate = 0;
+
+    QString port = defaultPortName();
+    int baudRate = 19200;
+    int customBaudRate = 19200;
+    int dataBits = 8; // 7 or 8
+    Parity parity = Parity::Even;
+    int stopBits = 1; // 1 or 2
+    FlowControl flowControl = FlowControl::None;
+    bool dtrEnabled = true;
+    bool rtsEnabled = true;
+    bool echoQueryBeforeReply = false;
+    TransmissionMode transmissionMode = TransmissionMode::Rtu;
+    int silentInterval = 4; // in character times
+    int minimumSilentInterval = 50;
+    ConnectionMode connectionMode = ConnectionMode::Client;
+    int sendTimeoutMs = 1000;
+    int receiveTimeoutMs = 1000;
+    int maxRetries = 1;
+    int turnaroundDelayMs = 100;
+    ThreadPriority threadPriority = ThreadPriority::Normal;
+    int inputBufferSize = 1024;
+    int outputBufferSize = 1024;
+
+    // "COM1" on Windows, "/dev/ttyUSB0" elsewhere.
+    static QString defaultPortName();
+    // The rates the dialog offers besides "Custom", in bit/s.
+    static QList<int> standardBaudRates();
+    // The rate in force: baudRate, or customBaudRate when "Custom" is chosen.
+    int effectiveBaudRate() const;
+
+    bool operator==(const ConnectionSettings&) const = default;
+};
+
+// Every setting of the link, for the settings dialog: those the serial bus cannot honour are shown
+// disabled, with `reason` as their tooltip.
+enum class Setting {
+    Port,
+    BaudRate,
+    CustomBaudRate,
+    DataBits,
+    Parity,
+    StopBits,
+    FlowControl,
+    DtrEnabled,
+    RtsEnabled,
+    EchoQueryBeforeReply,
+    TransmissionMode,
+    SilentInterval,
+    MinimumSilentInterval,
+    ConnectionMode,
+    SendTimeout,
+    ReceiveTimeout,
+    MaxRetries,
+    TurnaroundDelay,
+    ThreadPriority,
+    InputBufferSize,
+    OutputBufferSize,
+};
+
+struct SettingSupport {
+    Setting setting;
+    bool honoured;
+    QString reason; // why it is not honoured; empty when it is
+};
+
+// All settings in the order of the list above.
+QList<SettingSupport> settingSupport();
+SettingSupport settingSupport(Setting setting);
+
+// Choices within an honoured setting that the serial bus cannot carry out; the dialog disables
+// them. The reason is the tooltip, empty when the choice works.
+QString unsupportedReason(FlowControl choice);
+QString unsupportedReason(TransmissionMode choice);
+QString unsupportedReason(ConnectionMode choice);
+
+// How a request ended, in the terms of the status bar.
+enum class ReplyKind {
+    None,            // no reply before the timeout
+    InvalidFrame,    // a reply arrived with a corrupted frame
+    UnexpectedReply, // a reply arrived from another server
+    UnmatchedReply,  // a reply arrived that does not answer the request
+    ExceptionReply,  // the server refused the request
+    NormalReply,
+};
+
+struct PollOutcome {
+    ReplyKind reply = ReplyKind::None;
+    quint8 exceptionCode = 0; // of an exception reply
+    quint16 startAddress = 0; // as sent on the wire
+    QList<quint16> registers; // the kRegisterCount values of a normal reply, in order
+
+    // Registers 0..8 (T1..T9 in tenths of a degree) of a normal reply.
+    std::array<quint16, kChannelCount> channels() const;
+};
+
+// The status bar text of a failed request, e.g. "COM: Timed out (no reply)".
+QString statusText(const PollOutcome& outcome);
+// The text of a Modbus exception code: 2 is "Illegal data address".
+QString exceptionCodeText(int code);
+
+// A uniform draw from low..high, both bounds included.
+using UniformInt = std::function<int(int low, int high)>;
+// The ten whole-degree readings test mode makes up at every tick, T1..T9 and a tenth value.
+std::array<int, 10> makeTestReadings(const UniformInt& draw);
+std::array<int, 10> makeTestReadings(); // from the process's random generator
+
+// Polls one oven controller over Modbus RTU on a serial port. Lives on the UI thread and never
+// shows anything itself: completions and failures come out as signals and errors as
+// zunel::Error, and the window decides how to show them.
+class ModbusPoller : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ModbusPoller(QObject* parent = nullptr);
+    ~ModbusPoller() override;
+
+    const ConnectionSettings& settings() const { return settings_; }
+    // Takes effect at once. If the port is open and its name, flow control, enabled lines,
+    // transmission mode or connection mode changed, the port is closed and opened again, which
+    // throws like open().
+    void setSettings(const ConnectionSettings& settings);
+
+    int serverAddress() const { return serverAddress_; }
+    void setServerAddress(int address) { serverAddress_ = address; }
+
+    // Opens the port with the current settings; nothing happens when it is open already.
+    // Throws Error "Could not open serial port".
+    void open();
+    bool isOpen() const;
+    // Closes the port; a request still pending is dropped without a completion.
+    void close();
+
+    // One timer tick: reads the start address and sends one Read Holding Registers request for
+    // kRegisterCount registers from it, unless the previous request is still pending. Returns
+    // whether a request went out. Throws Error when the text is not an integer, when the port is
+    // closed ("There is no active connection") or when the block runs past register 65535.
+    // Of a start address beyond 16 bits only the low 16 bits are sent.
+    bool requestTick(const QString& startAddressText);
+    bool requestTick(int startAddress);
+    bool isRequestPending() const { return !pending_.isNull(); }
+
+Q_SIGNALS:
+    // Once per request that completes while the port is open, on the UI thread.
+    void requestFinished(const zunel::live::PollOutcome& outcome);
+    // The port went away under a read (an adapter pulled out): it has been closed and open()
+    // may be tried again later. The text is meant for the status bar.
+    void portFailed(const QString& statusText);
+
+private:
+    void applySettings();
+    void applyLineSettings();
+    void finish(QModbusReply* reply, quint16 start);
+    void portLost();
+
+    ConnectionSettings settings_;
+    int serverAddress_ = kDefaultServerAddress;
+    QModbusRtuSerialClient* client_ = nullptr;
+    QPointer<QModbusReply> pending_;
+    bool failing_ = false;
+};
+
+} // namespace zunel::live
+
+Q_DECLARE_METATYPE(zunel::live::PollOutcome)

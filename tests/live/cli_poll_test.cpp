@@ -1,0 +1,96 @@
+// `zunel-cli poll` against the same real peer as the poller.
+#include "live/peer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using zunel::test::ModbusPeer;
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QList<QByteArray> lines;
+    QByteArray err;
+};
+
+CliRun poll(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(ZUNEL_CLI), QStringList{"poll"} + args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << "zunel-cli poll did not finish";
+    QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return {p.exitCode(), lines, p.readAllStandardError()};
+}
+
+} // namespace
+
+TEST(CliPoll, PrintsOneLinePerCompletedRequest) {
+    struct Case {
+        QStringList mode, options;
+        QByteArray line; // every line
+        QString firstFrame;
+    } cases[] = {
+        {{"serve"},
+         {"--count", "3", "--interval", "20", "--timeout", "300"},
+         R"j({"readings":[1853,1801,1799,2000,0,65535,1,1234,1500]})j",
+         {}},
+        {{"crafted", "exception2"},
+         {"--start=300", "--count", "2", "--interval", "50", "--baud", "9600", "--parity", "even",
+          "--data-bits", "8", "--stop-bits", "1", "--retries", "0"},
+         R"j({"status":"COM: Failed (server returned exception reply): Illegal data address"})j",
+         "0103012c000d"},
+        {{"crafted", "silent"},
+         {"--count", "2", "--interval", "20", "--timeout", "100", "--retries", "0"},
+         R"j({"status":"COM: Timed out (no reply)"})j",
+         "010300c8000d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.join(u' ').toStdString());
+        ModbusPeer peer(c.mode);
+        ASSERT_TRUE(peer.start());
+        const int count = c.options.at(c.options.indexOf(QStringLiteral("--count")) + 1).toInt();
+        const CliRun r = poll(QStringList{peer.port()} + c.options);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.lines.size(), count);
+        for (const QByteArray& line : r.lines)
+            EXPECT_EQ(line, c.line);
+        if (!c.firstFrame.isEmpty()) {
+            // Ticks faster than the timeout still send one request per completion.
+            EXPECT_EQ(peer.requests().size(), count);
+            EXPECT_TRUE(peer.requests().value(0).startsWith(c.firstFrame));
+        }
+    }
+}
+
+TEST(CliPoll, ErrorsGoToStderrWithExitCodeOne) {
+    struct Case {
+        QStringList args;
+        QByteArray error;
+    } cases[] = {
+        {{"/nonexistent/ttyUSB7", "--count", "1"}, "Could not open serial port"},
+        {{"/nonexistent/ttyUSB7", "--start", "x"}, "'x' is not a valid integer value"},
+        {{"/nonexistent/ttyUSB7", "--parity", "mark"}, "'mark' is not a valid value for --parity"},
+        {{"/nonexistent/ttyUSB7", "--data-bits", "6"}, "'6' is not a valid value for --data-bits"},
+        {{"/nonexistent/ttyUSB7", "--colour", "red"}, "unknown option --colour"},
+        {{"/nonexistent/ttyUSB7", "--count"}, "option --count needs a value"},
+        {{"--count", "1"}, "usage: zunel-cli poll PORT"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = poll(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.lines.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(c.error)) << r.err.constData();
+    }
+}
+
+TEST(CliPoll, AStartAddressPastTheLastRegisterStopsAtTheFirstTick) {
+    ModbusPeer peer({"crafted", "silent"});
+    ASSERT_TRUE(peer.start());
+    const CliRun r = poll({peer.port(), "--start", "65524"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Starting register index is invalid (65524)\n");
+    EXPECT_TRUE(peer.requests().isEmpty());
+}

@@ -1,0 +1,327 @@
+// The poller against a real Modbus RTU peer on a pty: the pymodbus server for good replies, the
+// crafted peer for every way a request can fail.
+#include "live/peer.h"
+#include "live/poller.h"
+#include "shell/error.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using zunel::live::ConnectionSettings;
+using zunel::live::ModbusPoller;
+using zunel::live::PollOutcome;
+using zunel::live::ReplyKind;
+using zunel::test::ModbusPeer;
+
+namespace {
+
+// Short timeouts keep the suite quick; the peer answers within a few milliseconds.
+ConnectionSettings settingsFor(const ModbusPeer& peer, int retries = 0) {
+    ConnectionSettings s;
+    s.port = peer.port();
+    s.receiveTimeoutMs = 300;
+    s.maxRetries = retries;
+    return s;
+}
+
+constexpr int kWaitMs = 10000;
+
+// Completions come from the event loop, never inside requestTick(): wait for the next one.
+PollOutcome nextOutcome(QSignalSpy& spy) {
+    if (!spy.wait(kWaitMs)) {
+        ADD_FAILURE() << "no request completed";
+        return {};
+    }
+    return spy.last().at(0).value<PollOutcome>();
+}
+
+// The error text a call throws, or "(no error)".
+template <typename F> QString errorOf(F&& f) {
+    try {
+        f();
+    } catch (const zunel::Error& e) {
+        return e.text();
+    }
+    return QStringLiteral("(no error)");
+}
+
+const QList<quint16> kServedRegisters = {1853, 1801, 1799, 2000, 0, 65535, 1, 1234, 1500, 9, 10, 11, 12};
+
+} // namespace
+
+TEST(PollerAgainstServer, ANormalReplyCarriesTheThirteenRegistersUnsigned) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    ModbusPoller poller;
+    poller.setSettings(settingsFor(peer));
+    poller.open();
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+
+    ASSERT_TRUE(poller.requestTick(QStringLiteral("200")));
+    const PollOutcome good = nextOutcome(finished);
+    EXPECT_EQ(good.reply, ReplyKind::NormalReply);
+    EXPECT_EQ(good.startAddress, 200);
+    EXPECT_EQ(good.registers, kServedRegisters);
+    const std::array<quint16, 9> channels = {1853, 1801, 1799, 2000, 0, 65535, 1, 1234, 1500};
+    EXPECT_EQ(good.channels(), channels);
+    EXPECT_TRUE(zunel::live::statusText(good).isEmpty());
+
+    // The server holds nothing at 100: a real exception reply, and polling goes on after it.
+    ASSERT_TRUE(poller.requestTick(QStringLiteral("100")));
+    EXPECT_EQ(zunel::live::statusText(nextOutcome(finished)),
+              "COM: Failed (server returned exception reply): Illegal data address");
+    ASSERT_TRUE(poller.requestTick(200));
+    EXPECT_EQ(nextOutcome(finished).reply, ReplyKind::NormalReply);
+    EXPECT_EQ(finished.count(), 3);
+}
+
+// Every way a request fails, with one retry allowed: silence, a corrupted frame and a foreign
+// server are sent again; an exception or a reply of the wrong size ends the request at once.
+TEST(PollerAgainstCraftedPeer, EachFailureGivesItsStatusText) {
+    struct Case {
+        const char* behaviour;
+        ReplyKind reply;
+        QString status;
+        int framesSent;
+    } cases[] = {
+        {"exception2", ReplyKind::ExceptionReply,
+         "COM: Failed (server returned exception reply): Illegal data address", 1},
+        {"exception9", ReplyKind::ExceptionReply,
+         "COM: Failed (server returned exception reply): Unknown exception code", 1},
+        {"badcrc", ReplyKind::InvalidFrame, "COM: Timed out (reply frame is corrupted)", 2},
+        {"server2", ReplyKind::UnexpectedReply, "COM: Timed out (reply from unexpected server)", 2},
+        {"short12", ReplyKind::UnmatchedReply, "COM: Failed (reply does not match request)", 1},
+        {"silent", ReplyKind::None, "COM: Timed out (no reply)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        ModbusPeer peer({"crafted", c.behaviour});
+        ASSERT_TRUE(peer.start());
+        ModbusPoller poller;
+        poller.setSettings(settingsFor(peer, 1));
+        poller.open();
+        QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+
+        ASSERT_TRUE(poller.requestTick(QStringLiteral("200")));
+        const PollOutcome outcome = nextOutcome(finished);
+        EXPECT_EQ(outcome.reply, c.reply);
+        EXPECT_TRUE(outcome.registers.isEmpty());
+        EXPECT_EQ(zunel::live::statusText(outcome), c.status);
+        EXPECT_EQ(finished.count(), 1);
+        // Server 1, function 3, start 200, 13 registers, then the checksum.
+        const QStringList frames = peer.requests();
+        EXPECT_EQ(frames.size(), c.framesSent);
+        for (const QString& frame : frames)
+            EXPECT_EQ(frame, QStringLiteral("010300c8000d05f1"));
+    }
+}
+
+TEST(PollerAgainstCraftedPeer, AtMostOneRequestIsOutstanding) {
+    ModbusPeer peer({"crafted", "silent"});
+    ASSERT_TRUE(peer.start());
+    ModbusPoller poller;
+    poller.setSettings(settingsFor(peer));
+    poller.open();
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+
+    // Ticks far faster than the timeout: the first sends, the rest find it pending.
+    EXPECT_TRUE(poller.requestTick(200));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(poller.requestTick(200));
+    EXPECT_TRUE(poller.isRequestPending());
+    EXPECT_EQ(nextOutcome(finished).reply, ReplyKind::None);
+    EXPECT_FALSE(poller.isRequestPending());
+
+    // The next tick sends again; a queue of skipped ticks would have produced more frames and
+    // completions by the time this one ends.
+    EXPECT_TRUE(poller.requestTick(200));
+    EXPECT_EQ(nextOutcome(finished).reply, ReplyKind::None);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(peer.requests().size(), 2);
+}
+
+TEST(PollerAgainstCraftedPeer, StartAddressIsCheckedAndSentAsSixteenBits) {
+    ModbusPeer peer({"crafted", "exception2"}); // answers at once, showing what went out
+    ASSERT_TRUE(peer.start());
+    ModbusPoller poller;
+    poller.setSettings(settingsFor(peer));
+
+    EXPECT_EQ(errorOf([&] { poller.requestTick(QStringLiteral("200")); }), "There is no active connection");
+    poller.open();
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+
+    struct Refused {
+        QString text, error;
+    } refused[] = {
+        {"x", "'x' is not a valid integer value"},
+        {"", "'' is not a valid integer value"},
+        {"20 0", "'20 0' is not a valid integer value"},
+        {"200.5", "'200.5' is not a valid integer value"},
+        {"65524", "Starting register index is invalid (65524)"},
+        {"-1", "Starting register index is invalid (65535)"},
+        {"131071", "Starting register index is invalid (65535)"},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(errorOf([&] { poller.requestTick(r.text); }), r.error) << r.text.toStdString();
+    EXPECT_FALSE(poller.isRequestPending());
+
+    struct Sent {
+        QString text;
+        quint16 start;
+        QString frame; // without the checksum
+    } sent[] = {
+        {"300", 300, "0103012c000d"},
+        {"+0", 0, "01030000000d"},
+        {"65523", 65523, "0103fff3000d"}, // the block ends exactly at register 65535
+        {"70000", 4464, "01031170000d"},  // only the low 16 bits are sent
+    };
+    for (const Sent& s : sent) {
+        SCOPED_TRACE(s.text.toStdString());
+        ASSERT_TRUE(poller.requestTick(s.text));
+        EXPECT_EQ(nextOutcome(finished).startAddress, s.start);
+        EXPECT_TRUE(peer.requests().last().startsWith(s.frame)) << peer.requests().last().toStdString();
+    }
+    EXPECT_EQ(peer.requests().size(), 4);
+}
+
+TEST(PollerAgainstCraftedPeer, OpenCloseAndChangedSettings) {
+    ModbusPeer silent({"crafted", "silent"}), refusing({"crafted", "exception9"});
+    ASSERT_TRUE(silent.start());
+    ASSERT_TRUE(refusing.start());
+    ModbusPoller poller;
+    ConnectionSettings s = settingsFor(silent);
+    s.port = QStringLiteral("/nonexistent/ttyUSB7");
+    poller.setSettings(s);
+    EXPECT_EQ(errorOf([&] { poller.open(); }), "Could not open serial port");
+    EXPECT_FALSE(poller.isOpen());
+
+    poller.setSettings(settingsFor(silent));
+    poller.open();
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+    ASSERT_TRUE(poller.requestTick(200));
+    // Opening an open port changes nothing: the request stays pending.
+    poller.open();
+    EXPECT_TRUE(poller.isRequestPending());
+    // Closing drops it without a completion, and a new request may go out after reopening.
+    poller.close();
+    EXPECT_FALSE(poller.isOpen());
+    EXPECT_FALSE(poller.isRequestPending());
+    EXPECT_FALSE(finished.wait(600));
+    EXPECT_EQ(errorOf([&] { poller.requestTick(200); }), "There is no active connection");
+
+    // A new port name while open: closed and opened on the new port.
+    poller.open();
+    poller.setSettings(settingsFor(refusing));
+    EXPECT_TRUE(poller.isOpen());
+    ASSERT_TRUE(poller.requestTick(200));
+    EXPECT_EQ(nextOutcome(finished).exceptionCode, 9);
+    ASSERT_EQ(finished.count(), 1);
+
+    // A port that cannot be opened leaves the poller closed.
+    s.port = QStringLiteral("/nonexistent/ttyUSB7");
+    EXPECT_EQ(errorOf([&] { poller.setSettings(s); }), "Could not open serial port");
+    EXPECT_FALSE(poller.isOpen());
+}
+
+TEST(PollerAgainstServer, APortPulledAwayIsClosedReportedAndOpenedAgain) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    ModbusPoller poller;
+    poller.setSettings(settingsFor(peer));
+    poller.open();
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+    QSignalSpy failed(&poller, &ModbusPoller::portFailed);
+
+    // Polling as the window does, on a timer; errors of a tick are what the window would report.
+    QStringList tickErrors;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &poller, [&] {
+        try {
+            poller.requestTick(200);
+        } catch (const zunel::Error& e) {
+            tickErrors.append(e.text());
+        }
+    });
+    timer.start();
+    const auto waitForGoodReplies = [&](int n) {
+        int good = 0;
+        while (good < n && finished.wait(kWaitMs))
+            if (finished.last().at(0).value<PollOutcome>().reply == ReplyKind::NormalReply) ++good;
+        return good == n;
+    };
+    ASSERT_TRUE(waitForGoodReplies(3));
+    EXPECT_TRUE(tickErrors.isEmpty());
+
+    peer.pullLink();
+    ASSERT_TRUE(failed.wait(kWaitMs));
+    EXPECT_FALSE(poller.isOpen());
+    EXPECT_TRUE(failed.first().at(0).toString().startsWith("COM: Connection lost ("))
+        << failed.first().at(0).toString().toStdString();
+    // Ticks go on meeting a closed port, each with the error the window reports.
+    while (tickErrors.size() < 3)
+        ASSERT_TRUE(QSignalSpy(&timer, &QTimer::timeout).wait(kWaitMs));
+    EXPECT_EQ(tickErrors.first(), "There is no active connection");
+    EXPECT_EQ(tickErrors.count("There is no active connection"), tickErrors.size());
+
+    // The port is back: Connect opens it and polling resumes.
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    poller.open();
+    finished.clear();
+    ASSERT_TRUE(waitForGoodReplies(3));
+    EXPECT_EQ(finished.last().at(0).value<PollOutcome>().registers, kServedRegisters);
+    EXPECT_EQ(failed.count(), 1);
+}
+
+TEST(TestReadings, DrawEachRangeInOrderWithBothBoundsIncluded) {
+    const std::array<std::pair<int, int>, 10> ranges = {{{180, 209},
+                                                         {150, 209},
+                                                         {150, 209},
+                                                         {140, 209},
+                                                         {140, 209},
+                                                         {140, 209},
+                                                         {150, 209},
+                                                         {0, 209},
+                                                         {0, 209},
+                                                         {0, 199}}};
+    std::vector<std::pair<int, int>> asked;
+    const auto highest = zunel::live::makeTestReadings([&](int low, int high) {
+        asked.emplace_back(low, high);
+        return high;
+    });
+    const std::vector<std::pair<int, int>> expected(ranges.begin(), ranges.end());
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(highest[0], 209);
+    EXPECT_EQ(highest[9], 199);
+
+    // The process's own generator reaches both ends of every range and never leaves it.
+    std::array<int, 10> lowest, highestSeen;
+    lowest.fill(1000);
+    highestSeen.fill(-1);
+    for (int draw = 0; draw < 5000; ++draw) {
+        const auto r = zunel::live::makeTestReadings();
+        for (size_t i = 0; i < r.size(); ++i) {
+            lowest[i] = std::min(lowest[i], r[i]);
+            highestSeen[i] = std::max(highestSeen[i], r[i]);
+        }
+    }
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        EXPECT_EQ(lowest[i], ranges[i].first) << "reading " << i + 1;
+        EXPECT_EQ(highestSeen[i], ranges[i].second) << "reading " << i + 1;
+    }
+}
+
+TEST(ConnectionSettings, EverySettingSaysWhetherItIsHonoured) {
+    // Listed once each in the order of the enumeration, which the single look-up relies on; what
+    // cannot be honoured says why, for the dialog's tooltip.
+    const auto support = zunel::live::settingSupport();
+    ASSERT_EQ(support.size(), static_cast<int>(zunel::live::Setting::OutputBufferSize) + 1);
+    for (int i = 0; i < support.size(); ++i) {
+        const auto setting = static_cast<zunel::live::Setting>(i);
+        EXPECT_EQ(support[i].setting, setting);
+        EXPECT_EQ(support[i].honoured, support[i].reason.isEmpty()) << i;
+        EXPECT_EQ(zunel::live::settingSupport(setting).honoured, support[i].honoured) << i;
+    }
+}
