@@ -9,6 +9,7 @@
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
+#include "ui/connectiondialog.h"
 #include "ui/ovenpages.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
@@ -124,6 +125,18 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     connect(liveReplot_, &QTimer::timeout, this, [this] { Chart1->refresh(); });
     resize(1117, 830);
     move(0, 0);
+    ModbusClient1 = new live::ModbusPoller(this);
+    ModbusClient1->setObjectName(QStringLiteral("ModbusClient1"));
+    connect(ModbusClient1, &live::ModbusPoller::requestFinished, this,
+            &TForm2::ModbusClient1HoldingRegistersRead);
+    connect(ModbusClient1, &live::ModbusPoller::portFailed, this, [this](const QString& text) {
+        // The adapter is gone: polling stops rather than report a closed port every second, and
+        // Connect opens the port again once it is back.
+        DolnyBar->setPanelText(1, text);
+        LivePolling = false;
+        AdvSmoothButton12->setText(QStringLiteral("Connect"));
+    });
+    if (options_.openSerialPort) guarded([this] { ModbusClient1->open(); });
     FormCreate();
 }
 
@@ -1289,7 +1302,49 @@ void TForm2::LabeledEdit1KeyPress() {
     if (sender() == EdycjaPanel->findChild<QLineEdit*>(QStringLiteral("EditPanelEdit"))) Zatwierdz();
 }
 
-void TForm2::Timer1Timer() {}
+void TForm2::Timer1Timer() {
+    if (!LivePolling) return;
+    try {
+        ModbusClient1->requestTick(PierwszyAdresModbusEdit->text());
+    } catch (const Error& e) {
+        platform_.showError(e.text());
+        return;
+    }
+    if (TestCheckbox->isChecked()) plotTestReadings(live::makeTestReadings());
+    if (LiveTableBuilt) updateLiveCureIndex();
+}
+
+void TForm2::ModbusClient1HoldingRegistersRead(const live::PollOutcome& outcome) {
+    if (outcome.reply != live::ReplyKind::NormalReply) {
+        DolnyBar->setPanelText(1, live::statusText(outcome));
+        return;
+    }
+    plotReply(outcome.channels());
+}
+
+void TForm2::AdvSmoothButton12Click() {
+    try {
+        ModbusClient1->open();
+    } catch (const Error& e) {
+        platform_.showError(e.text());
+        return;
+    }
+    AdvSmoothButton8->setEnabled(false);
+    ZunelLoadButton->setEnabled(false);
+    LivePolling = !LivePolling;
+    AdvSmoothButton12->setText(LivePolling ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    if (!LiveTableBuilt) StworzInfrastruktureDoZunel();
+    OdswiezChartWgFiltrow();
+    ChartZoomReset();
+    chartModel_.setVisible(true);
+    showChart();
+}
+
+void TForm2::AdvSmoothButton14Click() {
+    ConnectionDialog dialog(ModbusClient1->settings(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    guarded([&] { ModbusClient1->setSettings(dialog.settings()); });
+}
 
 void TForm2::GlownySrodekPagerChange() {
     GlownySrodekPager->update();

@@ -8,6 +8,7 @@
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 #include "live/livecure.h"
+#include "live/poller.h"
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -49,6 +50,8 @@ class TForm1;
 class TForm3;
 
 struct StartupOptions {
+    // The serial link is opened as the window is created; tests of other things switch it off.
+    bool openSerialPort = true;
     // Line 2 of the settings file equal to this shows the service controls.
     QString serviceCode = QString::fromUtf16(kDefaultServiceCode);
 };
@@ -145,9 +148,10 @@ public Q_SLOTS:
     void AdvSmoothButton8Click();
     void FileOpenDialog1FileOkClick(const QString& fileName);
     void AdvSmoothButton11Click() {}
-    void AdvSmoothButton12Click() {}
+    void AdvSmoothButton12Click();
     void AdvSmoothButton13Click();
-    void AdvSmoothButton14Click() {}
+    void AdvSmoothButton14Click();
+    void ModbusClient1HoldingRegistersRead(const zunel::live::PollOutcome& outcome);
     void AdvSmoothButton15Click();
     void ZunelLoadButtonClick();
     void TestCheckboxClick();
@@ -275,6 +279,7 @@ public:
     ProgressDialog* MsgDialog = nullptr;
     StatusBar* DolnyBar = nullptr;
     QTimer* Timer1 = nullptr;
+    live::ModbusPoller* ModbusClient1 = nullptr; // the serial link and its client
 };
 
 } // namespace zunel::ui

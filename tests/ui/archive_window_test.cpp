@@ -22,6 +22,13 @@ using namespace zunel::ui;
 
 namespace {
 
+// Window tests of other things do not open the serial link.
+StartupOptions noPort() {
+    StartupOptions o;
+    o.openSerialPort = false;
+    return o;
+}
+
 // A program folder with Polish captions and one gas oven holding the fixture cycle twice, once
 // under a name that sorts first only when case is ignored.
 class ArchiveWindow : public ::testing::Test {
@@ -44,7 +51,7 @@ protected:
         header.open(QIODevice::WriteOnly);
         header.write("m;1;2\r\n");
         header.close();
-        form2 = std::make_unique<TForm2>(platform);
+        form2 = std::make_unique<TForm2>(platform, noPort());
         form1 = std::make_unique<TForm1>(*form2);
         form2->setForms(form1.get(), nullptr);
     }
@@ -174,7 +181,7 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
 
     // No drive with the marker: language line 44, the button stays usable.
     platform.drives = {other.path() + u'/'};
-    auto fresh = std::make_unique<TForm2>(platform);
+    auto fresh = std::make_unique<TForm2>(platform, noPort());
     platform.messages.clear();
     fresh->ZunelLoadButton->click();
     EXPECT_EQ(platform.messages, QStringList{fresh->languageLine(44)});

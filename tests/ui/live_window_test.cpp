@@ -19,6 +19,13 @@ using namespace zunel::ui;
 
 namespace {
 
+// Window tests of other things do not open the serial link.
+StartupOptions noPort() {
+    StartupOptions o;
+    o.openSerialPort = false;
+    return o;
+}
+
 class LiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +36,7 @@ protected:
         settings.open(QIODevice::WriteOnly);
         settings.write("PL\r\n41\r\n");
         settings.close();
-        form = std::make_unique<TForm2>(platform);
+        form = std::make_unique<TForm2>(platform, noPort());
     }
     void TearDown() override { num::setDecimalSeparator(u'.'); }
 

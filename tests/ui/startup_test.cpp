@@ -20,6 +20,13 @@ using namespace zunel::ui;
 
 namespace {
 
+// Window tests of other things do not open the serial link.
+StartupOptions noPort() {
+    StartupOptions o;
+    o.openSerialPort = false;
+    return o;
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -45,7 +52,7 @@ protected:
     }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
     TForm2& start() {
-        form = std::make_unique<TForm2>(platform);
+        form = std::make_unique<TForm2>(platform, noPort());
         return *form;
     }
     bool tabShown(QWidget* page) const {
@@ -120,7 +127,7 @@ TEST_F(StartupTest, ServiceCodeOnLineTwoShowsTheServiceControls) {
     }
     // The code is a setting handed to the window, not fixed in it.
     writeBytes(path("Data.dat"), "PL\r\n0\r\nQ7\r\n");
-    StartupOptions options;
+    StartupOptions options = noPort();
     options.serviceCode = QStringLiteral("Q7");
     form = std::make_unique<TForm2>(platform, options);
     EXPECT_FALSE(form->TestCheckbox->isHidden());
@@ -200,4 +207,14 @@ TEST_F(StartupTest, ResizePlacesTheChartByTheWindowSize) {
     form->resize(1000, 700);
     form->FormResize();
     EXPECT_EQ(form->Chart1->geometry(), QRect(8, 111, 800, 550));
+}
+
+TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
+    writeBytes(path("Data.dat"), "PL\r\n0\r\n");
+    StartupOptions options; // opens the default port, which this machine does not have
+    form = std::make_unique<TForm2>(platform, options);
+    if (form->ModbusClient1->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
+    EXPECT_EQ(platform.errors, QStringList{"Could not open serial port"});
+    EXPECT_EQ(form->DolnyBar->panelText(1), "v.1.5.8.1");
+    EXPECT_EQ(form->languageCode(), "PL");
 }
