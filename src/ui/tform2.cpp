@@ -1105,10 +1105,19 @@ void TForm2::Chart1MouseMove(int x, int) {
     CzasLabel->setText(readOut->time);
 }
 
+namespace {
+// Colours through the palette: a style sheet per label and reading would be parsed every second.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+} // namespace
+
 void TForm2::resetKoloryLabelPiec() {
     for (QLabel* l : PiecLabels)
-        l->setStyleSheet(QStringLiteral("color: black;"));
-    Label22->setStyleSheet(QStringLiteral("color: black;"));
+        setTextColour(l, Qt::black);
+    setTextColour(Label22, Qt::black);
 }
 
 void TForm2::RysujPiec(const int* values, int count) {
@@ -1122,10 +1131,9 @@ void TForm2::RysujPiec(const int* values, int count) {
         PiecLabels[p]->setText(v.pointTexts[p]);
     resetKoloryLabelPiec();
     for (int p = 0; p < 9; ++p)
-        PiecLabels[p]->setStyleSheet(
-            QStringLiteral("color: #%1;").arg(v.pointColours[p], 6, 16, QLatin1Char('0')));
+        setTextColour(PiecLabels[p], QColor(QRgb(v.pointColours[p])));
     Label22->setText(v.spreadText);
-    Label22->setStyleSheet(QStringLiteral("color: #%1;").arg(v.spreadColour, 6, 16, QLatin1Char('0')));
+    setTextColour(Label22, QColor(QRgb(v.spreadColour)));
 }
 
 void TForm2::AdvSmoothButton15Click() {
@@ -1236,7 +1244,7 @@ void TForm2::updateLiveCureIndex() {
     for (int k = 0; k < 9 && k < ListBox1->count(); ++k) {
         RichEntry e = ListBox1->entry(k);
         e.notes = liveCure_.notes(k);
-        e.progress = static_cast<int>(liveCure_.index(k));
+        e.progress = qRound(liveCure_.index(k)); // shown as a whole percent, rounded
         ListBox1->setEntry(k, e);
         ListBox1->setProgressMaximum(k, liveCure_.progressMaximum(k));
     }

@@ -107,7 +107,7 @@ TEST_F(LiveWindow, DiagramFollowsTheSelectorsAndKeepsTheLargestSpread) {
     const int first[9] = {1853, 1801, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
     form->RysujPiec(first, 9);
     EXPECT_EQ(form->PiecLabels[0]->text(), "185,3");
-    EXPECT_TRUE(form->PiecLabels[0]->styleSheet().contains("ff0000"));
+    EXPECT_EQ(form->PiecLabels[0]->palette().color(QPalette::WindowText), QColor(0xFF0000));
     EXPECT_EQ(form->Label22->text(), "Δ5,20000000000002 Δmax 5,20000000000002");
     form->XSelectors[0]->setCurrentIndex(4); // point 1 shows T5 from the next readings on
     form->RysujPiec(first, 9);
@@ -117,7 +117,7 @@ TEST_F(LiveWindow, DiagramFollowsTheSelectorsAndKeepsTheLargestSpread) {
     const int narrow[9] = {1830, 1800, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
     form->RysujPiec(narrow, 9);
     EXPECT_EQ(form->Label22->text(), "Δ3 Δmax 3");
-    EXPECT_TRUE(form->Label22->styleSheet().contains("008000"));
+    EXPECT_EQ(form->Label22->palette().color(QPalette::WindowText), QColor(0x008000));
 }
 
 TEST_F(LiveWindow, ChannelEntriesTakeDescriptions) {
