@@ -341,10 +341,13 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
         break;
     }
     case QModbusDevice::ProtocolError: {
-        const QModbusResponse raw = reply->rawResult();
-        if (raw.isException()) {
+        // The client raises this for an exception reply only; its one data byte is the code.
+        // (Read from the data: the client stores the function code byte sign-extended, so the
+        // inline isException()/exceptionCode() load an out-of-range enum value.)
+        const QByteArray data = reply->rawResult().data();
+        if (data.size() == 1) {
             outcome.reply = ReplyKind::ExceptionReply;
-            outcome.exceptionCode = static_cast<quint8>(raw.exceptionCode());
+            outcome.exceptionCode = static_cast<quint8>(data.at(0));
         } else {
             outcome.reply = ReplyKind::UnmatchedReply;
         }

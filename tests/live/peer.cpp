@@ -4,6 +4,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace zunel::test {
 
 namespace {
@@ -29,7 +34,14 @@ bool waitFor(QProcess& process, QProcess::ProcessChannel channel, const QByteArr
 
 } // namespace
 
-ModbusPeer::ModbusPeer(QStringList mode) : mode_(std::move(mode)) {}
+ModbusPeer::ModbusPeer(QStringList mode) : mode_(std::move(mode)) {
+#ifdef Q_OS_LINUX
+    // A test program that dies (a sanitizer stop, a crash) takes socat and the peer with it
+    // instead of leaving them running.
+    for (QProcess* process : {&socat_, &peer_})
+        process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+}
 
 ModbusPeer::~ModbusPeer() {
     stop();
