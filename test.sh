@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+# Compiler results are shared between clones of the project (and between CI runs).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 status=0
 for preset in default asan; do
   echo "=== $preset: configure and build"
