@@ -4,6 +4,8 @@
 #include "archive/importer.h"
 #include "archive/listing.h"
 #include "archive/summaries.h"
+#include "chartview/chartview.h"
+#include "chartview/export.h"
 #include "chartview/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
@@ -15,6 +17,7 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -52,6 +56,8 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
     Invocation inv;
     const QStringList globals = {QStringLiteral("--program-folder"), QStringLiteral("--decimal-separator"),
                                  QStringLiteral("--today"), QStringLiteral("--date-format")};
+    const QStringList valueOptions = {QStringLiteral("--type"), QStringLiteral("--out"),
+                                      QStringLiteral("--model"), QStringLiteral("--serial")};
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString arg = args.at(i);
         QString value;
@@ -81,6 +87,12 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
         } else if (inv.command.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             inv.command = arg;
         } else if (arg.startsWith(QLatin1String("--"))) {
+            // A command option that takes a value keeps it, as "--name=value".
+            if (!hasInlineValue && valueOptions.contains(arg)) {
+                if (i + 1 >= args.size()) usage(QStringLiteral("option %1 needs a value").arg(arg));
+                value = args.at(++i);
+                hasInlineValue = true;
+            }
             inv.options.append(hasInlineValue ? arg + u'=' + value : arg);
             inv.words.append(inv.options.last());
         } else {
@@ -164,6 +176,43 @@ QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
     return out;
 }
 
+// A cycle as a click on its list entry (or the file dialog, with raw) leaves it in a freshly
+// started window: loaded into the chart, the filters set up for it and refreshed.
+struct LoadedCycle {
+    zunel::cycle::ChartModel chart;
+    zunel::cycle::StatisticsPanel panel;
+    zunel::cycle::LoadedValues values;
+    qint64 lines = 0;
+    QJsonValue error = QJsonValue::Null; // the text that stopped the load
+};
+
+void loadCycle(const QString& file, bool raw, bool absolute, Session& session, LoadedCycle& cycle,
+               zunel::FixedPlatform& platform) {
+    zunel::cycle::CycleLoader loader(cycle.chart, cycle.panel, cycle.values, session.language,
+                                     [&platform](const QString& m) { platform.showMessage(m); });
+
+    // The window keeps a cycle in a lower-case buffer; a raw file from the dialog is converted first.
+    QStringList lines;
+    if (raw) {
+        lines = zunel::archive::readChosenFile(file, platform.decimalSeparator());
+    } else {
+        lines = zunel::cycle::readCycleFile(file);
+        for (QString& line : lines)
+            line = line.toLower();
+    }
+    cycle.lines = lines.size();
+
+    try {
+        if (loader.load(lines, absolute)) {
+            session.filters.setUp(cycle.values, cycle.panel.isShown(QStringLiteral("GrodzImg")),
+                                  cycle.panel.isShown(QStringLiteral("regulacjaMocyBar")));
+            session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
+        }
+    } catch (const Error& e) {
+        cycle.error = e.text();
+    }
+}
+
 int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
     bool raw = false, absolute = false;
     for (const QString& option : inv.options) {
@@ -180,32 +229,11 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
 
     Session session;
     startSession(session, platform);
-    zunel::cycle::ChartModel chart;
-    zunel::cycle::StatisticsPanel panel;
-    zunel::cycle::LoadedValues values;
-    zunel::cycle::CycleLoader loader(chart, panel, values, session.language,
-                                     [&platform](const QString& m) { platform.showMessage(m); });
-
-    // The window keeps a cycle in a lower-case buffer; a raw file from the dialog is converted first.
-    QStringList lines;
-    if (raw) {
-        lines = zunel::archive::readChosenFile(file, platform.decimalSeparator());
-    } else {
-        lines = zunel::cycle::readCycleFile(file);
-        for (QString& line : lines)
-            line = line.toLower();
-    }
-
-    QJsonValue error = QJsonValue::Null;
-    try {
-        if (loader.load(lines, absolute)) {
-            session.filters.setUp(values, panel.isShown(QStringLiteral("GrodzImg")),
-                                  panel.isShown(QStringLiteral("regulacjaMocyBar")));
-            session.filters.refresh(chart, false, QFileInfo(file).completeBaseName());
-        }
-    } catch (const Error& e) {
-        error = e.text();
-    }
+    LoadedCycle cycle;
+    loadCycle(file, raw, absolute, session, cycle, platform);
+    const zunel::cycle::ChartModel& chart = cycle.chart;
+    const zunel::cycle::StatisticsPanel& panel = cycle.panel;
+    const zunel::cycle::LoadedValues& values = cycle.values;
 
     QJsonObject labels, visible;
     for (const QString& name : zunel::cycle::StatisticsPanel::labelNames())
@@ -221,8 +249,8 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
                                    {QStringLiteral("checked"), it.checked}});
     }
     const QJsonObject out{
-        {QStringLiteral("lines"), static_cast<qint64>(lines.size())},
-        {QStringLiteral("error"), error},
+        {QStringLiteral("lines"), cycle.lines},
+        {QStringLiteral("error"), cycle.error},
         {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
         {QStringLiteral("heatingType"), values.heatingType},
         {QStringLiteral("channelCount"), values.channelCount},
@@ -383,10 +411,96 @@ int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
     return 0;
 }
 
+// A cycle loaded as from its list entry, every visible filter item ticked ("Zaznacz wsz."), and
+// the save dialog confirmed with the given type and name. Pictures come from a chart view drawn
+// offscreen at a fixed size, so a script gets the same picture on every machine.
+int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
+    bool raw = false;
+    QString type, out;
+    zunel::chartview::ProtocolFields fields;
+    for (const QString& option : inv.options) {
+        const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
+        if (option == QLatin1String("--raw"))
+            raw = true;
+        else if (name == QLatin1String("--type"))
+            type = value;
+        else if (name == QLatin1String("--out"))
+            out = value;
+        else if (name == QLatin1String("--model"))
+            fields.model = value;
+        else if (name == QLatin1String("--serial"))
+            fields.serial = value;
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    const QStringList types{QStringLiteral("xls"), QStringLiteral("bmp"), QStringLiteral("protocol")};
+    if (inv.arguments.size() != 1 || !types.contains(type) || out.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli export FILE --type xls|bmp|protocol --out NAME [--raw] "
+                             "[--model T] [--serial T]"));
+    const QString file = inv.arguments.first();
+    // The save dialog always hands over a full path; so does this.
+    const QString name = QFileInfo(out).absoluteFilePath();
+
+    Session session;
+    startSession(session, platform);
+    LoadedCycle cycle;
+    loadCycle(file, raw, false, session, cycle, platform);
+    if (!cycle.error.isNull()) throw Error(cycle.error.toString());
+    session.filters.checkAllVisible(true);
+    session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
+
+    zunel::chartview::ExportResult result;
+    if (type == QLatin1String("xls")) {
+        result = zunel::chartview::exportSpreadsheet(cycle.chart, name);
+    } else {
+        const QString leftTitle = session.language.line(7);
+        cycle.chart.setLeftAxisTitle(leftTitle.isEmpty() ? QStringLiteral("Temperatura") : leftTitle);
+        zunel::chartview::ChartView view;
+        view.resize(1200, 675);
+        view.setModel(&cycle.chart);
+        view.refresh();
+        if (type == QLatin1String("bmp")) {
+            result = zunel::chartview::exportBitmap(view, name);
+        } else {
+            // The channel selectors as a freshly started window has them: T1 at point 1 and so on.
+            for (int i = 0; i < 9; ++i)
+                fields.channels.at(i) = QStringLiteral("T%1").arg(i + 1);
+            fields.today = platform.formatShortDate(platform.today());
+            result = zunel::chartview::exportProtocol(view, platform.programFolder(), fields, name);
+        }
+    }
+    for (const QString& m : result.messages)
+        platform.showMessage(m);
+    const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
+                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+// Whether the command draws the chart, which takes a widget and so a GUI application. Only
+// those runs pay for one, offscreen unless a platform was chosen, so the rest run anywhere.
+bool drawsChart(int argc, char** argv) {
+    bool exportCommand = false, pictureType = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        const QByteArray next = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
+        exportCommand = exportCommand || arg == "export";
+        pictureType = pictureType || arg == "--type=bmp" || arg == "--type=protocol" ||
+                      (arg == "--type" && (next == "bmp" || next == "protocol"));
+    }
+    return exportCommand && pictureType;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsChart(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     zunel::FixedPlatform platform;
     {
         zunel::SystemPlatform system;
@@ -400,7 +514,7 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<int(const Invocation&, zunel::FixedPlatform&)>> commands = {
         {QStringLiteral("normalise"), runNormalise}, {QStringLiteral("cycle"), runCycle},
         {QStringLiteral("scan"), runScan},           {QStringLiteral("list"), runList},
-        {QStringLiteral("import"), runImport},
+        {QStringLiteral("import"), runImport},       {QStringLiteral("export"), runExport},
         {QStringLiteral("poll"), runPoll},
     };
     try {

@@ -1,10 +1,10 @@
 #include "chartview/chartview.h"
 
+#include "chartview/export.h"
 #include "chartview/pictures.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 
-#include <QDir>
 #include <QHash>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -493,10 +493,9 @@ double ChartView::CalcPosPoint(int pixelX) const {
 }
 
 void ChartView::SaveToBitmapFile(const QString& fileName) {
-    const QPixmap picture = toPixmap(width(), height());
-    // The format is named, so the extension cannot turn the bitmap into anything else.
-    if (picture.isNull() || !picture.save(fileName, "BMP"))
-        throw Error(QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+    // The format is named, so the extension cannot turn the bitmap into anything else; the file
+    // is complete before it takes the name, so an older picture is never left half replaced.
+    writeImage(toPixmap(width(), height()).toImage(), fileName, "BMP");
 }
 
 bool ChartView::scrollAxis(QCPAxis* axis, const QCPRange& from, double shift) {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -201,4 +202,99 @@ TEST(CliImport, FilesADriveRootUnderItsOven) {
     EXPECT_EQ(archived.readAll(), expected.readAll());
     EXPECT_TRUE(QFileInfo::exists(folder.filePath("drive/Backup/P0001.csv")));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("drive/P0001.csv")));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList stringList(const QJsonValue& value) {
+    QStringList out;
+    for (const QJsonValue& v : value.toArray())
+        out.append(v.toString());
+    return out;
+}
+
+} // namespace
+
+TEST(CliExport, WritesEachTypeFromTheCycleWithEveryVisibleFilterTicked) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("program/Data");
+    QDir(folder.path()).mkpath("out");
+    for (const char* file : {"PL.dat", "Data.dat", "Data/Protocol.dat", "Data/image001.jpg",
+                             "Data/image002.jpg", "Data/image003.jpg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/") + file,
+                                folder.filePath("program/") + file));
+    const QStringList global{"--program-folder",
+                             folder.filePath("program"),
+                             "--decimal-separator",
+                             ",",
+                             "--date-format",
+                             "dd.MM.yyyy",
+                             "--today",
+                             "2026-03-05"};
+    const auto run = [&](const QStringList& args) {
+        const CliRun r = cli(global + args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return QJsonDocument::fromJson(r.out).object();
+    };
+
+    // A name typed with its extension still gets one appended. T1, T2 and both exchangers of
+    // the two-burner cycle are ticked, so every row has four values.
+    const QString sheet = folder.filePath("out/report.xls");
+    const QJsonObject xls = run({"export", kArchive, "--type", "xls", "--out", sheet});
+    EXPECT_EQ(stringList(xls.value("written")), QStringList{sheet + ".xls"});
+    EXPECT_EQ(stringList(xls.value("messages")), QStringList{"Zapisano arkusz do pliku " + sheet + ".xls"});
+    const QByteArray table = fileBytes(sheet + ".xls");
+    EXPECT_EQ(table.count("<td width=64>"), 38);
+    EXPECT_EQ(table.count("<td class=xl68 width=64>"), 38 * 4);
+    EXPECT_TRUE(table.contains("<tr>\r\n<td width=64>00:00</td>\r\n<td class=xl68 width=64>19,7</td>\r\n"));
+
+    const QJsonObject bmp = run({"export", kArchive, "--type=bmp", "--out", folder.filePath("out/chart")});
+    EXPECT_EQ(stringList(bmp.value("written")), QStringList{folder.filePath("out/chart.bmp")});
+    EXPECT_TRUE(stringList(bmp.value("messages")).isEmpty());
+    EXPECT_TRUE(fileBytes(folder.filePath("out/chart.bmp")).startsWith("BM"));
+    EXPECT_EQ(QImage(folder.filePath("out/chart.bmp"), "BMP").size(), QSize(1200, 675));
+
+    const QString protocol = folder.filePath("out/Raport");
+    const QJsonObject htm = run({"export", kArchive, "--type", "protocol", "--out", protocol, "--model",
+                                 "Piec <i>DMG</i>", "--serial", "SN\"1"});
+    EXPECT_EQ(stringList(htm.value("written")),
+              QStringList({folder.filePath("out/raport.jpg"), protocol + ".htm",
+                           folder.filePath("out/Data/image001.jpg"), folder.filePath("out/Data/image002.jpg"),
+                           folder.filePath("out/Data/image003.jpg")}));
+    EXPECT_EQ(stringList(htm.value("messages")),
+              QStringList{"Zapisano protokol do pliku " + protocol + ".htm"});
+    const QByteArray page = fileBytes(protocol + ".htm");
+    EXPECT_TRUE(page.contains("piec &lt;i&gt;05.03.2026&lt;/i&gt;"));
+    EXPECT_TRUE(page.contains("sn&quot;1"));
+    EXPECT_TRUE(page.contains("<td>t1</td>")); // the selectors as at start-up
+    EXPECT_TRUE(page.contains("<center><img src=\"raport.jpg\"></center>"));
+    EXPECT_TRUE(fileBytes(folder.filePath("out/raport.jpg")).startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(QImage(folder.filePath("out/raport.jpg"), "JPG").size(), QSize(1200, 675));
+}
+
+TEST(CliExport, RefusesWhatTheWindowWouldNotWrite) {
+    QTemporaryDir folder;
+    const QString out = folder.filePath("x");
+    for (const QStringList& args : {
+             QStringList{"export", kArchive, "--type", "pdf", "--out", out},
+             QStringList{"export", kArchive, "--type", "xls"},
+             QStringList{"export", kArchive, "--out", out},
+             QStringList{"export", kArchive, "--type", "xls", "--out", out, "--colour", "red"},
+             // With "." as separator the cycle's decimal commas stop the load: nothing is written.
+             QStringList{"--decimal-separator", ".", "export", kArchive, "--type", "bmp", "--out", out},
+             // The template is missing from this program folder.
+             QStringList{"--program-folder", folder.path(), "--decimal-separator", ",", "export", kArchive,
+                         "--type", "protocol", "--out", out},
+         }) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
