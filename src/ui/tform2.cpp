@@ -3,6 +3,7 @@
 #include "archive/importer.h"
 #include "archive/listing.h"
 #include "chartview/chartview.h"
+#include "chartview/export.h"
 #include "chartview/pictures.h"
 #include "cycle/cyclefile.h"
 #include "live/diagram.h"
@@ -155,7 +156,8 @@ void TForm2::buildLayout() {
 
     grid->addWidget(buildToolTabs(), 1304);
 
-    auto* gridPanel1 = named<QWidget>(GlownyGrid, "GridPanel1");
+    GridPanel1 = named<QWidget>(GlownyGrid, "GridPanel1");
+    QWidget* gridPanel1 = GridPanel1;
     auto* columns = gridOf(gridPanel1);
     columns->addWidget(buildLeftColumn(), 0, 0);
     columns->addWidget(buildCentre(), 0, 1);
@@ -863,6 +865,53 @@ void TForm2::ZunelLoadButtonClick() {
     }
     MsgDialog->hide();
     OdswiezListePiecy();
+}
+
+void TForm2::AdvSmoothButton11Click() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
+                           QStringLiteral("Protocol (*.htm)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    SaveTextFileDialog1CanClose(dialog.selectedFiles().first(), type);
+}
+
+void TForm2::SaveTextFileDialog1CanClose(const QString& name, int filterIndex) {
+    guarded([&] {
+        chartview::ExportResult result;
+        switch (filterIndex) {
+        case 1:
+            result = chartview::exportSpreadsheet(chartModel_, name);
+            break;
+        case 2:
+            if (LiveTableBuilt) {
+                // In the live view the picture is the whole main area: channels, chart and filters.
+                GridPanel1->repaint();
+                result = chartview::exportBitmap(GridPanel1->grab().toImage(), name);
+            } else {
+                Chart1->refresh();
+                result = chartview::exportBitmap(*Chart1, name);
+            }
+            break;
+        case 3: {
+            chartview::ProtocolFields fields;
+            fields.model = ModelPiecaEdit->text();
+            fields.serial = SerialNumberEdit->text();
+            fields.today = platform_.formatShortDate(platform_.today());
+            for (int i = 0; i < 9; ++i)
+                fields.channels[i] = XSelectors[i]->currentText();
+            Chart1->refresh();
+            result = chartview::exportProtocol(*Chart1, programFolder_, fields, name);
+            break;
+        }
+        default:
+            return;
+        }
+        for (const QString& message : result.messages)
+            platform_.showMessage(message);
+    });
 }
 
 void TForm2::AdvSmoothButton8Click() {

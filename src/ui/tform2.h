@@ -147,7 +147,9 @@ public Q_SLOTS:
     // Bound now; the import, export, renaming and live work fill them.
     void AdvSmoothButton8Click();
     void FileOpenDialog1FileOkClick(const QString& fileName);
-    void AdvSmoothButton11Click() {}
+    void AdvSmoothButton11Click();
+    // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol.
+    void SaveTextFileDialog1CanClose(const QString& name, int filterIndex);
     void AdvSmoothButton12Click();
     void AdvSmoothButton13Click();
     void AdvSmoothButton14Click();
@@ -238,6 +240,7 @@ private:
 public:
     // Controls, named as the handlers and the rest of the program address them.
     QWidget* GlownyGrid = nullptr;
+    QWidget* GridPanel1 = nullptr; // the main area: list, centre and filters
     QTabWidget* Advsmoothtabpager1 = nullptr;
     QWidget *AdvSmoothTabPage1 = nullptr, *AdvSmoothTabPage2 = nullptr, *AdvSmoothTabPage3 = nullptr,
             *AdvSmoothTabPage4 = nullptr, *AdvSmoothTabPage5 = nullptr, *AdvSmoothTabPage6 = nullptr,

@@ -232,3 +232,32 @@ TEST_F(ArchiveWindow, ZoomButtonsCountClicksOnlyWhileTheChartShows) {
     EXPECT_EQ(form2->AdvSmoothLabel5->text(), "100%");
     EXPECT_TRUE(form2->Chart1->automaticRange());
 }
+
+TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
+    for (const char* name : {"Protocol.dat", "image001.jpg", "image002.jpg", "image003.jpg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/Data/") + QLatin1String(name),
+                                dir.filePath(QStringLiteral("Data/") + QLatin1String(name))));
+    form2->show();
+    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    form2->AdvSmoothButton9->click();
+    QTemporaryDir out;
+    const QString name = out.filePath("Raport");
+    platform.messages.clear();
+
+    form2->SaveTextFileDialog1CanClose(name, 1);
+    EXPECT_EQ(platform.messages.last(), "Zapisano arkusz do pliku " + name + ".xls");
+    QFile xls(name + ".xls");
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xls.readAll().contains("<td>date</td><td>t1</td>"));
+
+    form2->SaveTextFileDialog1CanClose(name, 2);
+    QFile bmp(name + ".bmp");
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bmp.read(2), "BM");
+
+    form2->SaveTextFileDialog1CanClose(name, 3);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(platform.messages.last(), "Zapisano protokol do pliku " + name + ".htm");
+    EXPECT_TRUE(QFile::exists(name + ".htm"));
+    EXPECT_TRUE(QFile::exists(out.filePath("Data/image003.jpg")));
+}
