@@ -36,18 +36,18 @@ void generate(const QString& folder, int files, int rows, const QDate& lastDay) 
         const QString path =
             QDir(folder).filePath(QStringLiteral("P%1.csv").arg(i + 1, 5, 10, QLatin1Char('0')));
         if (QFileInfo::exists(path)) continue;
-        gen::CycleSpec spec;
-        spec.seed = static_cast<quint32>(i + 1);
-        spec.heatingType = 1;
-        spec.burnerCount = 4;
-        spec.partProbes = 2;
-        spec.intervalSeconds = 1;
-        spec.rowCount = rows;
-        spec.decimalSeparator = u',';
-        spec.ovenId = QStringLiteral("benchoven");
+        gen::CycleSpec plan;
+        plan.seed = static_cast<quint32>(i + 1);
+        plan.heatingType = 1;
+        plan.burnerCount = 4;
+        plan.partProbes = 2;
+        plan.intervalSeconds = 1;
+        plan.rowCount = rows;
+        plan.decimalSeparator = u',';
+        plan.ovenId = QStringLiteral("benchoven");
         const int day = (files - 1 - i) / perDay;
-        spec.start = QDateTime(lastDay.addDays(-day), QTime(0, 30).addSecs((i % perDay) * 4300));
-        gen::writeCycleFile(path, gen::generateCycle(spec));
+        plan.start = QDateTime(lastDay.addDays(-day), QTime(0, 30).addSecs((i % perDay) * 4300));
+        gen::writeCycleFile(path, gen::generateCycle(plan));
         if ((i + 1) % 500 == 0) std::fprintf(stderr, "generated %d of %d\n", i + 1, files);
     }
 }

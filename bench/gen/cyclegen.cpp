@@ -96,45 +96,45 @@ private:
     char decimalMark_;
 };
 
-void validate(const CycleSpec& spec) {
-    if (spec.heatingType < 0 || spec.heatingType > 3)
-        invalid(QStringLiteral("heating type %1 is not 0 to 3").arg(spec.heatingType));
-    if (isFuelFired(spec.heatingType) && (spec.burnerCount < 1 || spec.burnerCount > 8))
-        invalid(QStringLiteral("burner count %1 is not 1 to 8").arg(spec.burnerCount));
-    if (spec.partProbes < 0 || spec.partProbes > 2)
-        invalid(QStringLiteral("part probe count %1 is not 0 to 2").arg(spec.partProbes));
-    if (spec.channelCount < 0 || spec.channelCount > 4)
-        invalid(QStringLiteral("channel count %1 is not 0 to 4").arg(spec.channelCount));
-    if (!(spec.ambient >= -20.0 && spec.ambient <= 60.0))
-        invalid(QStringLiteral("ambient temperature %1 is not -20 to 60").arg(spec.ambient));
-    if (!(spec.setPoint >= spec.ambient + 20.0 && spec.setPoint <= 400.0))
+void validate(const CycleSpec& plan) {
+    if (plan.heatingType < 0 || plan.heatingType > 3)
+        invalid(QStringLiteral("heating type %1 is not 0 to 3").arg(plan.heatingType));
+    if (isFuelFired(plan.heatingType) && (plan.burnerCount < 1 || plan.burnerCount > 8))
+        invalid(QStringLiteral("burner count %1 is not 1 to 8").arg(plan.burnerCount));
+    if (plan.partProbes < 0 || plan.partProbes > 2)
+        invalid(QStringLiteral("part probe count %1 is not 0 to 2").arg(plan.partProbes));
+    if (plan.channelCount < 0 || plan.channelCount > 4)
+        invalid(QStringLiteral("channel count %1 is not 0 to 4").arg(plan.channelCount));
+    if (!(plan.ambient >= -20.0 && plan.ambient <= 60.0))
+        invalid(QStringLiteral("ambient temperature %1 is not -20 to 60").arg(plan.ambient));
+    if (!(plan.setPoint >= plan.ambient + 20.0 && plan.setPoint <= 400.0))
         invalid(QStringLiteral("set point %1 is not 20 degrees above ambient and at most 400")
-                    .arg(spec.setPoint));
-    if (spec.curingMinutes < 0 || spec.curingSeconds < 0 || spec.curingSeconds > 59)
+                    .arg(plan.setPoint));
+    if (plan.curingMinutes < 0 || plan.curingSeconds < 0 || plan.curingSeconds > 59)
         invalid(
-            QStringLiteral("curing time %1:%2 is not valid").arg(spec.curingMinutes).arg(spec.curingSeconds));
+            QStringLiteral("curing time %1:%2 is not valid").arg(plan.curingMinutes).arg(plan.curingSeconds));
     // Year 2000 would be written as 0 in the date field, which the archive reads as "no date".
-    if (!spec.start.isValid() || spec.start.date().year() < 2001 || spec.start.date().year() > 2099)
+    if (!plan.start.isValid() || plan.start.date().year() < 2001 || plan.start.date().year() > 2099)
         invalid(QStringLiteral("start %1 is not a date-time in 2001 to 2099")
-                    .arg(spec.start.toString(Qt::ISODate)));
-    if (spec.intervalSeconds < 1 || spec.intervalSeconds > 3600)
-        invalid(QStringLiteral("row interval %1 s is not 1 to 3600").arg(spec.intervalSeconds));
-    if (spec.heatUpSeconds < 1 || spec.holdSeconds < 0 || spec.coolDownSeconds < 0)
+                    .arg(plan.start.toString(Qt::ISODate)));
+    if (plan.intervalSeconds < 1 || plan.intervalSeconds > 3600)
+        invalid(QStringLiteral("row interval %1 s is not 1 to 3600").arg(plan.intervalSeconds));
+    if (plan.heatUpSeconds < 1 || plan.holdSeconds < 0 || plan.coolDownSeconds < 0)
         invalid(QStringLiteral("phase lengths %1/%2/%3 s are not valid")
-                    .arg(spec.heatUpSeconds)
-                    .arg(spec.holdSeconds)
-                    .arg(spec.coolDownSeconds));
-    if (spec.rowCount < 0) invalid(QStringLiteral("row count %1 is negative").arg(spec.rowCount));
-    if (spec.form == CycleForm::Archive && spec.decimalSeparator != QLatin1Char('.') &&
-        spec.decimalSeparator != QLatin1Char(','))
-        invalid(QStringLiteral("decimal separator '%1' is not '.' or ','").arg(spec.decimalSeparator));
-    encodeOvenIdentifier(spec.ovenId);
+                    .arg(plan.heatUpSeconds)
+                    .arg(plan.holdSeconds)
+                    .arg(plan.coolDownSeconds));
+    if (plan.rowCount < 0) invalid(QStringLiteral("row count %1 is negative").arg(plan.rowCount));
+    if (plan.form == CycleForm::Archive && plan.decimalSeparator != QLatin1Char('.') &&
+        plan.decimalSeparator != QLatin1Char(','))
+        invalid(QStringLiteral("decimal separator '%1' is not '.' or ','").arg(plan.decimalSeparator));
+    encodeOvenIdentifier(plan.ovenId);
 }
 
-int derivedRowCount(const CycleSpec& spec) {
-    if (spec.rowCount > 0) return spec.rowCount;
-    const qint64 total = qint64(spec.heatUpSeconds) + spec.holdSeconds + spec.coolDownSeconds;
-    return int(std::min<qint64>(total / spec.intervalSeconds + 1, 100'000'000));
+int derivedRowCount(const CycleSpec& plan) {
+    if (plan.rowCount > 0) return plan.rowCount;
+    const qint64 total = qint64(plan.heatUpSeconds) + plan.holdSeconds + plan.coolDownSeconds;
+    return int(std::min<qint64>(total / plan.intervalSeconds + 1, 100'000'000));
 }
 
 // One heat source: a burner with its heat exchanger, or an electric heater bank with its elements.
@@ -158,12 +158,12 @@ struct Heater {
 // steps of one second between rows.
 class CycleSimulator {
 public:
-    explicit CycleSimulator(const CycleSpec& spec)
-        : spec_(spec), rng_(spec.seed), fuel_(isFuelFired(spec.heatingType)), rows_(derivedRowCount(spec)) {
-        const qint64 total = qint64(rows_ - 1) * spec.intervalSeconds;
-        qint64 heatUp = spec.heatUpSeconds;
-        qint64 coolDown = spec.coolDownSeconds;
-        if (spec.rowCount > 0) {
+    explicit CycleSimulator(const CycleSpec& plan)
+        : spec_(plan), rng_(plan.seed), fuel_(isFuelFired(plan.heatingType)), rows_(derivedRowCount(plan)) {
+        const qint64 total = qint64(rows_ - 1) * plan.intervalSeconds;
+        qint64 heatUp = plan.heatUpSeconds;
+        qint64 coolDown = plan.coolDownSeconds;
+        if (plan.rowCount > 0) {
             heatUp = std::min(heatUp, std::max<qint64>(total / 3, 1));
             coolDown = std::min(coolDown, total / 3);
         }
@@ -173,30 +173,30 @@ public:
         // takes a little over half of it; the heat-up then lasts about ln(1.8 / 0.8) time constants
         // of the chamber.
         tauLoss_ = std::clamp(double(heatUp) / 0.81, 300.0, 5000.0);
-        fullRate_ = 1.8 * (spec.setPoint - spec.ambient) / tauLoss_;
+        fullRate_ = 1.8 * (plan.setPoint - plan.ambient) / tauLoss_;
         tauAiring_ = 1.6 * tauLoss_;
 
-        const int heaterCount = fuel_ ? spec.burnerCount : (spec.secondChannel ? 2 : 1);
-        heatRise_ = fuel_ ? (spec.heatingType == 0 ? 240.0 : 210.0) : 320.0;
+        const int heaterCount = fuel_ ? plan.burnerCount : (plan.secondChannel ? 2 : 1);
+        heatRise_ = fuel_ ? (plan.heatingType == 0 ? 240.0 : 210.0) : 320.0;
         transfer_ = fullRate_ / (heatRise_ * heaterCount);
         heaters_.resize(std::size_t(heaterCount));
         const int firstChannelSize =
-            spec.secondChannel && heaterCount > 1 ? (heaterCount + 1) / 2 : heaterCount;
+            plan.secondChannel && heaterCount > 1 ? (heaterCount + 1) / 2 : heaterCount;
         for (int i = 0; i < heaterCount; ++i) {
             heaters_[std::size_t(i)].channel = i < firstChannelSize ? 0 : 1;
-            heaters_[std::size_t(i)].temperature = spec.ambient + rng_.uniform(0.0, 2.0);
+            heaters_[std::size_t(i)].temperature = plan.ambient + rng_.uniform(0.0, 2.0);
         }
-        zone_ = {spec.ambient + rng_.uniform(-0.5, 0.5), spec.ambient + rng_.uniform(-0.5, 0.5)};
-        working_ = spec.ambient;
-        parts_ = {spec.ambient, spec.ambient};
+        zone_ = {plan.ambient + rng_.uniform(-0.5, 0.5), plan.ambient + rng_.uniform(-0.5, 0.5)};
+        working_ = plan.ambient;
+        parts_ = {plan.ambient, plan.ambient};
         sensorOffset_ = {rng_.uniform(-0.6, 0.6), rng_.uniform(-1.2, 1.2)};
         integral_ = {55.0, 55.0};
         nominalKw_ = 18.0 + 6.0 * double(rng_.between(0, 3));
-        burnerKgPerHour_ = spec.heatingType == 0 ? rng_.uniform(6.5, 8.5) : rng_.uniform(4.5, 6.0);
+        burnerKgPerHour_ = plan.heatingType == 0 ? rng_.uniform(6.5, 8.5) : rng_.uniform(4.5, 6.0);
         nextAiring_ = rng_.between(300, 600);
-        minRowsOn_ = std::max(1, 60 / spec.intervalSeconds);
-        minRowsOff_ = std::max(1, 45 / spec.intervalSeconds);
-        id_ = encodeOvenIdentifier(spec.ovenId);
+        minRowsOn_ = std::max(1, 60 / plan.intervalSeconds);
+        minRowsOff_ = std::max(1, 45 / plan.intervalSeconds);
+        id_ = encodeOvenIdentifier(plan.ovenId);
     }
 
     QStringList run() {
@@ -489,14 +489,14 @@ private:
 
 } // namespace
 
-int rowCountOf(const CycleSpec& spec) {
-    validate(spec);
-    return derivedRowCount(spec);
+int rowCountOf(const CycleSpec& plan) {
+    validate(plan);
+    return derivedRowCount(plan);
 }
 
-QStringList generateCycle(const CycleSpec& spec) {
-    validate(spec);
-    return CycleSimulator(spec).run();
+QStringList generateCycle(const CycleSpec& plan) {
+    validate(plan);
+    return CycleSimulator(plan).run();
 }
 
 QStringList encodeOvenIdentifier(const QString& id) {
@@ -632,27 +632,27 @@ DemoArchiveResult writeDemoArchive(const QString& dataDir, const QDate& today, q
                 continue;
             }
             const PlannedCycle& planned = plan[n];
-            CycleSpec spec;
-            spec.seed = mixSeed(seed, quint32(o), quint32(n));
-            spec.heatingType = oven.heatingType;
-            spec.burnerCount = oven.burners;
-            spec.secondChannel = oven.secondChannel;
-            spec.airing = oven.airing;
-            spec.powerRegulation = oven.powerRegulation;
-            spec.partProbes = oven.probes;
-            spec.channelCount = oven.channels;
-            spec.setPoint = planned.setPoint;
-            spec.curingMinutes = planned.curingMinutes;
-            spec.ambient = 17.0 + double(mixSeed(seed, quint32(o), quint32(n) + 100000u) % 80u) / 10.0;
-            spec.start = planned.start;
-            spec.intervalSeconds = 5;
-            spec.heatUpSeconds = planned.heatUp;
-            spec.holdSeconds = planned.hold;
-            spec.coolDownSeconds = planned.coolDown;
-            spec.ovenId = oven.id;
-            spec.form = CycleForm::Archive;
-            spec.decimalSeparator = decimalSeparator;
-            writeCycleFile(path, generateCycle(spec));
+            CycleSpec plan;
+            plan.seed = mixSeed(seed, quint32(o), quint32(n));
+            plan.heatingType = oven.heatingType;
+            plan.burnerCount = oven.burners;
+            plan.secondChannel = oven.secondChannel;
+            plan.airing = oven.airing;
+            plan.powerRegulation = oven.powerRegulation;
+            plan.partProbes = oven.probes;
+            plan.channelCount = oven.channels;
+            plan.setPoint = planned.setPoint;
+            plan.curingMinutes = planned.curingMinutes;
+            plan.ambient = 17.0 + double(mixSeed(seed, quint32(o), quint32(n) + 100000u) % 80u) / 10.0;
+            plan.start = planned.start;
+            plan.intervalSeconds = 5;
+            plan.heatUpSeconds = planned.heatUp;
+            plan.holdSeconds = planned.hold;
+            plan.coolDownSeconds = planned.coolDown;
+            plan.ovenId = oven.id;
+            plan.form = CycleForm::Archive;
+            plan.decimalSeparator = decimalSeparator;
+            writeCycleFile(path, generateCycle(plan));
             result.written.append(path);
         }
     }

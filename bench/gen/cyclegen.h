@@ -56,14 +56,14 @@ struct CycleSpec {
 };
 
 // Number of data rows generateCycle makes for these settings (after validation).
-int rowCountOf(const CycleSpec& spec);
+int rowCountOf(const CycleSpec& plan);
 
 // Header line plus one data row per sample, 89 fields each, without line ends. The heating outputs
 // (fields 28 and 34) follow the lead burner or heater bank of the first and second channel; the fan
 // runs all cycle; airing comes in bursts and then through the cool-down. Burner states: 5 on the row
 // a burner switches on, 2 while it burns, 3 on the row it stops, 7 and then 4 for a failed ignition
 // and its lock-out, 1 on the first row of the cool-down, 6 on the last row, 0 otherwise.
-QStringList generateCycle(const CycleSpec& spec);
+QStringList generateCycle(const CycleSpec& plan);
 
 // The texts of fields 75 to 82 that carry id. Throws std::invalid_argument for an id the import
 // could not give back (see CycleSpec::ovenId).

@@ -65,29 +65,29 @@ int runDemo(const QCommandLineParser& parser, const QString& dataDir, QTextStrea
 }
 
 int runCycle(const QCommandLineParser& parser, const QString& outFile, QTextStream& out) {
-    zunel::gen::CycleSpec spec;
-    spec.seed = seedOption(parser);
-    spec.heatingType = intOption(parser, QStringLiteral("heating"), spec.heatingType);
-    spec.burnerCount = intOption(parser, QStringLiteral("burners"), spec.burnerCount);
-    spec.rowCount = intOption(parser, QStringLiteral("rows"), 0);
-    spec.intervalSeconds = intOption(parser, QStringLiteral("interval"), spec.intervalSeconds);
-    spec.partProbes = intOption(parser, QStringLiteral("probes"), spec.partProbes);
-    spec.setPoint = intOption(parser, QStringLiteral("set-point"), int(spec.setPoint));
-    spec.secondChannel = parser.isSet(QStringLiteral("second-channel"));
-    spec.channelCount = spec.secondChannel ? 4 : 2;
-    spec.airing = parser.isSet(QStringLiteral("airing"));
-    spec.powerRegulation = parser.isSet(QStringLiteral("power-regulation"));
-    spec.form =
+    zunel::gen::CycleSpec plan;
+    plan.seed = seedOption(parser);
+    plan.heatingType = intOption(parser, QStringLiteral("heating"), plan.heatingType);
+    plan.burnerCount = intOption(parser, QStringLiteral("burners"), plan.burnerCount);
+    plan.rowCount = intOption(parser, QStringLiteral("rows"), 0);
+    plan.intervalSeconds = intOption(parser, QStringLiteral("interval"), plan.intervalSeconds);
+    plan.partProbes = intOption(parser, QStringLiteral("probes"), plan.partProbes);
+    plan.setPoint = intOption(parser, QStringLiteral("set-point"), int(plan.setPoint));
+    plan.secondChannel = parser.isSet(QStringLiteral("second-channel"));
+    plan.channelCount = plan.secondChannel ? 4 : 2;
+    plan.airing = parser.isSet(QStringLiteral("airing"));
+    plan.powerRegulation = parser.isSet(QStringLiteral("power-regulation"));
+    plan.form =
         parser.isSet(QStringLiteral("raw")) ? zunel::gen::CycleForm::Raw : zunel::gen::CycleForm::Archive;
-    spec.decimalSeparator = separatorOption(parser);
-    if (parser.isSet(QStringLiteral("oven"))) spec.ovenId = parser.value(QStringLiteral("oven"));
+    plan.decimalSeparator = separatorOption(parser);
+    if (parser.isSet(QStringLiteral("oven"))) plan.ovenId = parser.value(QStringLiteral("oven"));
     if (parser.isSet(QStringLiteral("start"))) {
         const QString text = parser.value(QStringLiteral("start"));
         const QDateTime start = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         if (!start.isValid()) fail(QStringLiteral("--start: '%1' is not YYYY-MM-DDTHH:MM:SS").arg(text));
-        spec.start = QDateTime(start.date(), start.time(), Qt::UTC);
+        plan.start = QDateTime(start.date(), start.time(), Qt::UTC);
     }
-    const QStringList lines = zunel::gen::generateCycle(spec);
+    const QStringList lines = zunel::gen::generateCycle(plan);
     zunel::gen::writeCycleFile(outFile, lines);
     out << outFile << ": " << lines.size() - 1 << " data rows\n";
     return 0;

@@ -42,12 +42,12 @@ QByteArray joinLines(const QStringList& lines, const char* end = "\r\n") {
 
 // A controller file of the given oven, as the controller writes it.
 QStringList rawCycle(const QString& ovenId, quint32 seed, int rows = 6) {
-    gen::CycleSpec spec;
-    spec.seed = seed;
-    spec.ovenId = ovenId;
-    spec.rowCount = rows;
-    spec.form = gen::CycleForm::Raw;
-    return gen::generateCycle(spec);
+    gen::CycleSpec plan;
+    plan.seed = seed;
+    plan.ovenId = ovenId;
+    plan.rowCount = rows;
+    plan.form = gen::CycleForm::Raw;
+    return gen::generateCycle(plan);
 }
 
 // Replaces the identification fields 75 to 82 of every data row so that they decode to id,

@@ -64,13 +64,13 @@ TEST(OvenIdentifier, PlainFolderNames) {
 
 TEST(OvenIdentifier, GeneratedControllerFilesDecodeToTheirOven) {
     for (const char* id : {"piec01olej", "oven-7_b", "abcdefg", "zz9876543210abcd"}) {
-        zunel::gen::CycleSpec spec;
-        spec.ovenId = QString::fromLatin1(id);
-        spec.form = zunel::gen::CycleForm::Raw;
-        spec.rowCount = 3;
-        const QStringList archive = zunel::cycle::convertRawLines(zunel::gen::generateCycle(spec), u',');
+        zunel::gen::CycleSpec plan;
+        plan.ovenId = QString::fromLatin1(id);
+        plan.form = zunel::gen::CycleForm::Raw;
+        plan.rowCount = 3;
+        const QStringList archive = zunel::cycle::convertRawLines(zunel::gen::generateCycle(plan), u',');
         const QStringList row = zunel::cycle::splitFields(archive.at(1));
         ASSERT_TRUE(zunel::cycle::isDataRow(row));
-        EXPECT_EQ(decodeOvenIdentifier(row), spec.ovenId);
+        EXPECT_EQ(decodeOvenIdentifier(row), plan.ovenId);
     }
 }

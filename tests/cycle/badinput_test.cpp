@@ -48,15 +48,15 @@ Result loadBytes(const QByteArray& bytes) {
 }
 
 QByteArray goodCycle(int rows, quint32 seed = 7) {
-    gen::CycleSpec spec;
-    spec.seed = seed;
-    spec.heatingType = 1;
-    spec.burnerCount = 4;
-    spec.secondChannel = true;
-    spec.partProbes = 2;
-    spec.rowCount = rows;
-    spec.decimalSeparator = u',';
-    return gen::generateCycle(spec).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    gen::CycleSpec plan;
+    plan.seed = seed;
+    plan.heatingType = 1;
+    plan.burnerCount = 4;
+    plan.secondChannel = true;
+    plan.partProbes = 2;
+    plan.rowCount = rows;
+    plan.decimalSeparator = u',';
+    return gen::generateCycle(plan).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
 QByteArray withLine(const QByteArray& file, int index, const QByteArray& line) {

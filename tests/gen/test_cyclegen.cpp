@@ -22,12 +22,12 @@ namespace {
 using zunel::gen::CycleForm;
 using zunel::gen::CycleSpec;
 
-QChar fieldSeparator(const CycleSpec& spec) {
-    return spec.form == CycleForm::Raw ? QLatin1Char(',') : QLatin1Char(';');
+QChar fieldSeparator(const CycleSpec& plan) {
+    return plan.form == CycleForm::Raw ? QLatin1Char(',') : QLatin1Char(';');
 }
 
-QChar decimalMark(const CycleSpec& spec) {
-    return spec.form == CycleForm::Raw ? QLatin1Char('.') : spec.decimalSeparator;
+QChar decimalMark(const CycleSpec& plan) {
+    return plan.form == CycleForm::Raw ? QLatin1Char('.') : plan.decimalSeparator;
 }
 
 double number(QString text, QChar mark) {
@@ -82,86 +82,86 @@ struct Cycle {
     std::vector<QStringList> rows;
 };
 
-Cycle generate(const CycleSpec& spec) {
-    const QStringList lines = zunel::gen::generateCycle(spec);
+Cycle generate(const CycleSpec& plan) {
+    const QStringList lines = zunel::gen::generateCycle(plan);
     Cycle cycle;
     cycle.header = lines.value(0);
     for (qsizetype i = 1; i < lines.size(); ++i)
-        cycle.rows.push_back(lines.at(i).split(fieldSeparator(spec)));
+        cycle.rows.push_back(lines.at(i).split(fieldSeparator(plan)));
     return cycle;
 }
 
 // The first row of the cool-down: the heating runs until the cool-down's length before the end.
-std::size_t heatingEndRow(const CycleSpec& spec, std::size_t rows) {
-    const qint64 total = qint64(rows - 1) * spec.intervalSeconds;
+std::size_t heatingEndRow(const CycleSpec& plan, std::size_t rows) {
+    const qint64 total = qint64(rows - 1) * plan.intervalSeconds;
     const qint64 coolDown =
-        spec.rowCount > 0 ? std::min<qint64>(spec.coolDownSeconds, total / 3) : spec.coolDownSeconds;
-    return std::size_t((total - coolDown + spec.intervalSeconds - 1) / spec.intervalSeconds);
+        plan.rowCount > 0 ? std::min<qint64>(plan.coolDownSeconds, total / 3) : plan.coolDownSeconds;
+    return std::size_t((total - coolDown + plan.intervalSeconds - 1) / plan.intervalSeconds);
 }
 
 struct SpecCase {
     const char* name;
-    CycleSpec spec;
+    CycleSpec plan;
 };
 
 CycleSpec oilWithAiring() {
-    CycleSpec spec;
-    spec.seed = 11;
-    spec.heatingType = 0;
-    spec.burnerCount = 2;
-    spec.airing = true;
-    spec.decimalSeparator = QLatin1Char(',');
-    return spec;
+    CycleSpec plan;
+    plan.seed = 11;
+    plan.heatingType = 0;
+    plan.burnerCount = 2;
+    plan.airing = true;
+    plan.decimalSeparator = QLatin1Char(',');
+    return plan;
 }
 
 CycleSpec gasTwoChannelsRaw() {
-    CycleSpec spec;
-    spec.seed = 12;
-    spec.heatingType = 1;
-    spec.burnerCount = 4;
-    spec.secondChannel = true;
-    spec.channelCount = 4;
-    spec.partProbes = 2;
-    spec.setPoint = 200.0;
-    spec.curingMinutes = 20;
-    spec.curingSeconds = 30;
-    spec.form = CycleForm::Raw;
-    spec.ovenId = QStringLiteral("gas-oven_2");
-    return spec;
+    CycleSpec plan;
+    plan.seed = 12;
+    plan.heatingType = 1;
+    plan.burnerCount = 4;
+    plan.secondChannel = true;
+    plan.channelCount = 4;
+    plan.partProbes = 2;
+    plan.setPoint = 200.0;
+    plan.curingMinutes = 20;
+    plan.curingSeconds = 30;
+    plan.form = CycleForm::Raw;
+    plan.ovenId = QStringLiteral("gas-oven_2");
+    return plan;
 }
 
 CycleSpec electricRegulated() {
-    CycleSpec spec;
-    spec.seed = 13;
-    spec.heatingType = 3;
-    spec.powerRegulation = true;
-    spec.partProbes = 1;
-    spec.setPoint = 160.0;
-    spec.decimalSeparator = QLatin1Char('.');
-    return spec;
+    CycleSpec plan;
+    plan.seed = 13;
+    plan.heatingType = 3;
+    plan.powerRegulation = true;
+    plan.partProbes = 1;
+    plan.setPoint = 160.0;
+    plan.decimalSeparator = QLatin1Char('.');
+    return plan;
 }
 
 CycleSpec electricSwitchedTwoChannels() {
-    CycleSpec spec;
-    spec.seed = 14;
-    spec.heatingType = 3;
-    spec.secondChannel = true;
-    spec.channelCount = 4;
-    spec.airing = true;
-    spec.decimalSeparator = QLatin1Char(',');
-    return spec;
+    CycleSpec plan;
+    plan.seed = 14;
+    plan.heatingType = 3;
+    plan.secondChannel = true;
+    plan.channelCount = 4;
+    plan.airing = true;
+    plan.decimalSeparator = QLatin1Char(',');
+    return plan;
 }
 
 // The benchmark's shape: one-second rows and a long hold.
 CycleSpec gasHoursOfSeconds() {
-    CycleSpec spec;
-    spec.seed = 15;
-    spec.heatingType = 2;
-    spec.burnerCount = 8;
-    spec.intervalSeconds = 1;
-    spec.rowCount = 6 * 3600;
-    spec.ovenId = QStringLiteral("abcdefghijklmnop");
-    return spec;
+    CycleSpec plan;
+    plan.seed = 15;
+    plan.heatingType = 2;
+    plan.burnerCount = 8;
+    plan.intervalSeconds = 1;
+    plan.rowCount = 6 * 3600;
+    plan.ovenId = QStringLiteral("abcdefghijklmnop");
+    return plan;
 }
 
 std::vector<SpecCase> specCases() {
@@ -177,9 +177,9 @@ std::vector<SpecCase> specCases() {
 TEST(CycleGenerator, SameSeedGivesSameBytesOtherSeedOtherBytes) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const QStringList first = zunel::gen::generateCycle(c.spec);
-        EXPECT_EQ(first, zunel::gen::generateCycle(c.spec));
-        CycleSpec other = c.spec;
+        const QStringList first = zunel::gen::generateCycle(c.plan);
+        EXPECT_EQ(first, zunel::gen::generateCycle(c.plan));
+        CycleSpec other = c.plan;
         other.seed += 1;
         const QStringList second = zunel::gen::generateCycle(other);
         ASSERT_EQ(first.size(), second.size());
@@ -191,30 +191,30 @@ TEST(CycleGenerator, SameSeedGivesSameBytesOtherSeedOtherBytes) {
 TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& spec = c.spec;
-        const QStringList lines = zunel::gen::generateCycle(spec);
-        ASSERT_EQ(lines.size(), zunel::gen::rowCountOf(spec) + 1);
+        const CycleSpec& plan = c.plan;
+        const QStringList lines = zunel::gen::generateCycle(plan);
+        ASSERT_EQ(lines.size(), zunel::gen::rowCountOf(plan) + 1);
 
         QStringList header{QStringLiteral("m")};
         for (int f = 1; f <= 88; ++f)
             header.append(f == 6 ? QStringLiteral("l") : wholeText(f));
-        EXPECT_EQ(lines.front(), header.join(fieldSeparator(spec)));
+        EXPECT_EQ(lines.front(), header.join(fieldSeparator(plan)));
 
-        const QChar mark = decimalMark(spec);
+        const QChar mark = decimalMark(plan);
         const QChar other = mark == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
         const QRegularExpression numeric(QStringLiteral("^-?[0-9]+(\\%1[0-9]{1,2})?$").arg(mark));
         const QRegularExpression consumption(QStringLiteral("^[0-9]+\\%1[0-9]{1,3}$").arg(mark));
-        const bool fuel = spec.heatingType != 3;
+        const bool fuel = plan.heatingType != 3;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString& line = lines.at(i);
-            if (spec.form == CycleForm::Raw) {
+            if (plan.form == CycleForm::Raw) {
                 ASSERT_FALSE(line.contains(QLatin1Char(';'))) << line.toStdString();
             } else {
                 ASSERT_FALSE(line.contains(other)) << line.toStdString();
             }
-            const QStringList row = line.split(fieldSeparator(spec));
+            const QStringList row = line.split(fieldSeparator(plan));
             ASSERT_EQ(row.size(), 89) << line.toStdString();
-            ASSERT_EQ(row.at(0), wholeText(spec.heatingType));
+            ASSERT_EQ(row.at(0), wholeText(plan.heatingType));
             for (int f = 0; f < 89; ++f) {
                 if (f >= 75 && f <= 82) continue;
                 const QRegularExpression& pattern = f == 6 ? consumption : numeric;
@@ -224,25 +224,25 @@ TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
             for (int f : {28, 29, 30, 34, 36})
                 ASSERT_TRUE(row.at(f) == QLatin1String("0") || row.at(f) == QLatin1String("1")) << f;
             ASSERT_EQ(row.at(29), QLatin1String("1"));
-            if (!spec.airing) {
+            if (!plan.airing) {
                 ASSERT_EQ(row.at(30), QLatin1String("0"));
             }
-            if (!spec.secondChannel) {
+            if (!plan.secondChannel) {
                 ASSERT_EQ(row.at(34), QLatin1String("0"));
                 ASSERT_EQ(row.at(36), QLatin1String("0"));
             }
-            EXPECT_EQ(row.at(7), wholeText(spec.channelCount));
-            EXPECT_EQ(row.at(44), wholeText(spec.curingMinutes));
-            EXPECT_EQ(row.at(45), wholeText(spec.curingSeconds));
-            EXPECT_EQ(number(row.at(48), mark), spec.setPoint);
-            EXPECT_EQ(row.at(49), wholeText(fuel ? spec.burnerCount : 0));
-            EXPECT_EQ(row.at(58), QLatin1String(spec.secondChannel ? "1" : "0"));
-            EXPECT_EQ(row.at(59), QLatin1String(spec.airing ? "1" : "0"));
-            EXPECT_EQ(row.at(60), QLatin1String(!fuel && spec.powerRegulation ? "1" : "0"));
-            EXPECT_EQ(row.at(83), wholeText(spec.partProbes));
-            for (int p = spec.partProbes; p < 2; ++p)
+            EXPECT_EQ(row.at(7), wholeText(plan.channelCount));
+            EXPECT_EQ(row.at(44), wholeText(plan.curingMinutes));
+            EXPECT_EQ(row.at(45), wholeText(plan.curingSeconds));
+            EXPECT_EQ(number(row.at(48), mark), plan.setPoint);
+            EXPECT_EQ(row.at(49), wholeText(fuel ? plan.burnerCount : 0));
+            EXPECT_EQ(row.at(58), QLatin1String(plan.secondChannel ? "1" : "0"));
+            EXPECT_EQ(row.at(59), QLatin1String(plan.airing ? "1" : "0"));
+            EXPECT_EQ(row.at(60), QLatin1String(!fuel && plan.powerRegulation ? "1" : "0"));
+            EXPECT_EQ(row.at(83), wholeText(plan.partProbes));
+            for (int p = plan.partProbes; p < 2; ++p)
                 EXPECT_EQ(row.at(84 + p), QLatin1String("0"));
-            const int burners = fuel ? spec.burnerCount : 0;
+            const int burners = fuel ? plan.burnerCount : 0;
             for (int k = 0; k < 8; ++k) {
                 const int state = row.at(17 + k).toInt();
                 ASSERT_TRUE(state >= 0 && state <= 7) << line.toStdString();
@@ -256,7 +256,7 @@ TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
             if (!fuel) {
                 const int level = row.at(11).toInt();
                 ASSERT_TRUE(level >= 0 && level <= 100);
-                if (!spec.powerRegulation) {
+                if (!plan.powerRegulation) {
                     ASSERT_EQ(level, 0);
                 }
                 for (int f : {10, 12, 13, 14, 15, 16})
@@ -271,9 +271,9 @@ TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
 TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& spec = c.spec;
-        const Cycle cycle = generate(spec);
-        const bool fuel = spec.heatingType != 3;
+        const CycleSpec& plan = c.plan;
+        const Cycle cycle = generate(plan);
+        const bool fuel = plan.heatingType != 3;
         auto onRuns = [&cycle](int f) {
             int runs = 0;
             for (std::size_t i = 0; i < cycle.rows.size(); ++i)
@@ -284,7 +284,7 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
         };
         EXPECT_EQ(cycle.rows.front().at(28), QLatin1String("1"));
         EXPECT_EQ(cycle.rows.back().at(28), QLatin1String("0"));
-        if (!fuel && spec.powerRegulation) {
+        if (!fuel && plan.powerRegulation) {
             // A regulated oven keeps its heaters on and varies the level instead.
             const auto levelBelowFull =
                 std::count_if(cycle.rows.begin(), cycle.rows.end(), [](const QStringList& row) {
@@ -295,14 +295,14 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
         } else {
             EXPECT_GE(onRuns(28), 3);
         }
-        if (spec.airing) {
+        if (plan.airing) {
             EXPECT_GE(onRuns(30), 3);
         }
-        if (spec.secondChannel) {
+        if (plan.secondChannel) {
             EXPECT_GE(onRuns(34), 1);
         }
         // Nothing heats during the cool-down, and nothing is used.
-        const std::size_t heatingEnd = heatingEndRow(spec, cycle.rows.size());
+        const std::size_t heatingEnd = heatingEndRow(plan, cycle.rows.size());
         for (std::size_t i = heatingEnd; i < cycle.rows.size(); ++i) {
             const QStringList& row = cycle.rows[i];
             ASSERT_EQ(row.at(28), QLatin1String("0")) << "row " << i;
@@ -313,7 +313,7 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
                     << "row " << i;
         }
 
-        for (int k = 0; fuel && k < spec.burnerCount; ++k) {
+        for (int k = 0; fuel && k < plan.burnerCount; ++k) {
             SCOPED_TRACE(k + 1);
             int switchOns = 0;
             int hotWhileWorking = 0, working = 0;
@@ -326,8 +326,8 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
                     const int before = cycle.rows[i - 1].at(17 + k).toInt();
                     ASSERT_TRUE(before == 5 || before == 2) << "row " << i << " works after state " << before;
                     ++working;
-                    if (number(row.at(9 + k), decimalMark(spec)) >
-                        number(row.at(1), decimalMark(spec)) + 20.0)
+                    if (number(row.at(9 + k), decimalMark(plan)) >
+                        number(row.at(1), decimalMark(plan)) + 20.0)
                         ++hotWhileWorking;
                 }
             }
@@ -341,36 +341,36 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
 TEST(CycleGenerator, TemperaturesHeatHoldAndCoolWithLaggingSensors) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& spec = c.spec;
-        const Cycle cycle = generate(spec);
-        const QChar mark = decimalMark(spec);
+        const CycleSpec& plan = c.plan;
+        const Cycle cycle = generate(plan);
+        const QChar mark = decimalMark(plan);
         auto value = [&](std::size_t i, int f) { return number(cycle.rows[i].at(f), mark); };
         auto firstReaching = [&](int f) {
             for (std::size_t i = 0; i < cycle.rows.size(); ++i)
-                if (value(i, f) >= spec.setPoint - 5.0) return i;
+                if (value(i, f) >= plan.setPoint - 5.0) return i;
             return cycle.rows.size();
         };
 
-        EXPECT_LT(value(0, 1), spec.ambient + 5.0);
-        EXPECT_LT(value(0, 8), spec.ambient + 5.0);
+        EXPECT_LT(value(0, 1), plan.ambient + 5.0);
+        EXPECT_LT(value(0, 8), plan.ambient + 5.0);
         const std::size_t chamberReach = firstReaching(1);
         const std::size_t workingReach = firstReaching(8);
         ASSERT_LT(workingReach, cycle.rows.size()) << "the working chamber never reaches the set point";
         EXPECT_LT(chamberReach, workingReach);
-        for (int p = 0; p < spec.partProbes; ++p)
+        for (int p = 0; p < plan.partProbes; ++p)
             EXPECT_GT(firstReaching(84 + p), workingReach);
 
         // Holding: from reaching the set point until the heating stops, T1 stays near it.
-        const std::size_t heatingEnd = heatingEndRow(spec, cycle.rows.size());
+        const std::size_t heatingEnd = heatingEndRow(plan, cycle.rows.size());
         double differenceSum = 0;
         for (std::size_t i = 0; i < cycle.rows.size(); ++i) {
             differenceSum += std::fabs(value(i, 1) - value(i, 2));
             if (i > workingReach && i < heatingEnd) {
-                ASSERT_NEAR(value(i, 1), spec.setPoint, 10.0) << "row " << i;
+                ASSERT_NEAR(value(i, 1), plan.setPoint, 10.0) << "row " << i;
             }
         }
         EXPECT_LT(differenceSum / double(cycle.rows.size()), 5.0);
-        EXPECT_LT(value(cycle.rows.size() - 1, 1), spec.setPoint - 40.0);
+        EXPECT_LT(value(cycle.rows.size() - 1, 1), plan.setPoint - 40.0);
 
         double previous = 0;
         for (std::size_t i = 0; i < cycle.rows.size(); ++i) {
@@ -398,11 +398,11 @@ TEST(CycleGenerator, ClockAndDateAdvanceAcrossMidnightAndYearEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
-        CycleSpec spec;
-        spec.start = c.start;
-        spec.intervalSeconds = c.interval;
-        spec.rowCount = c.rows;
-        const Cycle cycle = generate(spec);
+        CycleSpec plan;
+        plan.start = c.start;
+        plan.intervalSeconds = c.interval;
+        plan.rowCount = c.rows;
+        const Cycle cycle = generate(plan);
         const QDateTime first(c.start.date(), c.start.time(), Qt::UTC);
         for (std::size_t i = 0; i < cycle.rows.size(); ++i)
             ASSERT_EQ(rowTime(cycle.rows[i]), first.addSecs(qint64(i) * c.interval)) << "row " << i;
@@ -411,11 +411,11 @@ TEST(CycleGenerator, ClockAndDateAdvanceAcrossMidnightAndYearEnd) {
 
 TEST(CycleGenerator, RawFormNormalisesToTheArchiveForm) {
     for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
-        CycleSpec spec = gasTwoChannelsRaw();
-        const QStringList raw = zunel::gen::generateCycle(spec);
-        spec.form = CycleForm::Archive;
-        spec.decimalSeparator = separator;
-        const QStringList archive = zunel::gen::generateCycle(spec);
+        CycleSpec plan = gasTwoChannelsRaw();
+        const QStringList raw = zunel::gen::generateCycle(plan);
+        plan.form = CycleForm::Archive;
+        plan.decimalSeparator = separator;
+        const QStringList archive = zunel::gen::generateCycle(plan);
         ASSERT_EQ(raw.size(), archive.size());
         for (qsizetype i = 0; i < raw.size(); ++i)
             ASSERT_EQ(normalise(raw.at(i), separator), archive.at(i)) << "line " << i;
@@ -442,10 +442,10 @@ TEST(OvenIdentifier, ComesBackThroughTheImportDecode) {
         EXPECT_EQ(decodeOvenIdentifier(row), id);
 
         // And through a whole raw file as the import sees it: normalised and lower-cased.
-        CycleSpec spec = gasTwoChannelsRaw();
-        spec.ovenId = id;
-        spec.rowCount = 3;
-        const QStringList lines = zunel::gen::generateCycle(spec);
+        CycleSpec plan = gasTwoChannelsRaw();
+        plan.ovenId = id;
+        plan.rowCount = 3;
+        const QStringList lines = zunel::gen::generateCycle(plan);
         for (qsizetype i = 1; i < lines.size(); ++i)
             EXPECT_EQ(decodeOvenIdentifier(
                           normalise(lines.at(i), QLatin1Char(',')).toLower().split(QLatin1Char(';'))),
@@ -458,9 +458,9 @@ TEST(OvenIdentifier, RefusesWhatTheImportWouldFileElsewhere) {
                              "piec,01x", "piec;01x", "piec 01x"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(zunel::gen::encodeOvenIdentifier(QLatin1String(text)), std::invalid_argument);
-        CycleSpec spec;
-        spec.ovenId = QLatin1String(text);
-        EXPECT_THROW(zunel::gen::generateCycle(spec), std::invalid_argument);
+        CycleSpec plan;
+        plan.ovenId = QLatin1String(text);
+        EXPECT_THROW(zunel::gen::generateCycle(plan), std::invalid_argument);
     }
 }
 
@@ -480,9 +480,9 @@ TEST(CycleGenerator, RefusesSpecsItCannotWriteFaithfully) {
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
-        CycleSpec spec;
-        change(spec);
-        EXPECT_THROW(zunel::gen::generateCycle(spec), std::invalid_argument);
+        CycleSpec plan;
+        change(plan);
+        EXPECT_THROW(zunel::gen::generateCycle(plan), std::invalid_argument);
     }
 }
 
@@ -490,13 +490,13 @@ TEST(CycleFile, EveryLineEndsInCrLfWithoutByteOrderMark) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("P0001.csv"));
-    CycleSpec spec;
-    spec.rowCount = 50;
-    const QStringList lines = zunel::gen::generateCycle(spec);
+    CycleSpec plan;
+    plan.rowCount = 50;
+    const QStringList lines = zunel::gen::generateCycle(plan);
     zunel::gen::writeCycleFile(path, lines);
     // A second, shorter write replaces the file whole.
-    spec.rowCount = 10;
-    const QStringList shorter = zunel::gen::generateCycle(spec);
+    plan.rowCount = 10;
+    const QStringList shorter = zunel::gen::generateCycle(plan);
     zunel::gen::writeCycleFile(path, shorter);
 
     QFile file(path);
