@@ -1,4 +1,5 @@
 #include "chartview/chartview.h"
+#include "programfolder.h"
 #include "shell/numbers.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
@@ -22,26 +23,16 @@ using namespace zunel::ui;
 
 namespace {
 
-// Window tests of other things do not open the serial link.
-StartupOptions noPort() {
-    StartupOptions o;
-    o.openSerialPort = false;
-    return o;
-}
+using test::noPort;
 
 // A program folder with Polish captions and one gas oven holding the fixture cycle twice, once
 // under a name that sorts first only when case is ignored.
 class ArchiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform.folder = dir.path() + u'/';
+        test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
         platform.separator = u',';
         platform.clock = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
-        QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath("PL.dat"));
-        QFile settings(dir.filePath("Data.dat"));
-        settings.open(QIODevice::WriteOnly);
-        settings.write("PL\r\n0\r\n");
-        settings.close();
         QDir(dir.path()).mkpath("Data/piec02gaz");
         QDir(dir.path()).mkpath("Data/Alpha");
         const QString fixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");

@@ -2,6 +2,7 @@
 // reply lands on the chart, the strip and the diagram; failures go to the status bar.
 #include "../live/peer.h"
 #include "chartview/chartview.h"
+#include "programfolder.h"
 #include "ui/richlist.h"
 #include "ui/tform2.h"
 #include "ui/widgets.h"
@@ -20,15 +21,8 @@ using namespace zunel::ui;
 namespace {
 
 std::unique_ptr<TForm2> windowOn(FixedPlatform& platform, QTemporaryDir& dir, const QString& port) {
-    platform.folder = dir.path() + u'/';
-    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath("PL.dat"));
-    QFile settings(dir.filePath("Data.dat"));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("PL\r\n0\r\n");
-    settings.close();
-    StartupOptions options;
-    options.openSerialPort = false;
-    auto form = std::make_unique<TForm2>(platform, options);
+    test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+    auto form = std::make_unique<TForm2>(platform, test::noPort());
     live::ConnectionSettings s = form->ModbusClient1->settings();
     s.port = port;
     s.parity = live::Parity::None;

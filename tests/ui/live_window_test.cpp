@@ -1,4 +1,5 @@
 #include "chartview/chartview.h"
+#include "programfolder.h"
 #include "shell/numbers.h"
 #include "ui/richlist.h"
 #include "ui/tform2.h"
@@ -19,23 +20,13 @@ using namespace zunel::ui;
 
 namespace {
 
-// Window tests of other things do not open the serial link.
-StartupOptions noPort() {
-    StartupOptions o;
-    o.openSerialPort = false;
-    return o;
-}
+using test::noPort;
 
 class LiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform.folder = dir.path() + u'/';
+        test::makeProgramFolder(dir, platform, "PL\r\n41\r\n");
         platform.separator = u',';
-        QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath("PL.dat"));
-        QFile settings(dir.filePath("Data.dat"));
-        settings.open(QIODevice::WriteOnly);
-        settings.write("PL\r\n41\r\n");
-        settings.close();
         form = std::make_unique<TForm2>(platform, noPort());
     }
     void TearDown() override { num::setDecimalSeparator(u'.'); }

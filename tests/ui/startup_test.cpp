@@ -1,4 +1,5 @@
 #include "chartview/chartview.h"
+#include "programfolder.h"
 #include "shell/numbers.h"
 #include "ui/richlist.h"
 #include "ui/tform2.h"
@@ -20,12 +21,7 @@ using namespace zunel::ui;
 
 namespace {
 
-// Window tests of other things do not open the serial link.
-StartupOptions noPort() {
-    StartupOptions o;
-    o.openSerialPort = false;
-    return o;
-}
+using test::noPort;
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
