@@ -6,6 +6,8 @@
 #include "ui/tform3.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -16,7 +18,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zunel: no display\n");
         return 1;
     }
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption drive(
+        QStringLiteral("removable-drive"),
+        QStringLiteral("Treat FOLDER as one more removable drive (a copy of a controller's drive)."),
+        QStringLiteral("FOLDER"));
+    options.addOption(drive);
+    options.process(app);
     zunel::ui::GuiPlatform platform;
+    QStringList extra;
+    for (const QString& folder : options.values(drive))
+        extra.append(QFileInfo(folder).absoluteFilePath());
+    platform.setExtraDrives(extra);
     zunel::ui::TForm2 form2(platform);
     zunel::ui::TForm1 form1(form2);
     zunel::ui::TForm3 form3;

@@ -5,6 +5,13 @@
 
 namespace zunel::ui {
 
+QStringList GuiPlatform::removableDriveRoots() const {
+    QStringList roots = SystemPlatform::removableDriveRoots();
+    for (const QString& root : extraDrives_)
+        roots.append(withTrailingSlash(root));
+    return roots;
+}
+
 void GuiPlatform::showMessage(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
