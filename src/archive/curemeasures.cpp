@@ -16,6 +16,7 @@ namespace zunel::archive {
 namespace {
 
 using cycle::FieldView;
+using cycle::rowDate;
 namespace f = cycle::fields;
 
 // Seconds of the row's clock time; out-of-range parts are errors like any bad field.
@@ -27,17 +28,6 @@ int clockSeconds(const FieldView& row) {
             QStringLiteral("'%1:%2:%3' is not a valid time")
                 .arg(row.at(f::Hour).toString(), row.at(f::Minute).toString(), row.at(f::Second).toString()));
     return h * 3600 + m * 60 + s;
-}
-
-// The row's date when it carries one.
-std::optional<QDate> rowDate(const FieldView& row) {
-    if (row.size() <= f::Day) return std::nullopt;
-    int y = 0, m = 0, d = 0;
-    if (!num::tryToInt(row.at(f::Year), y) || !num::tryToInt(row.at(f::Month), m) ||
-        !num::tryToInt(row.at(f::Day), d))
-        return std::nullopt;
-    const QDate date(2000 + y, m, d);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 // Walks the lines a measure looks at: line 0, then every line with two more after it. Only the

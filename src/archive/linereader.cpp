@@ -38,9 +38,7 @@ std::optional<QString> LineReader::next() {
     return text::decode(bytes);
 }
 
-std::optional<QString> firstDataRow(QFile& file) {
-    file.seek(0);
-    LineReader reader(file.fileName());
+std::optional<QString> firstDataRow(LineReader& reader) {
     while (const std::optional<QString> line = reader.next())
         if (cycle::isDataRowLine(*line)) return line;
     return std::nullopt;

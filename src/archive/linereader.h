@@ -24,8 +24,8 @@ private:
     qsizetype wideAt_ = -1;
 };
 
-// The first data row of the file, or nothing.
-std::optional<QString> firstDataRow(QFile& file);
+// The next line of the reader that is a data row, or nothing.
+std::optional<QString> firstDataRow(LineReader& reader);
 
 // The last line as a line list holds it (one final line break ends it; a second one makes an
 // empty last line). Reads only the tail of the file.

@@ -4,6 +4,7 @@
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -17,6 +18,8 @@ namespace zunel::archive {
 namespace {
 
 using cycle::FieldView;
+using cycle::rowDate;
+using cycle::wholeAt;
 namespace f = cycle::fields;
 
 QStringList sortedEntries(const QString& folder, QDir::Filters filters, const QStringList& nameFilters = {}) {
@@ -29,21 +32,6 @@ QStringList sortedEntries(const QString& folder, QDir::Filters filters, const QS
         return c != 0 ? c < 0 : a < b;
     });
     return names;
-}
-
-std::optional<int> wholeAt(const FieldView& row, int index) {
-    if (index >= row.size()) return std::nullopt;
-    int v = 0;
-    if (!num::tryToInt(row.at(index), v)) return std::nullopt;
-    return v;
-}
-
-// The date of a data row, when its fields hold a real one.
-std::optional<QDate> rowDate(const FieldView& row) {
-    const auto y = wholeAt(row, f::Year), m = wholeAt(row, f::Month), d = wholeAt(row, f::Day);
-    if (!y || !m || !d || *y == 0 || *m == 0 || *d == 0) return std::nullopt;
-    const QDate date(2000 + *y, *m, *d);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 } // namespace
@@ -74,12 +62,14 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
     CycleSummary s;
     s.fileName = QFileInfo(path).fileName();
     s.number = cycleNumber(s.fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<LineReader> reader;
+    try {
+        reader.emplace(path);
+    } catch (const Error&) {
         if (message) *message = s.fileName;
         return s;
     }
-    const std::optional<QString> head = firstDataRow(file);
+    const std::optional<QString> head = firstDataRow(*reader);
     if (!head) {
         if (message) *message = s.fileName;
         return s;
@@ -98,7 +88,7 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
         if (message) *message = s.fileName;
     }
 
-    const std::optional<QString> tail = lastLine(file);
+    const std::optional<QString> tail = lastLine(reader->file());
     if (tail && cycle::isDataRowLine(*tail)) {
         const FieldView last(*tail);
         if (last.size() > f::Consumption) {

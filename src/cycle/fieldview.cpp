@@ -1,6 +1,8 @@
 #include "cycle/fieldview.h"
 
+#include "cycle/cyclefile.h"
 #include "shell/error.h"
+#include "shell/numbers.h"
 
 namespace zunel::cycle {
 
@@ -23,6 +25,19 @@ void FieldView::split(QStringView line, QChar separator) {
 QStringView FieldView::at(qsizetype index) const {
     if (index < 0 || index >= fields_.size()) throw listIndexError(index);
     return fields_[index];
+}
+
+std::optional<int> wholeAt(const FieldView& row, qsizetype index) {
+    int v = 0;
+    if (index >= row.size() || !num::tryToInt(row.at(index), v)) return std::nullopt;
+    return v;
+}
+
+std::optional<QDate> rowDate(const FieldView& row) {
+    const auto y = wholeAt(row, fields::Year), m = wholeAt(row, fields::Month), d = wholeAt(row, fields::Day);
+    if (!y || !m || !d || *y == 0 || *m == 0 || *d == 0) return std::nullopt;
+    const QDate date(2000 + *y, *m, *d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 } // namespace zunel::cycle

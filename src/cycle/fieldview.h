@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <optional>
 
 namespace zunel::cycle {
 
@@ -20,5 +22,12 @@ public:
 private:
     QVarLengthArray<QStringView, 96> fields_;
 };
+
+// Field index as a whole number, or nothing when the row is too short or the field no number.
+std::optional<int> wholeAt(const FieldView& row, qsizetype index);
+
+// The date of a data row (fields 53, 54, 55), or nothing when a field holds "0", is no number or
+// the three make no date.
+std::optional<QDate> rowDate(const FieldView& row);
 
 } // namespace zunel::cycle
