@@ -2,10 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QTextDocument>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace zunel::ui {
@@ -94,46 +92,33 @@ QSize RichEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return QSize(width, height);
 }
 
-RichListBox::RichListBox(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    header_ = new QLabel(this);
-    header_->setObjectName(QStringLiteral("header"));
-    header_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 3px;"));
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("items"));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setResizeMode(QListView::Adjust);
-    list_->setWordWrap(true);
-    delegate_ = new RichEntryDelegate(list_);
-    list_->setItemDelegate(delegate_);
-    footer_ = new QLabel(this);
-    footer_->setObjectName(QStringLiteral("footer"));
-    footer_->setStyleSheet(QStringLiteral("padding: 3px;"));
-    layout->addWidget(header_);
-    layout->addWidget(list_, 1);
-    layout->addWidget(footer_);
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT itemClicked(list_->row(item)); });
-    connect(list_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT itemDoubleClicked(list_->row(item)); });
+RichListBox::RichListBox(QWidget* parent) : HeaderedList(parent) {
+    QListWidget* items = list();
+    items->setSelectionMode(QAbstractItemView::SingleSelection);
+    items->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    items->setResizeMode(QListView::Adjust);
+    items->setWordWrap(true);
+    delegate_ = new RichEntryDelegate(items);
+    items->setItemDelegate(delegate_);
+    connect(items, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT itemClicked(list()->row(item)); });
+    connect(items, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT itemDoubleClicked(list()->row(item)); });
 }
 
 void RichListBox::clear() {
-    list_->clear();
+    list()->clear();
 }
 
 int RichListBox::addEntry(const RichEntry& entry) {
-    auto* item = new QListWidgetItem(list_);
-    const int index = list_->row(item);
+    auto* item = new QListWidgetItem(list());
+    const int index = list()->row(item);
     setEntry(index, entry);
     return index;
 }
 
 RichEntry RichListBox::entry(int index) const {
-    const QListWidgetItem* item = list_->item(index);
+    const QListWidgetItem* item = list()->item(index);
     if (!item) return {};
     return RichEntry{item->data(CaptionRole).toString(), item->data(NotesRole).toString(),
                      item->data(InfoRole).toString(),    item->data(PictureRole).toBool(),
@@ -141,7 +126,7 @@ RichEntry RichListBox::entry(int index) const {
 }
 
 void RichListBox::setEntry(int index, const RichEntry& e) {
-    QListWidgetItem* item = list_->item(index);
+    QListWidgetItem* item = list()->item(index);
     if (!item) return;
     item->setData(CaptionRole, e.caption);
     item->setData(NotesRole, e.notes);
@@ -153,38 +138,26 @@ void RichListBox::setEntry(int index, const RichEntry& e) {
 }
 
 void RichListBox::setProgressMaximum(int index, int maximum) {
-    if (QListWidgetItem* item = list_->item(index)) item->setData(ProgressMaxRole, maximum);
+    if (QListWidgetItem* item = list()->item(index)) item->setData(ProgressMaxRole, maximum);
 }
 
 int RichListBox::progressMaximum(int index) const {
-    const QListWidgetItem* item = list_->item(index);
+    const QListWidgetItem* item = list()->item(index);
     return item && item->data(ProgressMaxRole).isValid() ? item->data(ProgressMaxRole).toInt() : 100;
 }
 
 int RichListBox::selectedIndex() const {
-    const auto selected = list_->selectedItems();
-    return selected.isEmpty() ? -1 : list_->row(selected.first());
+    const auto selected = list()->selectedItems();
+    return selected.isEmpty() ? -1 : list()->row(selected.first());
 }
 
 void RichListBox::select(int index) {
-    if (QListWidgetItem* item = list_->item(index)) list_->setCurrentItem(item);
+    if (QListWidgetItem* item = list()->item(index)) list()->setCurrentItem(item);
 }
 
-void RichListBox::setHeaderText(const QString& text) {
-    header_->setText(text);
-}
-QString RichListBox::headerText() const {
-    return header_->text();
-}
-void RichListBox::setFooterText(const QString& text) {
-    footer_->setText(text);
-}
-QString RichListBox::footerText() const {
-    return footer_->text();
-}
 void RichListBox::setPicture(const QPixmap& picture) {
     delegate_->setPicture(picture);
-    list_->viewport()->update();
+    list()->viewport()->update();
 }
 
 } // namespace zunel::ui

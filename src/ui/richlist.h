@@ -5,7 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-class QLabel;
+#include "ui/widgets.h"
+
 
 namespace zunel::ui {
 
@@ -37,7 +38,7 @@ private:
 };
 
 // The list with a header and a footer line.
-class RichListBox : public QWidget {
+class RichListBox : public HeaderedList {
     Q_OBJECT
 public:
     enum Role {
@@ -54,7 +55,7 @@ public:
 
     void clear();
     int addEntry(const RichEntry& entry);
-    int count() const { return list_->count(); }
+    int count() const { return list()->count(); }
     RichEntry entry(int index) const;
     void setEntry(int index, const RichEntry& entry);
     // A bar with another maximum than 100 also shows its value as a percentage (live channels).
@@ -64,21 +65,13 @@ public:
     int selectedIndex() const;
     void select(int index);
 
-    void setHeaderText(const QString& text);
-    QString headerText() const;
-    void setFooterText(const QString& text);
-    QString footerText() const;
     void setPicture(const QPixmap& picture);
-    QListWidget* list() const { return list_; }
 
 Q_SIGNALS:
     void itemClicked(int index);
     void itemDoubleClicked(int index);
 
 private:
-    QLabel* header_;
-    QListWidget* list_;
-    QLabel* footer_;
     RichEntryDelegate* delegate_;
 };
 
