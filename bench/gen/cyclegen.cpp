@@ -1,8 +1,9 @@
 #include "gen/cyclegen.h"
 
+#include "shell/textfile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -529,19 +530,8 @@ QStringList encodeOvenIdentifier(const QString& id) {
 }
 
 void writeCycleFile(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    bytes.reserve(size);
-    for (const QString& line : lines) {
-        bytes += line.toLatin1();
-        bytes += "\r\n";
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    // The program's own complete-or-nothing writer: the file is either the old one or all of it.
+    text::writeLinesAtomic(path, lines);
 }
 
 namespace {

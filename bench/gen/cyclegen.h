@@ -71,7 +71,7 @@ QStringList encodeOvenIdentifier(const QString& id);
 
 // Writes lines as a cycle file: ASCII, CR LF after every line, no byte-order mark. The file is
 // written under a temporary name and renamed, so a reader never sees half a file. Throws
-// std::runtime_error naming the path on failure.
+// an error (a std::runtime_error) naming the path on failure.
 void writeCycleFile(const QString& path, const QStringList& lines);
 
 struct DemoArchiveResult {
