@@ -7,7 +7,6 @@
 
 #include "ui/widgets.h"
 
-
 namespace zunel::ui {
 
 // One entry of the cycle (or channel) list: a caption and notes in a small markup (<b>, <i>,

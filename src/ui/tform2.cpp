@@ -7,6 +7,7 @@
 #include "chartview/pictures.h"
 #include "cycle/cyclefile.h"
 #include "live/diagram.h"
+#include "live/liveplot.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -785,18 +786,8 @@ void TForm2::ComboPiecItemSelected(int itemindex) {
         MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
         MsgDialog->show();
         currentOvenFolder_ = programFolder_ + QStringLiteral("Data/") + ComboPiec->itemText(itemindex) + u'/';
-        // The bar follows the share of files read, and the window keeps painting while a large
-        // oven is scanned.
-        QElapsedTimer sincePaint;
-        sincePaint.start();
         const archive::OvenScan scan =
-            archive::scanOven(currentOvenFolder_, platform_.today(), JezykMemo, [&](int i, int count) {
-                MsgDialog->setProgress((i + 1) * 100 / std::max(1, count));
-                if (sincePaint.elapsed() > 40) {
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    sincePaint.restart();
-                }
-            });
+            archive::scanOven(currentOvenFolder_, platform_.today(), JezykMemo, fileProgress());
         summaries_ = scan.summaries;
         cycleFileNames_.clear();
         cycleNumbers_.clear();
@@ -848,16 +839,8 @@ void TForm2::ZunelLoadButtonClick() {
     } else {
         MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
         MsgDialog->show();
-        QElapsedTimer sincePaint;
-        sincePaint.start();
         const archive::ImportResult result =
-            archive::importDrive(dataDriveRoot_, programFolder_, decimalSeparator_, [&](int i, int count) {
-                MsgDialog->setProgress((i + 1) * 100 / std::max(1, count));
-                if (sincePaint.elapsed() > 40) {
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                    sincePaint.restart();
-                }
-            });
+            archive::importDrive(dataDriveRoot_, programFolder_, decimalSeparator_, fileProgress());
         MsgDialog->hide();
         for (const QString& message : result.messages())
             platform_.showMessage(message);
@@ -929,6 +912,18 @@ void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
     }
     ListBox1->clear();
     ListBox1->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), fileName, true, fileName, -1});
+}
+
+std::function<void(int, int)> TForm2::fileProgress() {
+    auto sincePaint = std::make_shared<QElapsedTimer>();
+    sincePaint->start();
+    return [this, sincePaint](int i, int count) {
+        MsgDialog->setProgress((i + 1) * 100 / std::max(1, count));
+        if (sincePaint->elapsed() > 40) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint->restart();
+        }
+    };
 }
 
 void TForm2::setTimelineRange(const QDateTime& from, const QDateTime& to) {
@@ -1252,37 +1247,21 @@ void TForm2::StworzInfrastruktureDoZunel() {
 }
 
 void TForm2::plotReply(const std::array<quint16, 9>& registers) {
-    const QString time = platform_.now().time().toString(platform_.longTimeFormat());
-    static constexpr int kSeries[9] = {0, 1, 8, 9, 10, 11, 12, 13, 14};
-    std::array<int, 9> whole{};
-    int values[9];
-    for (int k = 0; k < 9; ++k) {
-        chartModel_.addXY(kSeries[k], chartModel_.pointCount(kSeries[k]), registers[k] / 10.0, time);
-        values[k] = registers[k];
-        whole[k] = registers[k] / 10;
-    }
-    freshReadings_ = whole;
+    freshReadings_ = live::appendReply(chartModel_, registers, liveTimeLabel());
     liveReplot_->start();
+    const int values[9] = {registers[0], registers[1], registers[2], registers[3], registers[4],
+                           registers[5], registers[6], registers[7], registers[8]};
     RysujPiec(values, 9);
 }
 
 void TForm2::plotTestReadings(const std::array<int, 10>& readings) {
-    const QString time = platform_.now().time().toString(platform_.longTimeFormat());
-    static constexpr int kSeries[10] = {0, 1, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int k = 0; k < 10; ++k)
-        chartModel_.addXY(kSeries[k], chartModel_.pointCount(kSeries[k]), readings[k], time);
-    const chartview::CureWindow w = cureWindow();
-    int top = 0, bottom = 0;
-    num::tryToInt(w.maxTemperature, top);
-    num::tryToInt(w.minTemperature, bottom);
-    chartModel_.addXY(cycle::series::CureUpper, chartModel_.pointCount(cycle::series::CureUpper), top, time);
-    chartModel_.addXY(cycle::series::CureLower, chartModel_.pointCount(cycle::series::CureLower), bottom,
-                      time);
-    std::array<int, 9> whole{};
-    std::copy_n(readings.begin(), 9, whole.begin());
-    freshReadings_ = whole;
+    freshReadings_ = live::appendTestReadings(chartModel_, readings, cureWindow(), liveTimeLabel());
     liveReplot_->start();
     RysujPiec(readings.data(), 10);
+}
+
+QString TForm2::liveTimeLabel() const {
+    return platform_.now().time().toString(platform_.longTimeFormat());
 }
 
 void TForm2::updateLiveCureIndex() {

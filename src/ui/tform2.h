@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -196,6 +197,10 @@ private:
     // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
     void loadCycle(const QStringList& lines);
     QString chartCycleName() const;
+    QString liveTimeLabel() const;
+    // Progress after each of `count` files: the bar follows the share read, and the window keeps
+    // painting while a long scan or import runs inside its handler.
+    std::function<void(int, int)> fileProgress();
     void setServiceControlsVisible(bool visible);
     void switchLanguage(const QString& code);
     // Runs a handler body; an error ends the handler and is shown by the standard error report.

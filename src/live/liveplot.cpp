@@ -1,0 +1,41 @@
+#include "live/liveplot.h"
+
+#include "shell/numbers.h"
+
+#include <algorithm>
+
+namespace zunel::live {
+
+namespace {
+constexpr int kChannelSeries[10] = {0, 1, 8, 9, 10, 11, 12, 13, 14, 15};
+
+void append(cycle::ChartModel& chart, int series, double value, const QString& time) {
+    chart.addXY(series, chart.pointCount(series), value, time);
+}
+} // namespace
+
+std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint16, 9>& registers,
+                               const QString& time) {
+    std::array<int, 9> whole{};
+    for (int k = 0; k < 9; ++k) {
+        append(chart, kChannelSeries[k], registers[k] / 10.0, time);
+        whole[k] = registers[k] / 10;
+    }
+    return whole;
+}
+
+std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array<int, 10>& readings,
+                                      const chartview::CureWindow& window, const QString& time) {
+    for (int k = 0; k < 10; ++k)
+        append(chart, kChannelSeries[k], readings[k], time);
+    int top = 0, bottom = 0;
+    num::tryToInt(window.maxTemperature, top);
+    num::tryToInt(window.minTemperature, bottom);
+    append(chart, cycle::series::CureUpper, top, time);
+    append(chart, cycle::series::CureLower, bottom, time);
+    std::array<int, 9> whole{};
+    std::copy_n(readings.begin(), 9, whole.begin());
+    return whole;
+}
+
+} // namespace zunel::live
