@@ -196,9 +196,7 @@ void loadCycle(const QString& file, bool raw, bool absolute, Session& session, L
     if (raw) {
         lines = zunel::archive::readChosenFile(file, platform.decimalSeparator());
     } else {
-        lines = zunel::cycle::readCycleFile(file);
-        for (QString& line : lines)
-            line = line.toLower();
+        lines = zunel::cycle::readCycleBuffer(file);
     }
     cycle.lines = lines.size();
 

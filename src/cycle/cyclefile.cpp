@@ -86,6 +86,13 @@ QStringList readCycleFile(const QString& path) {
     return text::readLines(path);
 }
 
+QStringList readCycleBuffer(const QString& path) {
+    QStringList lines = readCycleFile(path);
+    for (QString& line : lines)
+        line = line.toLower();
+    return lines;
+}
+
 QString recordingHeader() {
     QString header = QStringLiteral("m");
     for (int i = 1; i <= 88; ++i) {

@@ -39,6 +39,9 @@ double decimalField(const QStringList& fields, qsizetype index);
 // Reads a cycle file into lines (byte-order mark honoured; otherwise UTF-8 or Windows-1250).
 QStringList readCycleFile(const QString& path);
 
+// Reads an archived cycle as the chart's cycle buffer holds it: in lower case.
+QStringList readCycleBuffer(const QString& path);
+
 // Heating types carried in field 0.
 enum class HeatingType { Oil = 0, Gas1 = 1, Gas2 = 2, Electric = 3 };
 

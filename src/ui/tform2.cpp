@@ -1009,15 +1009,13 @@ void TForm2::ListBox1ItemClick(int itemindex) {
         // A file opened from the dialog is listed with its full path.
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
-        loadCycle(cycle::readCycleFile(path));
+        loadCycle(cycle::readCycleBuffer(path));
     });
 }
 
 void TForm2::loadCycle(const QStringList& lines) {
-    // The cycle buffer keeps its text in lower case.
+    // Both readers hand the lines over in lower case, as the cycle buffer keeps them.
     Memo1 = lines;
-    for (QString& line : Memo1)
-        line = line.toLower();
     if (Memo1.size() < 3) {
         platform_.showMessage(JezykMemo.line(17));
         showChart();
