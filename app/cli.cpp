@@ -128,13 +128,11 @@ struct Session {
 void startSession(Session& s, zunel::FixedPlatform& platform) {
     s.settings.setPath(platform.programFolder() + QStringLiteral("Data.dat"));
     if (!s.settings.load()) {
-        platform.showMessage(QStringLiteral("Error no settings data"));
+        platform.showMessage(zunel::SettingsFile::missingFileText());
     } else {
-        const QString path =
-            zunel::LanguageTable::fileFor(platform.programFolder(), s.settings.languageCode());
-        switch (s.language.load(path)) {
+        switch (s.language.loadCode(platform.programFolder(), s.settings.languageCode())) {
         case zunel::LanguageTable::LoadResult::Empty:
-            platform.showMessage(QStringLiteral("Error no language file"));
+            platform.showMessage(zunel::LanguageTable::emptyFileText());
             break;
         case zunel::LanguageTable::LoadResult::Loaded:
             s.filters.applyLanguage(s.language, false);

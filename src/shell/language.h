@@ -20,6 +20,14 @@ public:
     int size() const { return static_cast<int>(lines_.size()); }
     const QStringList& lines() const { return lines_; }
 
+    // Loads the file of a language code from the program folder (see fileFor).
+    LoadResult loadCode(const QString& programFolder, const QString& code) {
+        return load(fileFor(programFolder, code));
+    }
+
+    // Shown when the language file exists but holds no line.
+    static QString emptyFileText() { return QStringLiteral("Error no language file"); }
+
     // The file of a language code inside the program folder; empty when the code is not a plain
     // file name (a settings line such as "../x" must not point the program at other files).
     static QString fileFor(const QString& programFolder, const QString& code);

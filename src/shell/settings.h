@@ -21,6 +21,8 @@ public:
     // Reads the file into the buffer; false (buffer emptied) when there is no such file.
     // Throws Error when the file exists but cannot be read.
     bool load();
+    // Shown at start-up when there is no settings file.
+    static QString missingFileText() { return QStringLiteral("Error no settings data"); }
 
     const QStringList& lines() const { return lines_; }
     bool isEmpty() const { return lines_.isEmpty(); }

@@ -637,7 +637,7 @@ void TForm2::FormCreate() {
             if (DataMemo.hasServiceCode(options_.serviceCode)) setServiceControlsVisible(true);
             LoadLanguage();
         } else {
-            platform_.showMessage(QStringLiteral("Error no settings data"));
+            platform_.showMessage(SettingsFile::missingFileText());
         }
     });
     // 9
@@ -699,12 +699,11 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 
 void TForm2::LoadLanguage() {
     guarded([&] {
-        const QString path = LanguageTable::fileFor(programFolder_, languageCode_);
-        switch (JezykMemo.load(path)) {
+        switch (JezykMemo.loadCode(programFolder_, languageCode_)) {
         case LanguageTable::LoadResult::Missing:
             return;
         case LanguageTable::LoadResult::Empty:
-            platform_.showMessage(QStringLiteral("Error no language file"));
+            platform_.showMessage(LanguageTable::emptyFileText());
             return;
         case LanguageTable::LoadResult::Loaded:
             applyLanguageCaptions();
