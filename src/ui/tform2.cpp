@@ -613,8 +613,7 @@ void TForm2::FormCreate() {
     LiveTableBuilt = false;
     ZoomLevel = 100;
     // 2
-    cycleFileNames_.clear();
-    cycleNumbers_.clear();
+    summaries_.clear(); // the file names and cycle numbers are kept in the summaries
     // 3
     ListBox1->setEnabled(false);
     DataButton->setEnabled(false);
@@ -788,12 +787,6 @@ void TForm2::ComboPiecItemSelected(int itemindex) {
         const archive::OvenScan scan =
             archive::scanOven(currentOvenFolder_, platform_.today(), JezykMemo, fileProgress());
         summaries_ = scan.summaries;
-        cycleFileNames_.clear();
-        cycleNumbers_.clear();
-        for (const archive::CycleSummary& s : summaries_) {
-            cycleFileNames_.append(s.fileName);
-            cycleNumbers_.append(s.number);
-        }
         MsgDialog->hide();
         for (const QString& message : scan.messages)
             platform_.showMessage(message);

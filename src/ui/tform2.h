@@ -219,8 +219,6 @@ private:
     int recordingCounter_ = 0;
     QChar decimalSeparator_ = u'.';
     QString programFolder_;
-    QStringList cycleFileNames_;
-    QStringList cycleNumbers_;
     QString currentOvenFolder_;
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
