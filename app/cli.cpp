@@ -16,6 +16,7 @@
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+#include "shell/texts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -130,6 +131,7 @@ void startSession(Session& s, zunel::FixedPlatform& platform) {
     if (!s.settings.load()) {
         platform.showMessage(zunel::SettingsFile::missingFileText());
     } else {
+        zunel::texts::setLanguage(s.settings.languageCode());
         switch (s.language.loadCode(platform.programFolder(), s.settings.languageCode())) {
         case zunel::LanguageTable::LoadResult::Empty:
             platform.showMessage(zunel::LanguageTable::emptyFileText());

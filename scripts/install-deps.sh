@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ clang ccache pkg-config
   qt6-base-dev libgl-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
-  qt6-serialbus-dev qt6-serialport-dev
+  qt6-serialbus-dev qt6-serialport-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   socat python3 python3-pymodbus python3-serial python3-serial-asyncio
   xvfb xauth xdotool imagemagick

@@ -1,4 +1,5 @@
 #include "archive/curemeasures.h"
+#include "shell/texts.h"
 
 #include "archive/linereader.h"
 
@@ -25,7 +26,7 @@ int clockSeconds(const FieldView& row) {
               s = num::toInt(row.at(f::Second));
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         throw Error(
-            QStringLiteral("'%1:%2:%3' is not a valid time")
+            texts::tr("'%1:%2:%3' is not a valid time")
                 .arg(row.at(f::Hour).toString(), row.at(f::Minute).toString(), row.at(f::Second).toString()));
     return h * 3600 + m * 60 + s;
 }

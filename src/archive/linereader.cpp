@@ -1,4 +1,5 @@
 #include "archive/linereader.h"
+#include "shell/texts.h"
 
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
@@ -8,7 +9,7 @@ namespace zunel::archive {
 
 LineReader::LineReader(const QString& path) : file_(path) {
     if (!file_.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file_.errorString()));
+        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file_.errorString()));
 }
 
 std::optional<QString> LineReader::next() {

@@ -1,4 +1,5 @@
 #include "chartview/export.h"
+#include "shell/texts.h"
 
 #include "chartview/chartview.h"
 #include "shell/error.h"
@@ -180,7 +181,7 @@ void writeImage(const QImage& image, const QString& path, const char* format) {
     // let the encoder guess what lies behind it.
     const QImage source = jpeg ? image.convertToFormat(QImage::Format_RGB32) : image;
     if (image.isNull() || !source.save(&buffer, format, jpeg ? 90 : -1))
-        throw Error(QStringLiteral("Cannot create file \"%1\". The picture could not be encoded as %2.")
+        throw Error(texts::tr("Cannot create file \"%1\". The picture could not be encoded as %2.")
                         .arg(shown(path), QString::fromLatin1(format)));
     buffer.close();
     text::writeBytesAtomic(path, bytes);
@@ -225,7 +226,7 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
     // The template's own images go into "Data" beside the protocol, where it refers to them.
     const QString folder = folderPart(name), imageFolder = folder + QStringLiteral("Data/");
     if (QFileInfo(imageFolder).isDir())
-        result.messages.append(QStringLiteral("Directory exists"));
+        result.messages.append(texts::tr("Directory exists"));
     else if (!QDir(folder.isEmpty() ? QStringLiteral(".") : folder).mkdir(QStringLiteral("Data")))
         result.messages.append(QStringLiteral("Error creating directory ") + shown(imageFolder));
 

@@ -1,4 +1,5 @@
 #include "cycle/loader.h"
+#include "shell/texts.h"
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
@@ -56,7 +57,7 @@ qint64 rowSeconds(const FieldView& f) {
     const int second = num::toInt(f.at(fields::Second));
     const QDate date(year, month, day);
     if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw Error(QStringLiteral("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
+        throw Error(texts::tr("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
                         .arg(year)
                         .arg(f.at(fields::Month).toString(), f.at(fields::Day).toString(),
                              f.at(fields::Hour).toString(), f.at(fields::Minute).toString(),

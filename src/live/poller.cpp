@@ -1,4 +1,5 @@
 #include "live/poller.h"
+#include "shell/texts.h"
 
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -282,7 +283,9 @@ void ModbusPoller::open() {
     if (isOpen()) return;
     if (failing_) close(); // a failed port not yet closed
     applySettings();
-    if (!client_->connectDevice()) throw Error(QStringLiteral("Could not open serial port"));
+    // The text names the port: "could not open" alone leaves the user guessing which one.
+    if (!client_->connectDevice())
+        throw Error(texts::tr("Could not open serial port %1").arg(settings_.port));
     applyLineSettings();
 }
 
@@ -302,16 +305,16 @@ bool ModbusPoller::requestTick(const QString& startAddressText) {
 
 bool ModbusPoller::requestTick(int startAddress) {
     const auto start = static_cast<quint16>(startAddress); // the wire carries 16 bits
-    if (!isOpen()) throw Error(QStringLiteral("There is no active connection"));
+    if (!isOpen()) throw Error(texts::tr("There is no active connection"));
     if (start + kRegisterCount > 65536)
-        throw Error(QStringLiteral("Starting register index is invalid (%1)").arg(start));
+        throw Error(texts::tr("Starting register index is invalid (%1)").arg(start));
     // One request at a time: the client queues without bound, so a silent controller polled
     // every second would make every later answer older than the last.
     if (isRequestPending()) return false;
 
     const QModbusDataUnit block(QModbusDataUnit::HoldingRegisters, start, kRegisterCount);
     QModbusReply* reply = client_->sendReadRequest(block, serverAddress_);
-    if (!reply) throw Error(QStringLiteral("There is no active connection"));
+    if (!reply) throw Error(texts::tr("There is no active connection"));
     if (reply->isFinished()) { // a broadcast ends as it is sent
         finish(reply, start);
         return true;

@@ -156,7 +156,7 @@ public:
     void setServerAddress(int address) { serverAddress_ = address; }
 
     // Opens the port with the current settings; nothing happens when it is open already.
-    // Throws Error "Could not open serial port".
+    // Throws Error "Could not open serial port " + the port name.
     void open();
     bool isOpen() const;
     // Closes the port; a request still pending is dropped without a completion.

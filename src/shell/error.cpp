@@ -1,9 +1,10 @@
 #include "shell/error.h"
+#include "shell/texts.h"
 
 namespace zunel {
 
 Error listIndexError(qsizetype index) {
-    return Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return Error(texts::tr("List index out of bounds (%1)").arg(index));
 }
 
 } // namespace zunel

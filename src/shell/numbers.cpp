@@ -1,6 +1,7 @@
 #include "shell/numbers.h"
 
 #include "shell/error.h"
+#include "shell/texts.h"
 
 #include <atomic>
 #include <charconv>
@@ -13,8 +14,11 @@ namespace zunel::num {
 namespace {
 std::atomic<char16_t> g_separator{u'.'};
 
-QString quoted(QStringView text, const char* what) {
-    return QStringLiteral("'%1' is not a valid %2").arg(text.toString(), QLatin1String(what));
+QString notAnInteger(QStringView text) {
+    return texts::tr("'%1' is not a valid integer value").arg(text.toString());
+}
+QString notADecimal(QStringView text) {
+    return texts::tr("'%1' is not a valid floating point value").arg(text.toString());
 }
 } // namespace
 
@@ -49,7 +53,7 @@ bool tryToInt(QStringView text, int& out) {
 
 int toInt(QStringView text) {
     int v = 0;
-    if (!tryToInt(text, v)) throw Error(quoted(text, "integer value"));
+    if (!tryToInt(text, v)) throw Error(notAnInteger(text));
     return v;
 }
 
@@ -87,7 +91,7 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
 
 double toDouble(QStringView text, QChar separator) {
     double v = 0;
-    if (!tryToDouble(text, separator, v)) throw Error(quoted(text, "floating point value"));
+    if (!tryToDouble(text, separator, v)) throw Error(notADecimal(text));
     return v;
 }
 

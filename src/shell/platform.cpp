@@ -51,7 +51,20 @@ QString SystemPlatform::shortDateFormat() const {
 }
 
 QString SystemPlatform::longTimeFormat() const {
-    return QLocale::system().timeFormat(QLocale::LongFormat);
+    return clockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat));
+}
+
+QString clockTimeFormat(const QString& format) {
+    // Qt's long format ends in the time zone ("HH:mm:ss t"); the clock of the oven hall is what
+    // the user reads, so the zone and the space before it go. Quoted text stays as it is.
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && c == u't') continue;
+        out += c;
+    }
+    return out.trimmed();
 }
 
 QDate SystemPlatform::today() const {

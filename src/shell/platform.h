@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shell/texts.h"
 #include <QChar>
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -37,8 +39,14 @@ public:
     // The standard error report for an error that ended a handler.
     virtual void showError(const QString& text) = 0;
 
-    QString formatShortDate(const QDate& date) const { return date.toString(shortDateFormat()); }
+    // Month and day names in the language the program runs in, whatever the system's.
+    QString formatShortDate(const QDate& date) const {
+        return texts::locale().toString(date, shortDateFormat());
+    }
 };
+
+// A locale's time format without its time zone ("HH:mm:ss t" gives "HH:mm:ss").
+QString clockTimeFormat(const QString& format);
 
 // The real services of the machine the program runs on. Message boxes go to stderr here; the
 // window replaces them with dialogs.

@@ -1,4 +1,5 @@
 #include "shell/textfile.h"
+#include "shell/texts.h"
 
 #include "shell/error.h"
 
@@ -91,10 +92,10 @@ QStringList splitLines(const QString& text) {
 QStringList readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     if (!isAscii(bytes.constData(), bytes.size())) return splitLines(decode(bytes));
     // Plain ASCII, as cycle files are: cut the bytes into lines directly, one copy per line,
     // rather than building the whole text first and cutting that.
@@ -172,10 +173,9 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     // the size on disk, and only then replace the target.
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX.tmp"));
     temp.setAutoRemove(true);
-    if (!temp.open())
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, temp.errorString()));
+    if (!temp.open()) throw Error(texts::tr("Cannot create file \"%1\". %2").arg(path, temp.errorString()));
     const auto fail = [&](const QString& why) {
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, why));
+        throw Error(texts::tr("Cannot write file \"%1\". %2").arg(path, why));
     };
     // The new file takes the old one's permissions (a fresh one the usual read-for-all).
     temp.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path)
@@ -186,7 +186,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     while (done < bytes.size()) {
         const auto n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Disk full"));
+        if (n <= 0) fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : texts::tr("Disk full"));
         done += n;
     }
 #ifdef Q_OS_WIN
@@ -196,7 +196,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
 #endif
     const QString tempName = temp.fileName();
     temp.close();
-    if (QFileInfo(tempName).size() != bytes.size()) fail(QStringLiteral("Short write"));
+    if (QFileInfo(tempName).size() != bytes.size()) fail(texts::tr("Short write"));
     if (!replace) {
         if (renameNoReplace(tempName, path)) {
             temp.setAutoRemove(false); // it now is the target

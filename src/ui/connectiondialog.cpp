@@ -1,5 +1,7 @@
 #include "ui/connectiondialog.h"
 
+#include "shell/texts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -41,7 +43,7 @@ template <class Enum> void disableUnsupported(QComboBox* box, int count) {
 
 ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* parent)
     : QDialog(parent), original_(s) {
-    setWindowTitle(QStringLiteral("Modbus Connection Settings"));
+    setWindowTitle(texts::tr("Modbus Connection Settings"));
     setObjectName(QStringLiteral("ModbusConnectionSettings"));
     auto* form = new QFormLayout(this);
 
@@ -54,19 +56,19 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
     QStringList rates;
     for (int r : live::ConnectionSettings::standardBaudRates())
         rates << QString::number(r);
-    rates << QStringLiteral("Custom");
+    rates << texts::tr("Custom");
     const int rateIndex = static_cast<int>(live::ConnectionSettings::standardBaudRates().indexOf(s.baudRate));
     baud_ = combo(this, rates,
                   s.baudRate == live::ConnectionSettings::kCustomBaudRate ? rates.size() - 1 : rateIndex);
     customBaud_ = spin(this, 1, 4000000, s.customBaudRate);
     dataBits_ = combo(this, {QStringLiteral("7"), QStringLiteral("8")}, s.dataBits == 7 ? 0 : 1);
-    parity_ = combo(this, {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")},
-                    static_cast<int>(s.parity));
+    parity_ =
+        combo(this, {texts::tr("None"), texts::tr("Odd"), texts::tr("Even")}, static_cast<int>(s.parity));
     stopBits_ = combo(this, {QStringLiteral("1"), QStringLiteral("2")}, s.stopBits == 2 ? 1 : 0);
-    flow_ = combo(this,
-                  {QStringLiteral("None"), QStringLiteral("RTS toggle"), QStringLiteral("RTS/CTS"),
-                   QStringLiteral("DTR/DSR")},
-                  static_cast<int>(s.flowControl));
+    flow_ = combo(
+        this,
+        {texts::tr("None"), texts::tr("RTS toggle"), QStringLiteral("RTS/CTS"), QStringLiteral("DTR/DSR")},
+        static_cast<int>(s.flowControl));
     disableUnsupported<live::FlowControl>(flow_, 4);
     dtr_ = new QCheckBox(QStringLiteral("DTR"), this);
     dtr_->setChecked(s.dtrEnabled);
@@ -78,7 +80,7 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
         combo(this, {QStringLiteral("RTU"), QStringLiteral("ASCII")}, static_cast<int>(s.transmissionMode));
     disableUnsupported<live::TransmissionMode>(mode_, 2);
     silent_ = spin(this, 0, 1000, s.silentInterval);
-    connection_ = combo(this, {QStringLiteral("Client"), QStringLiteral("Server"), QStringLiteral("Monitor")},
+    connection_ = combo(this, {texts::tr("Client"), texts::tr("Server"), texts::tr("Monitor")},
                         static_cast<int>(s.connectionMode));
     disableUnsupported<live::ConnectionMode>(connection_, 3);
     sendTimeout_ = spin(this, 1, 60000, s.sendTimeoutMs);
@@ -86,9 +88,8 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
     retries_ = spin(this, 0, 100, s.maxRetries);
     turnaround_ = spin(this, 0, 10000, s.turnaroundDelayMs);
     priority_ = combo(this,
-                      {QStringLiteral("Idle"), QStringLiteral("Lowest"), QStringLiteral("Lower"),
-                       QStringLiteral("Normal"), QStringLiteral("Higher"), QStringLiteral("Highest"),
-                       QStringLiteral("Time critical")},
+                      {texts::tr("Idle"), texts::tr("Lowest"), texts::tr("Lower"), texts::tr("Normal"),
+                       texts::tr("Higher"), texts::tr("Highest"), texts::tr("Time critical")},
                       static_cast<int>(s.threadPriority));
 
     using S = live::Setting;
@@ -113,7 +114,7 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
         {"Thread priority", {priority_, S::ThreadPriority}},
     };
     for (const auto& [caption, row] : rows) {
-        form->addRow(QString::fromUtf8(caption), row.first);
+        form->addRow(texts::tr(caption), row.first);
         markSupport(row.first, row.second);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

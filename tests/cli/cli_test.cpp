@@ -120,7 +120,9 @@ TEST(CliCycle, RawFileFromTheDialogLoadsLikeItsArchiveForm) {
 
 TEST(CliCycle, ABadFieldIsReportedWithWhatWasLoaded) {
     const QJsonObject c = cycleJson({kArchive}, ".");
-    EXPECT_TRUE(c.value("error").toString().contains(QStringLiteral("is not a valid floating point value")));
+    // The program folder is a Polish one: the error reads as the Polish window shows it.
+    EXPECT_TRUE(c.value("error").toString().contains(QStringLiteral("nie jest poprawną liczbą dziesiętną")))
+        << c.value("error").toString().toStdString();
     EXPECT_FALSE(c.value("filters").toArray().at(1).toObject().value("visible").toBool()); // no filter set-up
 }
 

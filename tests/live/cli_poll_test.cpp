@@ -70,7 +70,7 @@ TEST(CliPoll, ErrorsGoToStderrWithExitCodeOne) {
         QStringList args;
         QByteArray error;
     } cases[] = {
-        {{"/nonexistent/ttyUSB7", "--count", "1"}, "Could not open serial port"},
+        {{"/nonexistent/ttyUSB7", "--count", "1"}, "Could not open serial port /nonexistent/ttyUSB7"},
         {{"/nonexistent/ttyUSB7", "--start", "x"}, "'x' is not a valid integer value"},
         {{"/nonexistent/ttyUSB7", "--parity", "mark"}, "'mark' is not a valid value for --parity"},
         {{"/nonexistent/ttyUSB7", "--data-bits", "6"}, "'6' is not a valid value for --data-bits"},

@@ -193,7 +193,7 @@ TEST(PollerAgainstCraftedPeer, OpenCloseAndChangedSettings) {
     ConnectionSettings s = settingsFor(silent);
     s.port = QStringLiteral("/nonexistent/ttyUSB7");
     poller.setSettings(s);
-    EXPECT_EQ(errorOf([&] { poller.open(); }), "Could not open serial port");
+    EXPECT_EQ(errorOf([&] { poller.open(); }), "Could not open serial port /nonexistent/ttyUSB7");
     EXPECT_FALSE(poller.isOpen());
 
     poller.setSettings(settingsFor(silent));
@@ -220,7 +220,7 @@ TEST(PollerAgainstCraftedPeer, OpenCloseAndChangedSettings) {
 
     // A port that cannot be opened leaves the poller closed.
     s.port = QStringLiteral("/nonexistent/ttyUSB7");
-    EXPECT_EQ(errorOf([&] { poller.setSettings(s); }), "Could not open serial port");
+    EXPECT_EQ(errorOf([&] { poller.setSettings(s); }), "Could not open serial port /nonexistent/ttyUSB7");
     EXPECT_FALSE(poller.isOpen());
 }
 

@@ -1,0 +1,116 @@
+#include "shell/texts.h"
+
+#include <QHash>
+#include <atomic>
+
+namespace zunel::texts {
+
+namespace {
+
+std::atomic<bool> g_polish{false};
+
+const QHash<QString, QString>& polishTexts() {
+    static const QHash<QString, QString> table = [] {
+        const std::pair<const char*, const char*> pairs[] = {
+            // Files and folders.
+            {"Cannot open file \"%1\". %2", "Nie można otworzyć pliku \"%1\". %2"},
+            {"Cannot read file \"%1\". %2", "Nie można odczytać pliku \"%1\". %2"},
+            {"Cannot create file \"%1\". %2", "Nie można utworzyć pliku \"%1\". %2"},
+            {"Cannot write file \"%1\". %2", "Nie można zapisać pliku \"%1\". %2"},
+            {"Cannot create folder \"%1\".", "Nie można utworzyć folderu \"%1\"."},
+            {"Cannot delete file \"%1\"; it is also in \"%2\".",
+             "Nie można usunąć pliku \"%1\"; jest on już także w \"%2\"."},
+            {"Disk full", "Dysk jest pełny."},
+            {"Short write", "Zapisano tylko część pliku."},
+            {"Cannot create file \"%1\". The picture could not be encoded as %2.",
+             "Nie można utworzyć pliku \"%1\". Obrazu nie udało się zapisać w formacie %2."},
+            {"Directory exists", "Folder już istnieje"},
+            {"Backup already holds %1; the file stays on the drive.",
+             "Folder Backup zawiera już plik %1; plik pozostaje na dysku."},
+            // Numbers, dates and fields read from files.
+            {"'%1' is not a valid integer value", "'%1' nie jest poprawną liczbą całkowitą"},
+            {"'%1' is not a valid floating point value", "'%1' nie jest poprawną liczbą dziesiętną"},
+            {"List index out of bounds (%1)", "Brak pola o numerze %1 w wierszu"},
+            {"'%1-%2-%3 %4:%5:%6' is not a valid date and time",
+             "'%1-%2-%3 %4:%5:%6' nie jest poprawną datą i godziną"},
+            {"'%1:%2:%3' is not a valid time", "'%1:%2:%3' nie jest poprawną godziną"},
+            // The serial link.
+            {"Could not open serial port %1", "Nie można otworzyć portu szeregowego %1"},
+            {"Modbus Connection Settings", "Ustawienia połączenia Modbus"},
+            {"Serial port", "Port szeregowy"},
+            {"Baud rate, bit/s", "Prędkość, bit/s"},
+            {"Custom rate", "Prędkość własna"},
+            {"Custom", "Własna"},
+            {"Data bits", "Bity danych"},
+            {"Parity", "Parzystość"},
+            {"None", "Brak"},
+            {"Odd", "Nieparzysta"},
+            {"Even", "Parzysta"},
+            {"Stop bits", "Bity stopu"},
+            {"Flow control", "Sterowanie przepływem"},
+            {"RTS toggle", "Przełączanie RTS"},
+            {"DTR enabled", "DTR włączony"},
+            {"RTS enabled", "RTS włączony"},
+            {"Echo query before reply", "Echo zapytania przed odpowiedzią"},
+            {"Transmission mode", "Tryb transmisji"},
+            {"Silent interval", "Przerwa między ramkami"},
+            {"Connection mode", "Tryb połączenia"},
+            {"Client", "Klient"},
+            {"Server", "Serwer"},
+            {"Monitor", "Podgląd"},
+            {"Send timeout, ms", "Limit czasu wysyłania, ms"},
+            {"Receive timeout, ms", "Limit czasu odbioru, ms"},
+            {"Maximum retries", "Maksymalna liczba powtórzeń"},
+            {"Turnaround delay, ms", "Opóźnienie po rozgłoszeniu, ms"},
+            {"Thread priority", "Priorytet wątku"},
+            {"Idle", "Bezczynny"},
+            {"Lowest", "Najniższy"},
+            {"Lower", "Niski"},
+            {"Normal", "Normalny"},
+            {"Higher", "Wysoki"},
+            {"Highest", "Najwyższy"},
+            {"Time critical", "Krytyczny"},
+            {"There is no active connection", "Brak aktywnego połączenia"},
+            {"Starting register index is invalid (%1)", "Nieprawidłowy adres pierwszego rejestru (%1)"},
+            {"COM: polling stopped: %1", "COM: odpytywanie zatrzymane: %1"},
+            // The window's own words.
+            {"Close", "Zamknij"},
+            {"Open a cycle file", "Otwórz plik cyklu"},
+            {"Save the chart", "Zapisz wykres"},
+            {"Importing from the drive", "Import z dysku"},
+            {"Import finished", "Import zakończony"},
+            {"%1 of %2 files archived.", "Zarchiwizowano plików: %1 z %2."},
+            {"Left on the drive:", "Pozostawione na dysku:"},
+            {"No cycle files on the drive.", "Na dysku nie ma plików cykli."},
+            {"not a cycle file: it has no data row", "to nie jest plik cyklu: brak wiersza danych"},
+        };
+        QHash<QString, QString> t;
+        for (const auto& [en, pl] : pairs)
+            t.insert(QString::fromUtf8(en), QString::fromUtf8(pl));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+void setLanguage(const QString& code) {
+    g_polish.store(code.compare(QLatin1String("PL"), Qt::CaseInsensitive) == 0, std::memory_order_relaxed);
+}
+
+bool polish() {
+    return g_polish.load(std::memory_order_relaxed);
+}
+
+QString tr(const char* english) {
+    const QString key = QString::fromUtf8(english);
+    if (!polish()) return key;
+    return polishTexts().value(key, key);
+}
+
+QLocale locale() {
+    return polish() ? QLocale(QLocale::Polish, QLocale::Poland)
+                    : QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+} // namespace zunel::texts
