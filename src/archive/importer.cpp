@@ -1,4 +1,5 @@
 #include "archive/importer.h"
+#include "shell/texts.h"
 
 #include "archive/ovenid.h"
 #include "archive/summaries.h"
@@ -30,15 +31,15 @@ bool taken(const QString& path) {
 QByteArray readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return bytes;
 }
 
 void makeFolder(const QString& path) {
-    if (!QDir().mkpath(path)) throw Error(QStringLiteral("Cannot create folder \"%1\".").arg(path));
+    if (!QDir().mkpath(path)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(path));
 }
 
 // The first data row's oven, or nothing when the file has no data row.
@@ -73,7 +74,7 @@ public:
             // The copy is complete under its final name; only now may the drive's file go.
             if (!QFile::remove(source))
                 throw Error(
-                    QStringLiteral("Cannot delete file \"%1\"; it is also in \"%2\".").arg(source, backup));
+                    texts::tr("Cannot delete file \"%1\"; it is also in \"%2\".").arg(source, backup));
             entry.backedUp = true;
         } else {
             // An earlier backup of the same name is never replaced; the file waits in the root.
@@ -132,7 +133,7 @@ QStringList ImportResult::messages() const {
 }
 
 QString defaultBackupTakenText() {
-    return QStringLiteral("Backup already holds %1; the file stays on the drive.");
+    return texts::tr("Backup already holds %1; the file stays on the drive.");
 }
 
 ImportResult importDrive(const QString& driveRoot, const QString& programFolder, QChar decimalSeparator,
@@ -154,6 +155,25 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
         if (progress) progress(i, count);
     }
     return result;
+}
+
+QString importSummary(const ImportResult& result) {
+    if (result.files.isEmpty() && result.error.isEmpty()) return texts::tr("No cycle files on the drive.");
+    int archived = 0;
+    QStringList left;
+    for (qsizetype i = 0; i < result.files.size(); ++i) {
+        const ImportedFile& f = result.files.at(i);
+        if (f.archived) ++archived;
+        if (f.backedUp) continue;
+        // Whatever is not in Backup is still in the drive's root; say why for each.
+        const bool failedHere = !result.error.isEmpty() && i == result.files.size() - 1;
+        QString why = failedHere ? result.error : f.message;
+        if (why.isEmpty() && f.oven.isEmpty()) why = texts::tr("not a cycle file: it has no data row");
+        left.append(QStringLiteral("- ") + f.file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
+    QString text = texts::tr("%1 of %2 files archived.").arg(archived).arg(result.files.size());
+    if (!left.isEmpty()) text += u'\n' + texts::tr("Left on the drive:") + u'\n' + left.join(u'\n');
+    return text;
 }
 
 QStringList convertChosenLines(const QStringList& lines, QChar decimalSeparator) {

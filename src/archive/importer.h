@@ -72,6 +72,10 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
                          const ImportProgress& progress = {},
                          const QString& backupTakenText = defaultBackupTakenText());
 
+// What the window says when an import ends: how many files were archived, and each file left
+// in the drive's root with the reason it stayed there.
+QString importSummary(const ImportResult& result);
+
 // The lines the cycle loader gets for a file chosen in the file dialog: a controller file is
 // converted as by the import; a file already in archive form (a line holding ";") is only
 // lower-cased, since normalising it again would turn decimal commas into field separators.

@@ -42,6 +42,7 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
                                .arg(s.start->minute)
                                .arg(end.hour)
                                .arg(end.minute);
+            section.name = s.fileName;
             out.timeline.append(section);
         }
         double consumption = 0;

@@ -27,6 +27,7 @@ struct ListEntry {
 struct TimelineSection {
     QDateTime start, end;
     QString hint;
+    QString name; // the file name of the entry it stands for
 };
 
 // The cycle list of a date range with everything shown around it.

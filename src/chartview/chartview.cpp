@@ -169,6 +169,12 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     yAxis->setTicker(QSharedPointer<DegreeTicker>::create());
     yAxis->setRange(0, 250);
     xAxis->setRange(0, 100);
+    // Whatever moves an axis (a zoom step, a reset, a fit after a load, a drag) is drawn: a range
+    // that is not on screen would make the read-out report values the user cannot see. Queued, so
+    // a burst of changes costs one replot.
+    for (QCPAxis* axis : {xAxis, yAxis})
+        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this] { replot(rpQueuedReplot); });
 }
 
 ChartView::~ChartView() = default;
@@ -440,7 +446,10 @@ bool ChartView::syncFromModel() {
     for (int i = 0; i < graphs_.size(); ++i)
         syncSeries(i);
     title_->setText(model_->chartTitle());
-    yAxis->setLabel(model_->leftAxisTitle());
+    // The axis says what it counts in; the title alone ("Temperatura") leaves the unit open.
+    const QString left = model_->leftAxisTitle();
+    yAxis->setLabel(left.isEmpty() || left.contains(QStringLiteral("°C")) ? left
+                                                                          : left + QStringLiteral(" [°C]"));
     xAxis->setLabel(model_->bottomAxisTitle());
     chooseLabelSeries();
     if (automatic_) fitAxes();

@@ -113,6 +113,23 @@ void SeriesFilters::refresh(cycle::ChartModel& chart, bool liveTableBuilt, const
     chart.setActive(cycle::series::Part2, items_[47].checked);
 }
 
+int SeriesFilters::seriesOfItem(int item) {
+    for (const auto& [i, series] : kSingleSeries)
+        if (i == item) return series;
+    for (int k = 1; k <= 8; ++k)
+        if (item == 3 * k + 4) return ChartModel::burnerEventBase(k) + 1;
+    switch (item) {
+    case 45:
+        return cycle::series::SetPoint;
+    case 46:
+        return cycle::series::Part1;
+    case 47:
+        return cycle::series::Part2;
+    default:
+        return -1;
+    }
+}
+
 bool SeriesFilters::valueLabelShown(int label) const {
     return items_[channelItems().at(label)].checked;
 }

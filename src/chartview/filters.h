@@ -49,6 +49,10 @@ public:
     // Whether the value label T1Label..T9Label (0..8) is shown: it follows its item's tick.
     bool valueLabelShown(int label) const;
 
+    // The series a check item shows (the first of them for a burner's events), or -1: the
+    // filter list draws that series' colour beside the item, so the list is the chart's legend.
+    static int seriesOfItem(int item);
+
     // The items that carry the nine live channels, in channel order.
     static const std::array<int, 9>& channelItems();
 

@@ -15,9 +15,9 @@ class LiveCureIndex {
 public:
     static constexpr int kChannels = 9;
 
-    // Zeroes the time counters (building the live table does this; the index itself is not).
+    // Zeroes the time counters.
     void resetCounters();
-    // The filter refresh sets the nine index values back to zero.
+    // Sets the nine index values back to zero (a new live session).
     void resetIndex() { index_.fill(0.0); }
 
     // One tick with whole-degree readings. Returns false when the curing window cannot be used

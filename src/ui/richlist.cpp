@@ -104,6 +104,19 @@ RichListBox::RichListBox(QWidget* parent) : HeaderedList(parent) {
             [this](QListWidgetItem* item) { Q_EMIT itemClicked(list()->row(item)); });
     connect(items, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { Q_EMIT itemDoubleClicked(list()->row(item)); });
+    items->installEventFilter(this);
+}
+
+bool RichListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list() || event->type() != QEvent::KeyPress)
+        return HeaderedList::eventFilter(watched, event);
+    // A selection moved by the arrow keys (or Home, End, Page keys) counts as a click on the new
+    // entry: whatever the chart shows must be the entry the list marks.
+    const int before = list()->currentRow();
+    const bool handled = static_cast<QObject*>(list())->event(event);
+    const int after = list()->currentRow();
+    if (after != before && after >= 0) Q_EMIT itemClicked(after);
+    return handled;
 }
 
 void RichListBox::clear() {

@@ -67,8 +67,12 @@ public:
     void setPicture(const QPixmap& picture);
 
 Q_SIGNALS:
+    // A click on an entry, or the keyboard moving the selection onto it.
     void itemClicked(int index);
     void itemDoubleClicked(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RichEntryDelegate* delegate_;

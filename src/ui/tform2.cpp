@@ -1,4 +1,5 @@
 #include "ui/tform2.h"
+#include "shell/texts.h"
 
 #include "archive/importer.h"
 #include "archive/listing.h"
@@ -31,7 +32,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,7 +42,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace zunel::ui {
@@ -72,6 +78,34 @@ void setColumnShares(QGridLayout* grid, std::initializer_list<double> shares) {
     int i = 0;
     for (double s : shares)
         grid->setColumnStretch(i++, static_cast<int>(s * 100));
+}
+
+// Esc pressed anywhere in a floating panel puts it away: the edits and buttons leave the key to
+// their panel, so one filter on the panel sees it.
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == panel_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            panel_->hide();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* panel_;
+};
+
+// A name less its extension only: "3.csv" is "3", while "Strefa 1/2" keeps its slash.
+QString withoutExtension(const QString& name) {
+    static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]{1,4}$"));
+    QString out = name;
+    out.remove(extension);
+    return out;
 }
 
 QGridLayout* gridOf(QWidget* panel) {
@@ -131,15 +165,13 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     ModbusClient1->setObjectName(QStringLiteral("ModbusClient1"));
     connect(ModbusClient1, &live::ModbusPoller::requestFinished, this,
             &TForm2::ModbusClient1HoldingRegistersRead);
-    connect(ModbusClient1, &live::ModbusPoller::portFailed, this, [this](const QString& text) {
-        // The adapter is gone: polling stops rather than report a closed port every second, and
-        // Connect opens the port again once it is back.
-        DolnyBar->setPanelText(1, text);
-        LivePolling = false;
-        AdvSmoothButton12->setText(QStringLiteral("Connect"));
-    });
-    if (options_.openSerialPort) guarded([this] { ModbusClient1->open(); });
+    // The adapter is gone: polling stops rather than report a closed port every second, and
+    // Connect opens the port again once it is back.
+    connect(ModbusClient1, &live::ModbusPoller::portFailed, this, &TForm2::stopPolling);
     FormCreate();
+    // After the settings are read, so that a port that cannot be opened is reported in the
+    // language the user chose.
+    if (options_.openSerialPort) guarded([this] { ModbusClient1->open(); });
 }
 
 TForm2::~TForm2() = default;
@@ -147,6 +179,7 @@ TForm2::~TForm2() = default;
 void TForm2::setForms(TForm1* form1, TForm3* form3) {
     form1_ = form1;
     form3_ = form3;
+    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
 }
 
 void TForm2::buildLayout() {
@@ -372,12 +405,30 @@ QWidget* TForm2::buildCentre() {
     auto* strip = named<QWidget>(centre, "dolnyGrid9ch");
     auto* stripGrid = gridOf(strip);
     CzasLabel = label(strip, "CzasLabel", QStringLiteral("00:00"));
+    CzasLabel->setIndent(4);
     stripGrid->addWidget(CzasLabel, 0, 0);
     for (int i = 1; i <= 9; ++i) {
+        // Each value carries its channel's name in the colour of its line, so the strip reads
+        // "T1 185,3°C" and never runs the time into the first value.
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(3);
+        auto* name = label(strip, QStringLiteral("T%1Name").arg(i).toLatin1().constData(),
+                           QStringLiteral("T%1").arg(i));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        const cycle::Series& source = chartModel_.series(chartview::kReadOutSeries[i - 1]);
+        QPalette pal = name->palette();
+        pal.setColor(QPalette::WindowText,
+                     QColor(QRgb(source.outline ? source.outline : source.color)).darker(130));
+        name->setPalette(pal);
         auto* t =
             label(strip, QStringLiteral("T%1Label").arg(i).toLatin1().constData(), QStringLiteral("0.0°C"));
+        cell->addWidget(name);
+        cell->addWidget(t, 1);
+        TNames.append(name);
         TLabels.append(t);
-        stripGrid->addWidget(t, 0, i);
+        stripGrid->addLayout(cell, 0, i);
     }
     for (int i = 0; i < 10; ++i)
         stripGrid->setColumnStretch(i, 1);
@@ -484,34 +535,76 @@ void TForm2::buildStatisticsPages() {
     static_cast<QHBoxLayout*>(temperature->layout())->addStretch(1);
 }
 
+QGridLayout* TForm2::floatingPanel(QGroupBox* panel) {
+    // Drawn over the chart, so it paints its own background: text of the chart must never show
+    // through its labels. A close control and Esc put it away without looking for its OK.
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Window);
+    auto* outer = new QVBoxLayout(panel);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* head = new QHBoxLayout;
+    head->addStretch(1);
+    auto* close = new QToolButton(panel);
+    close->setObjectName(panel->objectName() + QStringLiteral("Close"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setToolTip(texts::tr("Close"));
+    head->addWidget(close);
+    outer->addLayout(head);
+    connect(close, &QToolButton::clicked, panel, &QWidget::hide);
+    panel->installEventFilter(new EscapeCloses(panel));
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(10);
+    outer->addLayout(form);
+    return form;
+}
+
+void TForm2::showFloatingPanel(QGroupBox* panel, const QPoint& at) {
+    panel->adjustSize();
+    // Inside the window even at its smallest, so that its close control can be reached.
+    const QWidget* area = panel->parentWidget();
+    const QPoint clamped(std::clamp(at.x(), 0, std::max(0, area->width() - panel->width())),
+                         std::clamp(at.y(), 0, std::max(0, area->height() - panel->height())));
+    panel->move(clamped);
+    panel->show();
+    panel->raise();
+    if (auto* first = panel->findChild<QLineEdit*>()) first->setFocus();
+}
+
 void TForm2::buildFloatingPanels() {
     AnalizaPanel = named<QGroupBox>(Chart1, "AnalizaPanel", QStringLiteral("AnalizaPanel"));
     {
-        auto* form = new QVBoxLayout(AnalizaPanel);
-        form->addWidget(label(AnalizaPanel, "LabeledEdit1Label", QStringLiteral("Minimalna temperatura")));
-        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit1", QString(), 3));
+        QGridLayout* form = floatingPanel(AnalizaPanel);
+        form->addWidget(label(AnalizaPanel, "LabeledEdit1Label", QStringLiteral("Minimalna temperatura")), 0,
+                        0);
+        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit1", QString(), 3), 0, 1);
         form->addWidget(
-            label(AnalizaPanel, "LabeledEdit2Label", QStringLiteral("Minut w temperaturze minimalnej")));
-        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit2", QString(), 3));
-        form->addWidget(button(AnalizaPanel, "AdvSmoothButton5", QString()));
+            label(AnalizaPanel, "LabeledEdit2Label", QStringLiteral("Minut w temperaturze minimalnej")), 1,
+            0);
+        form->addWidget(digitsEdit(AnalizaPanel, "LabeledEdit2", QString(), 3), 1, 1);
+        // The analysis has no action of its own yet: its button closes the panel.
+        auto* ok = button(AnalizaPanel, "AdvSmoothButton5", QStringLiteral("OK"));
+        form->addWidget(ok, 2, 1);
+        connect(ok, &QPushButton::clicked, AnalizaPanel, &QWidget::hide);
     }
     AnalizaPanel->hide();
 
     EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
     {
-        auto* form = new QVBoxLayout(EdycjaPanel);
-        form->addWidget(label(EdycjaPanel, "EditPanelEditLabel", QStringLiteral("Description")));
+        QGridLayout* form = floatingPanel(EdycjaPanel);
+        form->addWidget(label(EdycjaPanel, "EditPanelEditLabel", QStringLiteral("Description")), 0, 0);
         auto* edit = named<QLineEdit>(EdycjaPanel, "EditPanelEdit");
         edit->setMaxLength(30);
-        form->addWidget(edit);
-        form->addWidget(button(EdycjaPanel, "EditOK", QStringLiteral("OK")));
+        edit->setMinimumWidth(200);
+        form->addWidget(edit, 0, 1);
+        form->addWidget(button(EdycjaPanel, "EditOK", QStringLiteral("OK")), 1, 1);
     }
     EdycjaPanel->hide();
 
     ExpanderUstawieniaZunel =
         named<QGroupBox>(this, "ExpanderUstawieniaZunel", QStringLiteral("Ustawienia Zunel Index"));
     {
-        auto* form = new QGridLayout(ExpanderUstawieniaZunel);
+        QGridLayout* form = floatingPanel(ExpanderUstawieniaZunel);
         int row = 0;
         for (auto [name, caption, value] :
              {std::tuple{"MinOknoZunelTempEdit", "Minimalna temperatura", "180"},
@@ -544,7 +637,9 @@ void TForm2::buildFloatingPanels() {
         CureIndexT1Edit = edit("CureIndexT1Edit");
         for (QLineEdit* e :
              {MinOknoZunelTempEdit, MinOknoZunelCzasEdit, MaxOknoZunelTempEdit, MaxOknoZunelCzasEdit})
-            connect(e, &QLineEdit::textChanged, this, &TForm2::UpdateOknoWypalania);
+            // The rule runs once the user has finished a value (Enter or leaving the field):
+            // run per keystroke it would rewrite "2" of "200" before the "00" arrives.
+            connect(e, &QLineEdit::editingFinished, this, &TForm2::UpdateOknoWypalania);
         for (QLineEdit* e : {T1NazwaEdit, T2NazwaEdit, CureIndexT1Edit})
             connect(e, &QLineEdit::textChanged, this, &TForm2::T1NazwaEditChange);
     }
@@ -596,6 +691,7 @@ void TForm2::bindLaterHandlers() {
         return Chart1AllowScroll(axis == Chart1->yAxis, newMin, newMax);
     });
     connect(ListBox1, &RichListBox::itemDoubleClicked, this, &TForm2::ListBox1ItemDblClick);
+    connect(TimeLine, &TimeLineWidget::sectionClicked, this, &TForm2::TimeLineSectionClick);
     if (auto* ok = EdycjaPanel->findChild<QPushButton*>(QStringLiteral("EditOK")))
         connect(ok, &QPushButton::clicked, this, &TForm2::EditOKClick);
     for (const char* name : {"LabeledEdit1", "EditPanelEdit", "MinOknoZunelTempEdit", "MaxOknoZunelTempEdit"})
@@ -648,7 +744,7 @@ void TForm2::FormCreate() {
         XSelectors[i]->setCurrentIndex(i);
     // 12
     filters_.hideAll();
-    ListBoxPrawy->show(filters_);
+    ListBoxPrawy->show(filters_, &chartModel_);
     // 13
     OdswiezListePiecy();
     // 14
@@ -681,22 +777,13 @@ QString TForm2::GetBuildInfoAsString() const {
     return BuildVersion{v1, v2, v3, v4}.toString();
 }
 
-QRect TForm2::chartPlacement(const QSize& outerSize) {
-    return QRect(8, 111, outerSize.width() - 200, outerSize.height() - 150);
-}
-
-void TForm2::FormResize() {
-    // The chart fills its page through the page layout; the placement rule applies to the
-    // chart's own geometry until the layout next arranges the page.
-    Chart1->setGeometry(chartPlacement(frameGeometry().size()));
-}
-
-void TForm2::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FormResize();
+bool TForm2::chartShown() const {
+    // The chart's own flag: the zoom works while another centre page is in front, too.
+    return !Chart1->isHidden();
 }
 
 void TForm2::LoadLanguage() {
+    applyOwnLanguage(languageCode_);
     guarded([&] {
         switch (JezykMemo.loadCode(programFolder_, languageCode_)) {
         case LanguageTable::LoadResult::Missing:
@@ -709,6 +796,29 @@ void TForm2::LoadLanguage() {
             return;
         }
     });
+}
+
+void TForm2::applyOwnLanguage(const QString& code) {
+    texts::setLanguage(code);
+    // Qt's own words (the file dialogs' buttons and labels, edit menus) follow the same choice.
+    static QTranslator* qtWords = nullptr;
+    if (qtWords) {
+        QCoreApplication::removeTranslator(qtWords);
+        delete qtWords;
+        qtWords = nullptr;
+    }
+    if (texts::polish()) {
+        auto* t = new QTranslator;
+        if (t->load(texts::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(t);
+            qtWords = t;
+        } else {
+            delete t;
+        }
+    }
+    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
+    DataButton->setLocale(texts::locale());
 }
 
 void TForm2::applyLanguageCaptions() {
@@ -733,7 +843,7 @@ void TForm2::applyLanguageCaptions() {
     Popup1Header->setText(L(36));
 
     filters_.applyLanguage(JezykMemo, LivePolling);
-    ListBoxPrawy->show(filters_);
+    ListBoxPrawy->show(filters_, &chartModel_);
     AdvSmoothButton9->setText(L(38));
     AdvSmoothButton10->setText(L(39));
     ComboPiec->setPlaceholderText(L(40));
@@ -807,7 +917,7 @@ void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
         ListBox1->list()->setUpdatesEnabled(true);
         QVector<TimeLineWidget::Section> sections;
         for (const archive::TimelineSection& t : listing.timeline)
-            sections.append({t.start, t.end, t.hint});
+            sections.append({t.start, t.end, t.hint, t.name});
         TimeLine->setSections(sections);
         ListBox1->setFooterText(listing.footer);
         FooterConsLabel->setText(listing.consumptionText);
@@ -831,21 +941,63 @@ void TForm2::ZunelLoadButtonClick() {
     } else {
         MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
         MsgDialog->show();
-        const archive::ImportResult result =
-            archive::importDrive(dataDriveRoot_, programFolder_, decimalSeparator_, fileProgress());
+        // A drive of large files takes seconds: the work runs beside the window, which keeps
+        // painting its progress, and the handler goes on once it is done.
+        archive::ImportResult result;
+        const QString root = dataDriveRoot_, folder = programFolder_;
+        const QChar separator = decimalSeparator_;
+        const auto progress = queuedProgress();
+        runBesideWindow([&] { result = archive::importDrive(root, folder, separator, progress); });
         MsgDialog->hide();
-        for (const QString& message : result.messages())
-            platform_.showMessage(message);
-        if (!result.error.isEmpty()) platform_.showError(result.error);
+        if (!result.error.isEmpty()) {
+            platform_.showError(result.error);
+            // The drive stays where it is: the user may mend it (a read-only drive, a full disk)
+            // and try again without restarting.
+            ZunelLoadButton->setEnabled(true);
+        }
+        platform_.showMessage(archive::importSummary(result));
     }
     MsgDialog->hide();
     OdswiezListePiecy();
+}
+
+void TForm2::runBesideWindow(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    worker->start();
+    // Paints and timers go on; clicks wait until the work is done, so nothing the work reads
+    // changes under it.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::function<void(int, int)> TForm2::queuedProgress() {
+    // The dialog lives as long as the window, which outlives any work it waits for.
+    ProgressDialog* dialog = MsgDialog;
+    return [dialog](int i, int count) {
+        const int percent = (i + 1) * 100 / std::max(1, count);
+        QMetaObject::invokeMethod(
+            dialog, [dialog, percent] { dialog->setProgress(percent); }, Qt::QueuedConnection);
+    };
 }
 
 void TForm2::AdvSmoothButton11Click() {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(texts::tr("Save the chart"));
     dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
                            QStringLiteral("Protocol (*.htm)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -890,8 +1042,8 @@ void TForm2::SaveTextFileDialog1CanClose(const QString& name, int filterIndex) {
 }
 
 void TForm2::AdvSmoothButton8Click() {
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("csv (*.csv)"));
+    const QString fileName = QFileDialog::getOpenFileName(this, texts::tr("Open a cycle file"), QString(),
+                                                          QStringLiteral("csv (*.csv)"));
     if (!fileName.isEmpty()) FileOpenDialog1FileOkClick(fileName);
 }
 
@@ -899,6 +1051,7 @@ void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
     if (!fileName.isEmpty()) {
         guarded([&] {
             chartModel_.clearAll();
+            chartCycle_ = QFileInfo(fileName).completeBaseName();
             loadCycle(archive::readChosenFile(fileName, decimalSeparator_));
         });
     }
@@ -916,6 +1069,17 @@ std::function<void(int, int)> TForm2::fileProgress() {
             sincePaint->restart();
         }
     };
+}
+
+void TForm2::TimeLineSectionClick(int section) {
+    if (LiveTableBuilt || section < 0 || section >= TimeLine->sections().size()) return;
+    const QString name = TimeLine->sections()[section].name;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (ListBox1->entry(i).name != name) continue;
+        ListBox1->select(i);
+        ListBox1ItemClick(i);
+        return;
+    }
 }
 
 void TForm2::setTimelineRange(const QDateTime& from, const QDateTime& to) {
@@ -950,7 +1114,7 @@ chartview::CureWindow TForm2::cureWindow() const {
 void TForm2::UpdateOknoWypalania() {
     chartview::CureWindow w = cureWindow();
     if (!chartview::applyCureWindowRule(w)) return;
-    // Each new text raises its edit's change event, which runs the rule again and finds it kept.
+    // The rule settles both pairs in one pass, so the new texts need no second run.
     if (MaxOknoZunelTempEdit->text() != w.maxTemperature) MaxOknoZunelTempEdit->setText(w.maxTemperature);
     if (MinOknoZunelCzasEdit->text() != w.minMinutes) MinOknoZunelCzasEdit->setText(w.minMinutes);
 }
@@ -960,10 +1124,7 @@ void TForm2::OknoWypalaniaButtonClick() {
         platform_.showMessage(QStringLiteral("Settings already not available after creating the table."));
         return;
     }
-    ExpanderUstawieniaZunel->adjustSize();
-    ExpanderUstawieniaZunel->move(GlownySrodekPager->mapTo(this, QPoint(20, 40)));
-    ExpanderUstawieniaZunel->show();
-    ExpanderUstawieniaZunel->raise();
+    showFloatingPanel(ExpanderUstawieniaZunel, GlownySrodekPager->mapTo(this, QPoint(20, 40)));
 }
 
 void TForm2::AdvSmoothButton18Click() {
@@ -971,10 +1132,7 @@ void TForm2::AdvSmoothButton18Click() {
 }
 
 void TForm2::AdvSmoothButton4Click() {
-    AnalizaPanel->adjustSize();
-    AnalizaPanel->move(20, 20);
-    AnalizaPanel->show();
-    AnalizaPanel->raise();
+    showFloatingPanel(AnalizaPanel, QPoint(20, 20));
 }
 
 void TForm2::T1NazwaEditChange() {
@@ -983,7 +1141,7 @@ void TForm2::T1NazwaEditChange() {
     filters_.setCaption(0, T1NazwaEdit->text());
     filters_.setCaption(5, T2NazwaEdit->text());
     filters_.setCaption(8, T2NazwaEdit->text());
-    ListBoxPrawy->show(filters_);
+    ListBoxPrawy->show(filters_, &chartModel_);
 }
 
 int TForm2::getSekundWtemperaturze(int cykl, int temperatura) {
@@ -1001,6 +1159,7 @@ void TForm2::ListBox1ItemClick(int itemindex) {
         // A file opened from the dialog is listed with its full path.
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
+        chartCycle_ = QFileInfo(name).completeBaseName();
         loadCycle(cycle::readCycleBuffer(path));
     });
 }
@@ -1063,17 +1222,22 @@ void TForm2::WczytajFiltry() {
 }
 
 QString TForm2::chartCycleName() const {
+    if (!LiveTableBuilt) return chartCycle_;
+    // Live: the description the user gave the selected channel, which may hold any character.
     if (ListBox1->count() == 0) return {};
     const int selected = ListBox1->selectedIndex();
-    return QFileInfo(ListBox1->entry(selected >= 0 ? selected : 0).name).completeBaseName();
+    return withoutExtension(ListBox1->entry(selected >= 0 ? selected : 0).name);
 }
 
 void TForm2::OdswiezChartWgFiltrow() {
+    // The live Cure Index is not touched here: ticking a filter must not zero a figure that
+    // counts minutes of curing. Only a new Connect starts it again.
     filters_.refresh(chartModel_, LiveTableBuilt, chartCycleName());
-    liveCure_.resetIndex();
-    ListBoxPrawy->show(filters_);
-    for (int i = 0; i < 9; ++i)
+    ListBoxPrawy->show(filters_, &chartModel_);
+    for (int i = 0; i < 9; ++i) {
         TLabels[i]->setVisible(filters_.valueLabelShown(i));
+        TNames[i]->setVisible(filters_.valueLabelShown(i));
+    }
     showChart();
 }
 
@@ -1116,15 +1280,15 @@ void TForm2::applyZoom(const chartview::ZoomStep& step) {
 }
 
 void TForm2::AdvSmoothButton1Click() {
-    applyZoom(chartview::zoomReset(ZoomLevel, Chart1->isVisible()));
+    applyZoom(chartview::zoomReset(ZoomLevel, chartShown()));
 }
 
 void TForm2::AdvSmoothButton2Click() {
-    applyZoom(chartview::zoomIn(ZoomLevel, Chart1->isVisible()));
+    applyZoom(chartview::zoomIn(ZoomLevel, chartShown()));
 }
 
 void TForm2::AdvSmoothButton3Click() {
-    applyZoom(chartview::zoomOut(ZoomLevel, Chart1->isVisible()));
+    applyZoom(chartview::zoomOut(ZoomLevel, chartShown()));
 }
 
 bool TForm2::Chart1AllowScroll(bool leftAxis, double newMin, double newMax) {
@@ -1220,7 +1384,7 @@ void TForm2::StworzInfrastruktureDoZunel() {
         filters_.setCaption(channelItems[c], QStringLiteral("T%1").arg(c + 1));
         filters_.setChecked(channelItems[c], true);
     }
-    ListBoxPrawy->show(filters_);
+    ListBoxPrawy->show(filters_, &chartModel_);
     ListBox1->setEnabled(true);
     // The channels take the first nine places; cycles listed before are not channels.
     ListBox1->clear();
@@ -1283,7 +1447,7 @@ void TForm2::AdvSmoothButton13Click() {
         Memo1 = QStringList{cycle::recordingHeader()};
         // The recordings folder is made when missing, so the first recording does not fail.
         const QString folder = programFolder_ + QStringLiteral("Data/Temp");
-        if (!QDir().mkpath(folder)) throw Error(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+        if (!QDir().mkpath(folder)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(folder));
         text::writeLinesAtomic(folder + u'/' + n + QStringLiteral(".csv"), Memo1);
         const QDateTime now = platform_.now();
         ListBox1->addEntry(
@@ -1303,10 +1467,7 @@ void TForm2::ListBox1ItemDblClick(int itemindex) {
     auto* edit = EdycjaPanel->findChild<QLineEdit*>(QStringLiteral("EditPanelEdit"));
     edit->setText(name);
     editedEntry_ = itemindex;
-    EdycjaPanel->adjustSize();
-    EdycjaPanel->move(ListBox1->mapTo(this, QPoint(ListBox1->width(), 40)));
-    EdycjaPanel->show();
-    EdycjaPanel->raise();
+    showFloatingPanel(EdycjaPanel, ListBox1->mapTo(this, QPoint(ListBox1->width(), 40)));
     edit->setFocus();
 }
 
@@ -1333,7 +1494,10 @@ void TForm2::Timer1Timer() {
     try {
         ModbusClient1->requestTick(PierwszyAdresModbusEdit->text());
     } catch (const Error& e) {
-        platform_.showError(e.text());
+        // A setting that fails every tick (no open port, a start address that is not a number)
+        // would raise a box a second and lock the user out: say it once and stop, as a lost
+        // port does. Connect starts again once the setting is mended.
+        stopPolling(texts::tr("COM: polling stopped: %1").arg(e.text()));
         return;
     }
     if (TestCheckbox->isChecked()) plotTestReadings(live::makeTestReadings());
@@ -1342,10 +1506,26 @@ void TForm2::Timer1Timer() {
 
 void TForm2::ModbusClient1HoldingRegistersRead(const live::PollOutcome& outcome) {
     if (outcome.reply != live::ReplyKind::NormalReply) {
-        DolnyBar->setPanelText(1, live::statusText(outcome));
+        showLinkStatus(live::statusText(outcome));
         return;
     }
+    // The link answers again: a failure text from before would tell the user it still fails.
+    if (linkStatusShown_) {
+        DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
+        linkStatusShown_ = false;
+    }
     plotReply(outcome.channels());
+}
+
+void TForm2::showLinkStatus(const QString& text) {
+    DolnyBar->setPanelText(1, text);
+    linkStatusShown_ = true;
+}
+
+void TForm2::stopPolling(const QString& why) {
+    showLinkStatus(why);
+    LivePolling = false;
+    AdvSmoothButton12->setText(QStringLiteral("Connect"));
 }
 
 void TForm2::AdvSmoothButton12Click() {
@@ -1360,6 +1540,11 @@ void TForm2::AdvSmoothButton12Click() {
     LivePolling = !LivePolling;
     AdvSmoothButton12->setText(LivePolling ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     if (!LiveTableBuilt) StworzInfrastruktureDoZunel();
+    if (LivePolling) {
+        // A new session: its Cure Index and its minute counters start together from zero.
+        liveCure_.resetIndex();
+        liveCure_.resetCounters();
+    }
     OdswiezChartWgFiltrow();
     ChartZoomReset();
     chartModel_.setVisible(true);

@@ -26,6 +26,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -80,8 +81,8 @@ public:
     const LanguageTable& language() const { return JezykMemo; }
     // Language line n, or empty text when the table lacks it.
     QString languageLine(int n) const { return JezykMemo.line(n); }
-    // Where the chart goes for a window of the given outer size.
-    static QRect chartPlacement(const QSize& outerSize);
+    // Whether the chart is shown on its page (whichever centre page is in front).
+    bool chartShown() const;
     const cycle::ChartModel& chartModel() const { return chartModel_; }
     const cycle::StatisticsPanel& statistics() const { return panel_; }
     const cycle::LoadedValues& loadedValues() const { return loaded_; }
@@ -105,7 +106,6 @@ public:
 
 public Q_SLOTS:
     void FormCreate();
-    void FormResize();
     void ZapiszData();
     void LoadLanguage();
     void AdvSmoothButton6Click();
@@ -126,6 +126,8 @@ public Q_SLOTS:
     void ComboPiecItemSelected(int itemindex);
     void wczytajKalendarz(const QDate& dataOd, const QDate& dataDo);
     void DataButtonClick();
+    // A bar of the timeline: selects its cycle in the list and loads it.
+    void TimeLineSectionClick(int section);
     void Popup1BeforeClose() {}
     void OknoWypalaniaButtonClick();
     void AdvSmoothButton18Click();
@@ -177,9 +179,6 @@ public Q_SLOTS:
     // One second of the live Cure Index, from the freshest readings; a tick without any adds nothing.
     void updateLiveCureIndex();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void buildLayout();
     QWidget* buildToolTabs();
@@ -187,6 +186,9 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void buildFloatingPanels();
+    // Makes a panel float over the window and returns the grid its fields go into.
+    QGridLayout* floatingPanel(QGroupBox* panel);
+    void showFloatingPanel(QGroupBox* panel, const QPoint& at);
     void bindLaterHandlers();
     void applyLanguageCaptions();
     void buildStatisticsPages();
@@ -201,8 +203,19 @@ private:
     // Progress after each of `count` files: the bar follows the share read, and the window keeps
     // painting while a long scan or import runs inside its handler.
     std::function<void(int, int)> fileProgress();
+    // The same from a worker thread: the bar moves through the window's event loop.
+    std::function<void(int, int)> queuedProgress();
+    // Runs work on a worker thread while the window keeps painting, with a busy cursor; returns
+    // when it is done and rethrows what it threw.
+    void runBesideWindow(const std::function<void()>& work);
     void setServiceControlsVisible(bool visible);
     void switchLanguage(const QString& code);
+    // A link failure in the status bar, until the next good reply.
+    void showLinkStatus(const QString& text);
+    // Polling ends with a reason in the status bar; Connect starts it again.
+    void stopPolling(const QString& why);
+    // The language of the program's own texts, Qt's dialogs and the calendar.
+    void applyOwnLanguage(const QString& code);
     // Runs a handler body; an error ends the handler and is shown by the standard error report.
     template <class F> void guarded(F&& body);
 
@@ -220,6 +233,7 @@ private:
     QChar decimalSeparator_ = u'.';
     QString programFolder_;
     QString currentOvenFolder_;
+    QString chartCycle_; // the name of the cycle on the chart, for its title
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
     cycle::ChartModel chartModel_;
@@ -230,6 +244,7 @@ private:
     std::optional<std::array<int, 9>> freshReadings_; // whole degrees, not yet counted
     double DeltaMax = 0;
     int editedEntry_ = 0;
+    bool linkStatusShown_ = false; // the status bar shows a link failure
     QTimer* liveReplot_ = nullptr;
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
@@ -262,6 +277,7 @@ public:
     FilterListBox* ListBoxPrawy = nullptr;
     QLabel *FooterImage = nullptr, *FooterConsLabel = nullptr, *CzasLabel = nullptr;
     QVector<QLabel*> TLabels; // T1Label .. T9Label
+    QVector<QLabel*> TNames;  // the channel name beside each of them
     QLabel *AdvSmoothLabel5 = nullptr, *AdvSmoothLabel6 = nullptr;
     QTabWidget* GlownySrodekPager = nullptr;
     QWidget *AdvSmoothTabPager21 = nullptr, *AdvSmoothTabPager22 = nullptr, *AdvSmoothTabPager23 = nullptr;

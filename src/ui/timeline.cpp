@@ -1,8 +1,10 @@
 #include "ui/timeline.h"
 
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 namespace zunel::ui {
 
@@ -30,15 +32,40 @@ double TimeLineWidget::xOf(const QDateTime& t) const {
     return kMargin + static_cast<double>(from_.secsTo(t)) / span * width;
 }
 
+QRectF TimeLineWidget::drawingArea() const {
+    return QRectF(kMargin, 0, std::max(1, width() - 2 * kMargin), height());
+}
+
 QRectF TimeLineWidget::sectionRect(const Section& s) const {
     const double x0 = xOf(s.start), x1 = std::max(xOf(s.end), x0 + 3); // a short cycle stays visible
-    return QRectF(x0, height() * 0.45, x1 - x0, height() * 0.3);
+    // A cycle running past the range's end (or started before it) is cut at the edge.
+    return QRectF(x0, height() * 0.45, x1 - x0, height() * 0.3).intersected(drawingArea());
+}
+
+int TimeLineWidget::sectionAt(const QPoint& point) const {
+    for (int i = 0; i < sections_.size(); ++i) {
+        const QRectF r = sectionRect(sections_[i]);
+        if (!r.isEmpty() && r.adjusted(-1, -1, 1, 1).contains(point)) return i;
+    }
+    return -1;
 }
 
 QString TimeLineWidget::hintAt(const QPoint& point) const {
-    for (const Section& s : sections_)
-        if (sectionRect(s).adjusted(-1, -1, 1, 1).contains(point)) return s.hint;
-    return {};
+    const int i = sectionAt(point);
+    return i < 0 ? QString() : sections_[i].hint;
+}
+
+int TimeLineWidget::labelStepDays(double pixelsPerDay, int labelWidth) {
+    if (pixelsPerDay <= 0) return 1;
+    const double needed = labelWidth + 6; // a little air between neighbours
+    return std::max(1, static_cast<int>(std::ceil(needed / pixelsPerDay)));
+}
+
+void TimeLineWidget::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const int i = sectionAt(event->position().toPoint());
+    if (i >= 0) Q_EMIT sectionClicked(i);
 }
 
 void TimeLineWidget::paintEvent(QPaintEvent*) {
@@ -56,12 +83,15 @@ void TimeLineWidget::paintEvent(QPaintEvent*) {
     large.setPointSize(10);
     // Subdivisions: every 6 hours when few days are shown, none when many.
     const int subdivisionHours = days <= 3 ? 6 : days <= 10 ? 12 : 0;
+    const int labelWidth = QFontMetrics(large).horizontalAdvance(QStringLiteral("[88/88]"));
+    const int step = labelStepDays(drawingArea().width() / static_cast<double>(days), labelWidth);
     for (qint64 d = 0; d <= days; ++d) {
         const QDateTime day = from_.addDays(d);
         const double x = xOf(day);
         p.setPen(palette().color(QPalette::Text));
-        p.drawLine(QPointF(x, axisY - 15), QPointF(x, axisY));
-        if (d < days || days == 1) {
+        const bool labelled = d % step == 0;
+        p.drawLine(QPointF(x, axisY - (labelled ? 15 : 6)), QPointF(x, axisY));
+        if ((d < days || days == 1) && labelled && x + 2 + labelWidth <= width()) {
             p.setFont(large);
             p.drawText(QPointF(x + 2, axisY - 17), day.toString(QStringLiteral("[MM/dd]")));
         }
@@ -77,8 +107,11 @@ void TimeLineWidget::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColor(0x1F, 0x5F, 0xBF));
     p.setBrush(QColor(0x4A, 0x90, 0xE2));
-    for (const Section& s : sections_)
-        p.drawRoundedRect(sectionRect(s), 2, 2);
+    p.setClipRect(drawingArea());
+    for (const Section& s : sections_) {
+        const QRectF r = sectionRect(s);
+        if (!r.isEmpty()) p.drawRoundedRect(r, 2, 2);
+    }
 }
 
 bool TimeLineWidget::event(QEvent* e) {

@@ -2,10 +2,16 @@
 
 #include "chartview/filteritems.h"
 #include "chartview/filters.h"
+#include "cycle/chartmodel.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zunel::ui {
+
+namespace {
+constexpr int SwatchRole = Qt::UserRole + 20;
+}
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
@@ -73,17 +79,42 @@ FilterListBox::FilterListBox(QWidget* parent) : HeaderedList(parent) {
     });
 }
 
-void FilterListBox::show(const chartview::SeriesFilters& filters) {
+namespace {
+QIcon swatchIcon(const QColor& colour) {
+    QPixmap square(12, 12);
+    square.fill(colour);
+    QPainter p(&square);
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.drawRect(0, 0, 11, 11);
+    return QIcon(square);
+}
+} // namespace
+
+void FilterListBox::show(const chartview::SeriesFilters& filters, const cycle::ChartModel* chart) {
     showing_ = true;
     for (int i = 0; i < filters.count() && i < list()->count(); ++i) {
         const chartview::FilterItem& f = filters.item(i);
         QListWidgetItem* it = list()->item(i);
         if (it->text() != f.caption) it->setText(f.caption);
+        const int series = chart ? chartview::SeriesFilters::seriesOfItem(i) : -1;
+        if (series >= 0 && series < chart->seriesCount()) {
+            const cycle::Series& s = chart->series(series);
+            const QColor colour = QColor(QRgb(s.outline ? s.outline : s.color));
+            if (it->data(SwatchRole).value<QColor>() != colour) {
+                it->setData(SwatchRole, colour);
+                it->setIcon(swatchIcon(colour));
+            }
+        }
         it->setHidden(!f.visible);
         if (f.kind == chartview::FilterKind::Check)
             it->setCheckState(f.checked ? Qt::Checked : Qt::Unchecked);
     }
     showing_ = false;
+}
+
+QColor FilterListBox::swatch(int item) const {
+    const auto* it = list()->item(item);
+    return it ? it->data(SwatchRole).value<QColor>() : QColor();
 }
 
 QString FilterListBox::caption(int item) const {

@@ -12,6 +12,9 @@
 namespace zunel::chartview {
 class SeriesFilters;
 }
+namespace zunel::cycle {
+class ChartModel;
+}
 
 namespace zunel::ui {
 
@@ -51,7 +54,10 @@ class FilterListBox : public HeaderedList {
     Q_OBJECT
 public:
     explicit FilterListBox(QWidget* parent = nullptr);
-    void show(const chartview::SeriesFilters& filters);
+    // With a chart, each check item carries the colour of its series as a swatch.
+    void show(const chartview::SeriesFilters& filters, const cycle::ChartModel* chart = nullptr);
+    // The swatch colour of an item, invalid when it has none.
+    QColor swatch(int item) const;
     int itemCount() const { return list()->count(); }
     QString caption(int item) const;
     bool isItemVisible(int item) const;

@@ -258,7 +258,7 @@ TEST_F(ChartViewTest, TitlesComeFromTheModel) {
     model.setBottomAxisTitle(QStringLiteral("Czas 2024-3-7"));
     view.refresh();
     EXPECT_EQ(view.title(), QStringLiteral("Komora robocza"));
-    EXPECT_EQ(view.leftAxisTitle(), QStringLiteral("Temperatura"));
+    EXPECT_EQ(view.leftAxisTitle(), QStringLiteral("Temperatura [°C]"));
     EXPECT_EQ(view.bottomAxisTitle(), QStringLiteral("Czas 2024-3-7"));
     EXPECT_FALSE(view.legend->visible());
 }

@@ -142,6 +142,7 @@ TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
     EXPECT_EQ(defaults.maxMinutes, "10");
     for (const auto& c : cases) {
         c.edit->setText(QString::fromLatin1(c.text));
+        Q_EMIT c.edit->editingFinished(); // as when the user leaves the field
         const auto w = form2->cureWindow();
         EXPECT_EQ(w.minTemperature, c.minT) << c.text;
         EXPECT_EQ(w.minMinutes, c.minM) << c.text;
@@ -159,6 +160,10 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     marker.close();
     QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"),
                 drive.filePath("P0100.csv"));
+    QFile junk(drive.filePath("notes.csv"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("no cycle here\r\n");
+    junk.close();
     QTemporaryDir other; // a removable drive without the marker, found later
     platform.drives = {drive.path() + u'/', other.path() + u'/'};
     form2->ZunelLoadButton->click();
@@ -169,6 +174,26 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     EXPECT_FALSE(QFile::exists(drive.filePath("P0100.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath("Data/piec02gaz/P0100.csv")));
     EXPECT_TRUE(platform.errors.isEmpty());
+    EXPECT_EQ(form2->MsgDialog->progress(), 100);
+    // The import ends with a summary in the window's language, naming what stayed on the drive.
+    ASSERT_FALSE(platform.messages.isEmpty());
+    EXPECT_EQ(platform.messages.last(), "Zarchiwizowano plików: 1 z 2.\nPozostawione na dysku:\n"
+                                        "- notes.csv: to nie jest plik cyklu: brak wiersza danych");
+
+    // An import that fails leaves the button usable, so the user can mend the drive and retry.
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"),
+                drive.filePath("P0101.csv"));
+    QDir(drive.path()).rename("Backup", "Backup.old");
+    QFile blocker(drive.filePath("Backup")); // a file where the Backup folder must go
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    form2->ZunelLoadButton->setEnabled(true);
+    form2->ZunelLoadButton->click();
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].startsWith("Nie można utworzyć folderu"))
+        << platform.errors[0].toStdString();
+    EXPECT_TRUE(form2->ZunelLoadButton->isEnabled());
+    EXPECT_TRUE(QFile::exists(drive.filePath("P0101.csv")));
 
     // No drive with the marker: language line 44, the button stays usable.
     platform.drives = {other.path() + u'/'};
@@ -251,4 +276,9 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
     EXPECT_EQ(platform.messages.last(), "Zapisano protokol do pliku " + name + ".htm");
     EXPECT_TRUE(QFile::exists(name + ".htm"));
     EXPECT_TRUE(QFile::exists(out.filePath("Data/image003.jpg")));
+    // A second protocol in the same folder: the note about its picture folder is in Polish too.
+    platform.messages.clear();
+    form2->SaveTextFileDialog1CanClose(name, 3);
+    EXPECT_TRUE(platform.messages.contains("Folder już istnieje"))
+        << platform.messages.join('|').toStdString();
 }

@@ -60,6 +60,24 @@ TEST(LiveConnect, ConnectPollsThePeerAndPlotsEachReply) {
     EXPECT_EQ(form->chartModel().pointCount(0), points);
 }
 
+TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
+    test::ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    auto form = windowOn(platform, dir, peer.port());
+    form->AdvSmoothButton12->click();
+    ASSERT_TRUE(form->livePolling());
+    form->PierwszyAdresModbusEdit->setText("2x0");
+    form->Timer1Timer();
+    form->Timer1Timer();
+    // No box a second: one line in the status bar, and polling stopped until Connect.
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_FALSE(form->livePolling());
+    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
+    EXPECT_TRUE(form->DolnyBar->panelText(1).contains("'2x0'")) << form->DolnyBar->panelText(1).toStdString();
+}
+
 TEST(LiveConnect, FailuresShowInTheStatusBar) {
     test::ModbusPeer peer({"crafted", "exception2"});
     ASSERT_TRUE(peer.start());
@@ -79,7 +97,9 @@ TEST(LiveConnect, NoPortMeansNoConnect) {
     FixedPlatform platform;
     auto form = windowOn(platform, dir, dir.filePath("no-such-port"));
     form->AdvSmoothButton12->click();
-    EXPECT_EQ(platform.errors, QStringList{"Could not open serial port"});
+    // The window runs in Polish: the box is in Polish and names the port.
+    EXPECT_EQ(platform.errors,
+              QStringList{"Nie można otworzyć portu szeregowego " + dir.filePath("no-such-port")});
     EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
     EXPECT_FALSE(form->livePolling());
     EXPECT_FALSE(form->liveTableBuilt());

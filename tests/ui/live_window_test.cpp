@@ -83,6 +83,34 @@ TEST_F(LiveWindow, RepliesPlotAndFeedTheCureIndexOnce) {
     EXPECT_TRUE(form->ListBox1->entry(0).notes.contains("Zunel Index: [0,13]"));
 }
 
+TEST_F(LiveWindow, FilterClicksLeaveTheLiveCureIndexAlone) {
+    form->StworzInfrastruktureDoZunel();
+    form->plotReply({1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853});
+    form->updateLiveCureIndex();
+    const double index = form->liveCureIndex().index(0);
+    ASSERT_GT(index, 0);
+    form->ListBoxPrawy->click(1);
+    form->AdvSmoothButton9->click();
+    form->AdvSmoothButton10->click();
+    EXPECT_EQ(form->liveCureIndex().index(0), index);
+    EXPECT_EQ(form->liveCureIndex().index(8), index);
+}
+
+TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
+    form->StworzInfrastruktureDoZunel();
+    const QString version = form->DolnyBar->panelText(1);
+    live::PollOutcome failed;
+    failed.reply = live::ReplyKind::None;
+    form->ModbusClient1HoldingRegistersRead(failed);
+    EXPECT_EQ(form->DolnyBar->panelText(1), live::statusText(failed));
+    live::PollOutcome good;
+    good.reply = live::ReplyKind::NormalReply;
+    for (int i = 0; i < 13; ++i)
+        good.registers.append(1800);
+    form->ModbusClient1HoldingRegistersRead(good);
+    EXPECT_EQ(form->DolnyBar->panelText(1), version);
+}
+
 TEST_F(LiveWindow, TestReadingsAlsoDrawTheCuringLines) {
     form->StworzInfrastruktureDoZunel();
     form->plotTestReadings({185, 190, 195, 170, 175, 180, 160, 150, 140, 100});
@@ -129,6 +157,13 @@ TEST_F(LiveWindow, ChannelEntriesTakeDescriptions) {
     form->ListBox1->select(2);
     form->OdswiezChartWgFiltrow();
     EXPECT_EQ(form->chartModel().chartTitle(), "Komora robocza [Piec A]");
+    // A description is a name, not a path: only an extension would be cut from it.
+    form->ListBox1ItemDblClick(3);
+    edit->setText("Strefa 1/2");
+    form->EdycjaPanel->findChild<QPushButton*>("EditOK")->click();
+    form->ListBox1->select(3);
+    form->OdswiezChartWgFiltrow();
+    EXPECT_EQ(form->chartModel().chartTitle(), "Komora robocza [Strefa 1/2]");
 }
 
 TEST_F(LiveWindow, RecordingMakesItsFolderAndAdvancesTheCounter) {

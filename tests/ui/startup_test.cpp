@@ -196,21 +196,16 @@ TEST_F(StartupTest, LanguageSwitchEdgeCases) {
     EXPECT_EQ(fresh.AdvSmoothButton9->text(), fresh.languageLine(38));
 }
 
-TEST_F(StartupTest, ResizePlacesTheChartByTheWindowSize) {
-    writeBytes(path("Data.dat"), "PL\r\n0\r\n");
-    start();
-    EXPECT_EQ(TForm2::chartPlacement(QSize(1000, 700)), QRect(8, 111, 800, 550));
-    form->resize(1000, 700);
-    form->FormResize();
-    EXPECT_EQ(form->Chart1->geometry(), QRect(8, 111, 800, 550));
-}
-
 TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
     writeBytes(path("Data.dat"), "PL\r\n0\r\n");
     StartupOptions options; // opens the default port, which this machine does not have
     form = std::make_unique<TForm2>(platform, options);
     if (form->ModbusClient1->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
-    EXPECT_EQ(platform.errors, QStringList{"Could not open serial port"});
+    // Polish settings: the box is in Polish and names the port the window tried.
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].startsWith("Nie można otworzyć portu szeregowego "))
+        << platform.errors[0].toStdString();
+    EXPECT_TRUE(platform.errors[0].endsWith(form->ModbusClient1->settings().port));
     EXPECT_EQ(form->DolnyBar->panelText(1), "v.1.5.8.1");
     EXPECT_EQ(form->languageCode(), "PL");
 }

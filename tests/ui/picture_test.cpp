@@ -1,0 +1,258 @@
+// The window as a person sees it: these tests grab the widgets' pictures and compare a few robust
+// facts (differs, equals, where the ink lies), not golden images that a font change would break.
+#include "chartview/chartview.h"
+#include "programfolder.h"
+#include "shell/numbers.h"
+#include "ui/richlist.h"
+#include "ui/tform2.h"
+#include "ui/timeline.h"
+#include "ui/widgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zunel;
+using namespace zunel::ui;
+
+namespace {
+
+const QString kFixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+
+// The picture a person would see now: queued replots and layouts run first.
+QImage picture(QWidget* w) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels two pictures of the same size differ in.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+// The smallest rectangle holding every pixel that is not the background colour.
+QRect inkBox(const QImage& image, QRgb background) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A Polish program folder with one gas oven holding the fixture cycle twice.
+class WindowPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+        platform.separator = u',';
+        platform.clock = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
+        QDir(dir.path()).mkpath("Data/piec02gaz");
+        QFile::copy(kFixture, dir.filePath("Data/piec02gaz/p0002.csv"));
+        QFile::copy(kFixture, dir.filePath("Data/piec02gaz/P0010.csv"));
+        form = std::make_unique<TForm2>(platform, test::noPort());
+        form->resize(1117, 830);
+        form->show();
+    }
+    void TearDown() override { num::setDecimalSeparator(u'.'); }
+
+    // The fixture on the chart with every series it has ticked.
+    void loadAllTicked() {
+        form->FileOpenDialog1FileOkClick(kFixture);
+        form->AdvSmoothButton9->click();
+    }
+    void chooseOven() { form->ComboPiecItemSelected(form->ComboPiec->findText("piec02gaz")); }
+    QImage chart() { return picture(form->Chart1); }
+
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    std::unique_ptr<TForm2> form;
+};
+
+} // namespace
+
+TEST_F(WindowPictures, EveryZoomIsDrawnAndResetRestoresThePicture) {
+    loadAllTicked();
+    const QImage fitted = chart();
+    ASSERT_FALSE(fitted.isNull());
+
+    form->AdvSmoothButton2->click(); // "+"
+    const QImage zoomed = chart();
+    EXPECT_GT(differingPixels(zoomed, fitted), 1000);
+    form->AdvSmoothButton3->click(); // "-": 0.99 of the span, still a new picture
+    EXPECT_GT(differingPixels(chart(), zoomed), 1000);
+    form->AdvSmoothButton1->click(); // "X"
+    EXPECT_EQ(form->AdvSmoothLabel5->text(), "100%");
+    EXPECT_EQ(differingPixels(chart(), fitted), 0);
+
+    // The wheel zooms like "+", and loading the cycle again draws it fitted.
+    QWheelEvent wheel(QPointF(300, 300), form->Chart1->mapToGlobal(QPointF(300, 300)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form->Chart1, &wheel);
+    EXPECT_EQ(form->zoomLevel(), 105);
+    EXPECT_GT(differingPixels(chart(), fitted), 1000);
+    form->FileOpenDialog1FileOkClick(kFixture);
+    form->AdvSmoothButton9->click(); // a load clears the ticks of the part probes
+    EXPECT_EQ(differingPixels(chart(), fitted), 0);
+
+    // The zoom panel works while another centre page is in front: the chart is zoomed when the
+    // user comes back to it.
+    form->GlownySrodekPager->setCurrentWidget(form->AdvSmoothTabPager23);
+    form->AdvSmoothButton2->click();
+    EXPECT_EQ(form->zoomLevel(), 105);
+    EXPECT_EQ(form->AdvSmoothLabel5->text(), "105%");
+    form->GlownySrodekPager->setCurrentWidget(form->AdvSmoothTabPager21);
+    EXPECT_GT(differingPixels(chart(), fitted), 1000);
+}
+
+TEST_F(WindowPictures, ResizeKeepsTheChartFillingItsPage) {
+    loadAllTicked();
+    for (const QSize size : {QSize(1000, 700), QSize(1400, 880), QSize(1117, 830)}) {
+        form->resize(size);
+        const QImage image = chart();
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        // The page's layout owns the chart: it covers the page exactly, wherever the page is.
+        EXPECT_EQ(form->Chart1->geometry(), form->AdvSmoothTabPager21->rect());
+        EXPECT_TRUE(form->Chart1->rect().contains(form->Chart1->axisRect()->outerRect()));
+        // The time axis' labels are drawn inside the widget, down near its bottom edge.
+        const QRect ink = inkBox(image, image.pixel(image.width() - 1, image.height() - 1));
+        EXPECT_GT(ink.bottom(), form->Chart1->axisRect()->bottom() + 10);
+        EXPECT_LT(ink.bottom(), image.height());
+        // The left and right columns keep about 16 % of the width each.
+        const double left = form->findChild<QWidget*>("GridLewyNew")->width();
+        EXPECT_NEAR(left / form->GridPanel1->width(), 0.16, 0.03);
+    }
+}
+
+TEST_F(WindowPictures, TheTitleNamesTheCycleOnTheChart) {
+    chooseOven();
+    ASSERT_EQ(form->ListBox1->count(), 2);
+    form->ListBox1->select(0);
+    form->ListBox1ItemClick(0);
+    EXPECT_EQ(form->Chart1->title(), "Komora robocza [p0002]");
+
+    // Arrow keys move the selection and load the entry they land on.
+    QTest::keyClick(form->ListBox1->list(), Qt::Key_Down);
+    EXPECT_EQ(form->ListBox1->selectedIndex(), 1);
+    form->Chart1->refresh();
+    EXPECT_EQ(form->Chart1->title(), "Komora robocza [P0010]");
+
+    // A bar of the timeline opens its cycle too.
+    ASSERT_EQ(form->TimeLine->sections().size(), 2);
+    form->TimeLineSectionClick(0);
+    EXPECT_EQ(form->ListBox1->selectedIndex(), 0);
+    form->Chart1->refresh();
+    EXPECT_EQ(form->Chart1->title(), "Komora robocza [p0002]");
+
+    // A file from the dialog is named by its own name, not by the list's first entry.
+    form->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"));
+    form->Chart1->refresh();
+    EXPECT_EQ(form->Chart1->title(), "Komora robocza [gas-cycle-raw]");
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+}
+
+TEST_F(WindowPictures, FloatingPanelsAreOpaqueLaidOutAndClose) {
+    form->resize(form->minimumSizeHint().expandedTo(QSize(800, 600)));
+    form->OknoWypalaniaButton->click();
+    QGroupBox* panel = form->ExpanderUstawieniaZunel;
+    ASSERT_FALSE(panel->isHidden());
+    const QRect area = panel->geometry();
+    EXPECT_TRUE(form->rect().contains(area));
+    const QImage overEmpty = picture(form.get()).copy(area);
+
+    // What lies under the panel must not show through it.
+    loadAllTicked();
+    ASSERT_FALSE(form->Chart1->isHidden());
+    const QImage overChart = picture(form.get()).copy(area);
+    EXPECT_LT(differingPixels(overEmpty, overChart), 40); // at most a blinking text cursor
+
+    // No two of its controls overlap.
+    const auto controls = panel->findChildren<QWidget*>();
+    for (QWidget* a : controls)
+        for (QWidget* b : controls)
+            if (a < b && a->isVisible() && b->isVisible() && a->parentWidget() == panel &&
+                b->parentWidget() == panel) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+            }
+
+    // Esc from any of its fields puts it away; so does its close control.
+    QTest::keyClick(form->MaxOknoZunelTempEdit, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isHidden());
+    form->AdvSmoothButton4Click();
+    QGroupBox* analysis = form->AnalizaPanel;
+    ASSERT_FALSE(analysis->isHidden());
+    EXPECT_FALSE(analysis->findChild<QPushButton*>("AdvSmoothButton5")->text().isEmpty());
+    analysis->findChild<QToolButton*>("AnalizaPanelClose")->click();
+    EXPECT_TRUE(analysis->isHidden());
+}
+
+TEST_F(WindowPictures, CuringRuleWaitsUntilAValueIsFinished) {
+    form->OknoWypalaniaButton->click();
+    QLineEdit* maxTemperature = form->MaxOknoZunelTempEdit;
+    maxTemperature->selectAll();
+    QTest::keyClicks(maxTemperature, "200");
+    EXPECT_EQ(maxTemperature->text(), "200");
+    QTest::keyClick(maxTemperature, Qt::Key_Return);
+    EXPECT_EQ(maxTemperature->text(), "200");
+
+    QLineEdit* maxMinutes = form->MaxOknoZunelCzasEdit;
+    maxMinutes->selectAll();
+    QTest::keyClicks(maxMinutes, "15");
+    EXPECT_EQ(form->MinOknoZunelCzasEdit->text(), "15"); // not yet
+    QTest::keyClick(maxMinutes, Qt::Key_Return);
+    EXPECT_EQ(form->MinOknoZunelCzasEdit->text(), "16");
+}
+
+TEST_F(WindowPictures, FiltersShowTheirColoursAndTheStripNamesItsValues) {
+    loadAllTicked();
+    const cycle::Series& t1 = form->chartModel().series(0);
+    EXPECT_EQ(form->ListBoxPrawy->swatch(1), QColor(QRgb(t1.outline ? t1.outline : t1.color)));
+    EXPECT_FALSE(form->ListBoxPrawy->swatch(1) == form->ListBoxPrawy->swatch(2));
+    EXPECT_FALSE(form->ListBoxPrawy->swatch(0).isValid()); // a header has no series
+    EXPECT_EQ(form->Chart1->leftAxisTitle(), "Temperatura [°C]");
+    EXPECT_TRUE(form->TNames[0]->isVisible());
+    EXPECT_EQ(form->TNames[0]->text(), "T1");
+    // The time and the first value never touch.
+    EXPECT_LT(form->CzasLabel->mapTo(form.get(), QPoint(form->CzasLabel->width(), 0)).x(),
+              form->TNames[0]->mapTo(form.get(), QPoint(0, 0)).x());
+}
+
+TEST_F(WindowPictures, MonthTimelineThinsItsLabelsAndKeepsBarsInside) {
+    // Thirty-one days in 600 pixels leave too little room for a label a day.
+    EXPECT_EQ(TimeLineWidget::labelStepDays(600.0 / 31, 50), 3);
+    EXPECT_EQ(TimeLineWidget::labelStepDays(200, 50), 1);
+    EXPECT_EQ(TimeLineWidget::labelStepDays(0, 50), 1);
+
+    TimeLineWidget line;
+    line.resize(700, 60);
+    line.setRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    // A cycle that runs past the range's end is cut at the edge of the drawing.
+    line.setSections({{QDateTime(QDate(2026, 3, 31), QTime(20, 0)), QDateTime(QDate(2026, 4, 3), QTime(8, 0)),
+                       "late", "late.csv"}});
+    const QImage image = line.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb bar = QColor(0x4A, 0x90, 0xE2).rgb();
+    int rightmost = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == bar) rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 0);
+    EXPECT_LE(rightmost, line.width() - 50);
+    EXPECT_EQ(line.hintAt(QPoint(line.width() - 48, 33)), QString());
+}
