@@ -70,12 +70,20 @@ cmake --build --preset default --target zunel zunel-cli zunel-gen
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunel-screenshots.XXXXXX")
 xvfb_pid="" zunel_pid="" socat_pid="" peer_pid=""
 
+# True while the process runs; one that has ended but is not yet reaped by `wait` does not count.
+running() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Ends one of the processes started here: politely first, and for good if it has not gone within 3 s.
 stop() {
   local pid=$1
   [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    kill -0 "$pid" 2>/dev/null || break
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 15); do
+    running "$pid" || break
     sleep 0.2
   done
   kill -KILL "$pid" 2>/dev/null || true
@@ -97,8 +105,8 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "screenshots: interrupted" >&2; exit 130' INT
+trap 'echo "screenshots: stopped" >&2; exit 143' TERM
 
 program="$work/program"
 ./scripts/layout-program-folder.sh build/default "$program" >/dev/null
@@ -113,7 +121,7 @@ xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 1 50); do
   [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+  running "$xvfb_pid" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
   sleep 0.1
 done
 [ -s "$work/display" ] || die "Xvfb did not report a display"
@@ -132,7 +140,7 @@ socat -d -d "pty,raw,echo=0,link=$work/peer" "pty,raw,echo=0,link=$port" 2>"$wor
 socat_pid=$!
 for _ in $(seq 1 50); do
   [ -e "$port" ] && [ -e "$work/peer" ] && break
-  kill -0 "$socat_pid" 2>/dev/null || die "socat did not start: $(cat "$work/socat.log")"
+  running "$socat_pid" || die "socat did not start: $(cat "$work/socat.log")"
   sleep 0.1
 done
 [ -e "$port" ] || die "socat made no pty pair"
@@ -140,7 +148,7 @@ done
 peer_pid=$!
 for _ in $(seq 1 100); do
   grep -q '^ready$' "$work/peer.log" 2>/dev/null && break
-  kill -0 "$peer_pid" 2>/dev/null || die "the Modbus peer did not start: $(cat "$work/peer.log")"
+  running "$peer_pid" || die "the Modbus peer did not start: $(cat "$work/peer.log")"
   sleep 0.1
 done
 grep -q '^ready$' "$work/peer.log" || die "the Modbus peer did not get ready"
@@ -150,8 +158,14 @@ grep -q '^ready$' "$work/peer.log" || die "the Modbus peer did not get ready"
 title="MOVEK Zunel"
 main_window=""
 
+# xdotool, bounded: a call that waits for something that never comes would otherwise hold the run
+# (and its clean-up) forever.
+xdo() {
+  timeout 15 xdotool "$@" || die "xdotool $* failed or did not finish"
+}
+
 alive() {
-  kill -0 "$zunel_pid" 2>/dev/null || die "the program ended unexpectedly"
+  running "$zunel_pid" || die "the program ended unexpectedly"
 }
 
 # Visible top-level windows titled exactly like the program: the main window and its message boxes.
@@ -181,7 +195,10 @@ settle() {
 
 click() {
   alive
-  xdotool mousemove --sync "$1" "$2" click 1
+  # No --sync: it waits for the pointer to move, which it never does when it is already there.
+  xdo mousemove "$1" "$2"
+  sleep 0.1
+  xdo click 1
 }
 
 # Writes the main window's area of the screen (dialogs over it included) as OUT_DIR/NAME.png.
@@ -191,7 +208,7 @@ shot() {
   local name=$1 x y w h
   alive
   settle
-  eval "$(xdotool getwindowgeometry --shell "$main_window")"
+  eval "$(xdo getwindowgeometry --shell "$main_window")"
   x=$X y=$Y w=$WIDTH h=$HEIGHT
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out_dir/$name.png"
   # Every step changes something on screen; a picture equal to the one before means the click
@@ -208,7 +225,7 @@ shot() {
   local box
   for box in $(message_boxes); do
     echo "screenshots: $name.png shows a message box; closing it" >&2
-    xdotool windowfocus --sync "$box" key Return || true
+    timeout 15 xdotool windowfocus --sync "$box" key Return || true
     sleep 0.5
   done
 }
@@ -224,19 +241,21 @@ zunel_pid=$!
 for _ in $(seq 1 150); do
   alive
   for w in $(program_windows); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
+    # A box may close between the search and this look: then there is nothing to do for it.
+    geometry=$(timeout 15 xdotool getwindowgeometry --shell "$w" 2>/dev/null) || continue
+    eval "$geometry"
     if [ "$WIDTH" -ge 800 ]; then
       main_window=$w
     else
-      xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
+      timeout 15 xdotool windowfocus --sync "$w" key Return 2>/dev/null || true
     fi
   done
   [ -n "$main_window" ] && break
   sleep 0.2
 done
 [ -n "$main_window" ] || die "the window did not appear within 30 s"
-xdotool windowsize --sync "$main_window" 1117 830
-xdotool windowmove --sync "$main_window" 0 0
+xdo windowsize "$main_window" 1117 830
+xdo windowmove "$main_window" 0 0
 sleep 0.5
 shot 01-start
 
@@ -246,8 +265,8 @@ shot 01-start
 # in the open list whatever the list's order; Return takes it.
 click 78 122
 sleep 0.5
-xdotool type --delay 50 piec02
-xdotool key Return
+xdo type --delay 50 piec02
+xdo key Return
 sleep 1.5
 shot 02-oven-chosen
 
@@ -277,9 +296,9 @@ for _ in 1 2 3; do
   sleep 0.3
 done
 shot 08-zoom-plus
-xdotool mousemove --sync 500 400
+xdo mousemove 500 400
 for _ in 1 2 3; do
-  xdotool click 4
+  xdo click 4
   sleep 0.3
 done
 shot 09-zoom-wheel
@@ -288,13 +307,13 @@ click 1030 787
 sleep 0.5
 
 # Window sizes other than the start size.
-xdotool windowsize --sync "$main_window" 1000 700
+xdo windowsize "$main_window" 1000 700
 sleep 1
 shot 10-resized-1000x700
-xdotool windowsize --sync "$main_window" 1400 880
+xdo windowsize "$main_window" 1400 880
 sleep 1
 shot 11-resized-1400x880
-xdotool windowsize --sync "$main_window" 1117 830
+xdo windowsize "$main_window" 1117 830
 sleep 1
 
 # --- live monitoring -----------------------------------------------------------------------------
@@ -306,7 +325,7 @@ sleep 0.5
 shot 12-cure-index-settings
 # Its OK button closes it; Esc as well, for a panel that has moved.
 click 488 306
-xdotool key Escape
+xdo key Escape
 sleep 0.3
 
 # The gear button opens the connection settings; the port is free text and the dialog has it
@@ -319,11 +338,11 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ -n "$dialog" ] || die "the connection settings dialog did not open"
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 20 "$port"
+xdo windowfocus --sync "$dialog"
+xdo key ctrl+a
+xdo type --delay 20 "$port"
 shot 13-connection-settings
-xdotool windowfocus --sync "$dialog" key Return
+xdo windowfocus --sync "$dialog" key Return
 sleep 0.5
 if xdotool search --onlyvisible --name "Modbus Connection Settings" >/dev/null 2>&1; then
   die "the connection settings dialog did not close on Return"
