@@ -265,43 +265,44 @@ shot 01-start
 # in the open list whatever the list's order; Return takes it.
 click 78 122
 sleep 0.5
+shot 02-oven-drop-down
 xdo type --delay 50 piec02
 xdo key Return
 sleep 1.5
-shot 02-oven-chosen
+shot 03-oven-chosen
 
 # The first cycle of the list (ListBox1).
 click 100 240
 sleep 1.5
-shot 03-cycle-loaded
+shot 04-cycle-loaded
 
 # The statistics pages of the top tab row.
 click 120 13
-shot 04-tab-parametry-wejsciowe
+shot 05-tab-parametry-wejsciowe
 click 270 13
-shot 05-tab-dynamika-i-spalanie
+shot 06-tab-dynamika-i-spalanie
 click 393 13
-shot 06-tab-temperatura
+shot 07-tab-temperatura
 click 22 13
 
 # "Zaznacz wsz." ticks every filter: the full picture of the cycle.
 click 897 695
 sleep 1
-shot 07-all-filters
-readme_shot="$out_dir/07-all-filters.png"
+shot 08-all-filters
+readme_shot="$out_dir/08-all-filters.png"
 
 # Zoom: "+" three times, then the mouse wheel over the chart (button 4 is the wheel up).
 for _ in 1 2 3; do
   click 948 787
   sleep 0.3
 done
-shot 08-zoom-plus
+shot 09-zoom-plus
 xdo mousemove 500 400
 for _ in 1 2 3; do
   xdo click 4
   sleep 0.3
 done
-shot 09-zoom-wheel
+shot 10-zoom-wheel
 # "X" back to the whole cycle before resizing.
 click 1030 787
 sleep 0.5
@@ -309,10 +310,10 @@ sleep 0.5
 # Window sizes other than the start size.
 xdo windowsize "$main_window" 1000 700
 sleep 1
-shot 10-resized-1000x700
+shot 11-resized-1000x700
 xdo windowsize "$main_window" 1400 880
 sleep 1
-shot 11-resized-1400x880
+shot 12-resized-1400x880
 xdo windowsize "$main_window" 1117 830
 sleep 1
 
@@ -322,7 +323,7 @@ sleep 1
 click 565 13
 click 305 65
 sleep 0.5
-shot 12-cure-index-settings
+shot 13-cure-index-settings
 # Its OK button closes it; Esc as well, for a panel that has moved.
 click 488 306
 xdo key Escape
@@ -341,7 +342,7 @@ done
 xdo windowfocus --sync "$dialog"
 xdo key ctrl+a
 xdo type --delay 20 "$port"
-shot 13-connection-settings
+shot 14-connection-settings
 xdo windowfocus --sync "$dialog" key Return
 sleep 0.5
 if xdotool search --onlyvisible --name "Modbus Connection Settings" >/dev/null 2>&1; then
@@ -351,13 +352,13 @@ fi
 # "Connect": the live view; a few readings come in once a second.
 click 48 65
 sleep 5
-shot 14-live
+shot 15-live
 
 # The chamber page "Piec" of the live view (the channel list is narrower there than the cycle list,
 # so the page tabs sit further left than in the archive view).
 click 377 125
 sleep 1.5
-shot 15-live-chamber-piec
+shot 16-live-chamber-piec
 
 # --- results -------------------------------------------------------------------------------------
 
