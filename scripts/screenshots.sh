@@ -334,7 +334,7 @@ sleep 0.3
 click 134 65
 dialog=""
 for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --name "Modbus Connection Settings" 2>/dev/null | head -1 || true)
+  dialog=$(xdotool search --onlyvisible --name "Modbus" 2>/dev/null | head -1 || true)
   [ -n "$dialog" ] && break
   sleep 0.1
 done
@@ -345,7 +345,7 @@ xdo type --delay 20 "$port"
 shot 14-connection-settings
 xdo windowfocus --sync "$dialog" key Return
 sleep 0.5
-if xdotool search --onlyvisible --name "Modbus Connection Settings" >/dev/null 2>&1; then
+if xdotool search --onlyvisible --name "Modbus" >/dev/null 2>&1; then
   die "the connection settings dialog did not close on Return"
 fi
 

@@ -50,6 +50,7 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
     // Pseudo-terminals are not listed by the system, so the port is free text as well as a list.
     port_ = new QComboBox(this);
     port_->setEditable(true);
+    port_->setMinimumContentsLength(24); // a pty path or a by-id name must show whole
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         port_->addItem(info.systemLocation());
     port_->setCurrentText(s.port);
