@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both presets and runs every test of both under CTest.
+# Installs what is missing, builds both presets and runs every test of both under CTest, then
+# builds the fuzz targets (only those) and runs each over its corpus as a regression.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,4 +16,8 @@ for preset in default asan; do
   echo "=== $preset: test"
   ctest --preset "$preset" || status=1
 done
+echo "=== fuzz: build the fuzz targets, run each over its corpus"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz || status=1
 exit $status

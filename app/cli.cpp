@@ -119,7 +119,8 @@ int runNormalise(const Invocation& inv, zunel::FixedPlatform& platform) {
 }
 
 // What a freshly started window holds before anything is clicked: the language of the settings
-// file, the filter list with every item hidden. Start-up messages are recorded like any other.
+// file; the chart and the filters take the start state when a cycle is loaded (loadCycle).
+// Start-up messages are recorded like any other.
 struct Session {
     zunel::SettingsFile settings;
     zunel::LanguageTable language;
@@ -137,13 +138,11 @@ void startSession(Session& s, zunel::FixedPlatform& platform) {
             platform.showMessage(zunel::LanguageTable::emptyFileText());
             break;
         case zunel::LanguageTable::LoadResult::Loaded:
-            s.filters.applyLanguage(s.language, false);
             break;
         case zunel::LanguageTable::LoadResult::Missing:
             break;
         }
     }
-    s.filters.hideAll();
 }
 
 QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
@@ -188,6 +187,7 @@ struct LoadedCycle {
 
 void loadCycle(const QString& file, bool raw, bool absolute, Session& session, LoadedCycle& cycle,
                zunel::FixedPlatform& platform) {
+    zunel::chartview::applyStartState(cycle.chart, session.filters, session.language);
     zunel::cycle::CycleLoader loader(cycle.chart, cycle.panel, cycle.values, session.language,
                                      [&platform](const QString& m) { platform.showMessage(m); });
 
@@ -341,6 +341,8 @@ int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
     } catch (const Error& e) {
         error = e.text();
     }
+    for (const QString& m : listing.messages)
+        platform.showMessage(m);
     QJsonArray entries, timeline;
     for (const auto& e : listing.entries)
         entries.append(QJsonObject{{QStringLiteral("caption"), e.caption},
@@ -383,15 +385,22 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
         zunel::archive::importDrive(root, platform.programFolder(), platform.decimalSeparator());
     QJsonArray files;
     for (const auto& f : result.files)
-        files.append(QJsonObject{{QStringLiteral("file"), f.file},
-                                 {QStringLiteral("oven"), f.oven},
-                                 {QStringLiteral("archived"), f.archived},
-                                 {QStringLiteral("backedUp"), f.backedUp},
-                                 {QStringLiteral("message"), f.message}});
+        files.append(
+            QJsonObject{{QStringLiteral("file"), f.file},
+                        {QStringLiteral("oven"), f.oven},
+                        {QStringLiteral("archived"), f.archived},
+                        {QStringLiteral("backedUp"), f.backedUp},
+                        {QStringLiteral("message"), f.message},
+                        {QStringLiteral("leftOnDrive"),
+                         f.leftReason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(f.leftReason)}});
+    QJsonArray left;
+    for (const auto& l : result.leftOnDrive())
+        left.append(QJsonObject{{QStringLiteral("file"), l.file}, {QStringLiteral("reason"), l.reason}});
     for (const QString& m : result.messages())
         platform.showMessage(m);
     if (!result.error.isEmpty()) platform.showError(result.error);
     const QJsonObject out{{QStringLiteral("files"), files},
+                          {QStringLiteral("leftOnDrive"), left},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
                           {QStringLiteral("error"),
                            result.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.error)}};
@@ -518,6 +527,14 @@ int main(int argc, char** argv) {
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);
         zunel::num::setDecimalSeparator(platform.decimalSeparator());
+        // Every command speaks the language of the program folder, also those that read no
+        // language file (normalise); a settings file that cannot be read is the session's to report.
+        try {
+            zunel::SettingsFile settings;
+            settings.setPath(platform.programFolder() + QStringLiteral("Data.dat"));
+            if (settings.load()) zunel::texts::setLanguage(settings.languageCode());
+        } catch (const Error&) {
+        }
         const auto it = commands.find(inv.command);
         if (it == commands.end())
             usage(inv.command.isEmpty() ? QStringLiteral("usage: zunel-cli [global options] COMMAND ...")

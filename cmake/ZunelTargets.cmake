@@ -8,6 +8,12 @@ function(zunel_target_defaults target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(ZUNEL_FUZZ)
+    # Coverage for the fuzzer in every library; the fuzz targets add libFuzzer's own main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # zunel_library(name SOURCES ... LIBS ...): one static library per subsystem folder.

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ clang ccache pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
   qt6-base-dev libgl-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   qt6-serialbus-dev qt6-serialport-dev qt6-translations-l10n

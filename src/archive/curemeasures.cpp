@@ -10,6 +10,7 @@
 #include "shell/textfile.h"
 
 #include <QFileInfo>
+#include <climits>
 #include <deque>
 
 namespace zunel::archive {
@@ -52,8 +53,12 @@ template <class Visit> void walkLines(LineReader& reader, Visit&& visit) {
 
 } // namespace
 
+// The fields the measures read: up to the date (53..55); the rest of a row is not kept.
+constexpr int kMeasureFields = f::Day + 1;
+
 int secondsAtTemperature(const QString& path, int temperature) {
     LineReader reader(path);
+    reader.keepFields(kMeasureFields);
     int result = 0;
     FieldView row;
     walkLines(reader, [&](const QString& line) {
@@ -61,13 +66,15 @@ int secondsAtTemperature(const QString& path, int temperature) {
         row.split(line);
         const int start = clockSeconds(row);
         const double chamber = num::toDouble(row.at(f::WorkingChamber));
-        if (!(chamber >= temperature - 5 && chamber > 0)) return false;
-        const std::optional<QString> lastText = lastLine(reader.file());
+        if (!(chamber >= static_cast<double>(temperature) - 5 && chamber > 0)) return false;
+        const std::optional<QString> lastText = reader.lastLine();
         const FieldView last(lastText.value_or(QString()));
         const int end = clockSeconds(last);
         const std::optional<QDate> from = rowDate(row), to = rowDate(last);
         if (from && to) {
-            result = static_cast<int>(std::llabs(from->daysTo(*to) * 86400LL + end - start));
+            // Rows years apart would not fit; no rating needs more than the whole span anyway.
+            result = static_cast<int>(
+                std::min<qint64>(std::llabs(from->daysTo(*to) * 86400LL + end - start), INT_MAX));
         } else {
             // Without dates on both rows: clock times, and an end before the start means midnight passed.
             result = end >= start ? end - start : end + 86400 - start;
@@ -79,11 +86,17 @@ int secondsAtTemperature(const QString& path, int temperature) {
 
 int programmedSeconds(const QString& path) {
     LineReader reader(path);
+    reader.keepFields(kMeasureFields);
     int result = 0;
     walkLines(reader, [&](const QString& line) {
         if (!cycle::isDataRowLine(line)) return false;
         const FieldView row(line);
-        result = num::toInt(row.at(f::CuringMinutes)) * 60 + num::toInt(row.at(f::CuringSeconds));
+        const qint64 seconds =
+            qint64{num::toInt(row.at(f::CuringMinutes))} * 60 + num::toInt(row.at(f::CuringSeconds));
+        if (seconds < INT_MIN || seconds > INT_MAX)
+            throw Error(QStringLiteral("'%1:%2' is not a valid curing time")
+                            .arg(row.at(f::CuringMinutes).toString(), row.at(f::CuringSeconds).toString()));
+        result = static_cast<int>(seconds);
         return true;
     });
     return result;

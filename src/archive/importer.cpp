@@ -4,6 +4,7 @@
 #include "archive/ovenid.h"
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
 #include "shell/error.h"
 #include "shell/textfile.h"
 
@@ -29,9 +30,8 @@ bool taken(const QString& path) {
 }
 
 QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QFile file;
+    text::openRegularFile(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
@@ -42,11 +42,30 @@ void makeFolder(const QString& path) {
     if (!QDir().mkpath(path)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(path));
 }
 
-// The first data row's oven, or nothing when the file has no data row.
+// The first data row's oven, or nothing when the file has no data row. Only the fields up to the
+// identification are copied out of the row, however long it is.
 std::optional<QString> ovenOf(const QStringList& lines) {
-    for (const QString& line : lines)
-        if (cycle::isDataRowLine(line)) return decodeOvenIdentifier(cycle::splitFields(line));
+    constexpr int kNeeded = cycle::fields::LastIdentification + 1;
+    for (const QString& line : lines) {
+        if (!cycle::isDataRowLine(line)) continue;
+        const cycle::FieldView row(line);
+        QStringList fields;
+        for (qsizetype i = 0; i < std::min<qsizetype>(row.size(), kNeeded); ++i)
+            fields.append(row.at(i).toString());
+        return decodeOvenIdentifier(fields);
+    }
     return std::nullopt;
+}
+
+// Text files hold no NUL and hardly any other control bytes; a two-byte text file has a
+// byte-order mark (and NULs in every other byte).
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return false;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' && b != '\f' && b != 0x1A) return true;
+    }
+    return false;
 }
 
 class DriveImport {
@@ -60,11 +79,22 @@ public:
     // Handles one file of the drive root; entry tells how far it got when this throws.
     void importFile(ImportedFile& entry) {
         const QString source = drive_.filePath(entry.file);
-        const QByteArray original = readBytes(source);
-        const QStringList lines =
-            cycle::convertRawLines(text::splitLines(text::decode(original)), separator_);
+        QByteArray original = readBytes(source);
+        // Not a cycle: left on the drive as it is, with the reason for the import's summary.
+        if (original.isEmpty()) {
+            entry.leftReason = emptyFileReason();
+            return;
+        }
+        if (looksBinary(original)) {
+            entry.leftReason = binaryFileReason();
+            return;
+        }
+        const QStringList lines = cycle::convertRawLines(text::bytesToLines(original), separator_);
         const std::optional<QString> oven = ovenOf(lines);
-        if (!oven) return; // not a cycle: left on the drive as it is
+        if (!oven) {
+            entry.leftReason = notCycleFileReason();
+            return;
+        }
         entry.oven = *oven;
 
         // Back up first: from here on the original bytes are on the drive, in the root or in Backup.
@@ -79,7 +109,9 @@ public:
         } else {
             // An earlier backup of the same name is never replaced; the file waits in the root.
             entry.message = QString(backupTakenText_).replace(QLatin1String("%1"), entry.file);
+            entry.leftReason = backupTakenReason();
         }
+        original = QByteArray(); // only the converted lines are needed from here on
 
         try {
             const QString ovenFolder = QDir(data_).filePath(entry.oven);
@@ -132,6 +164,29 @@ QStringList ImportResult::messages() const {
     return out;
 }
 
+QVector<LeftFile> ImportResult::leftOnDrive() const {
+    QVector<LeftFile> out;
+    for (const ImportedFile& f : files)
+        if (!f.leftReason.isEmpty()) out.append({f.file, f.leftReason});
+    return out;
+}
+
+QString emptyFileReason() {
+    return texts::tr("the file is empty");
+}
+
+QString binaryFileReason() {
+    return texts::tr("the file is binary, not text");
+}
+
+QString notCycleFileReason() {
+    return texts::tr("not a cycle file: no line is a data row");
+}
+
+QString backupTakenReason() {
+    return texts::tr("Backup already holds a file of this name");
+}
+
 QString defaultBackupTakenText() {
     return texts::tr("Backup already holds %1; the file stays on the drive.");
 }
@@ -143,7 +198,7 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
     const QStringList names = listCycleFiles(driveRoot);
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        result.files.append(ImportedFile{names.at(i), {}, false, false, {}});
+        result.files.append(ImportedFile{names.at(i), {}, false, false, {}, {}});
         try {
             import.importFile(result.files.last());
         } catch (const Error& e) {
@@ -167,8 +222,8 @@ QString importSummary(const ImportResult& result) {
         if (f.backedUp) continue;
         // Whatever is not in Backup is still in the drive's root; say why for each.
         const bool failedHere = !result.error.isEmpty() && i == result.files.size() - 1;
-        QString why = failedHere ? result.error : f.message;
-        if (why.isEmpty() && f.oven.isEmpty()) why = texts::tr("not a cycle file: it has no data row");
+        QString why = failedHere ? result.error : !f.leftReason.isEmpty() ? f.leftReason : f.message;
+        if (why.isEmpty() && f.oven.isEmpty()) why = notCycleFileReason();
         left.append(QStringLiteral("- ") + f.file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     QString text = texts::tr("%1 of %2 files archived.").arg(archived).arg(result.files.size());

@@ -40,6 +40,13 @@ struct ImportedFile {
     bool archived = false; // written to Data/<oven>/ by this import
     bool backedUp = false; // moved to the drive's Backup folder by this import
     QString message;       // a text the window shows, empty when there is nothing to say
+    QString leftReason;    // why the file is still in the drive root, in words; empty when it left
+};
+
+// A file the import left in the drive root, and why.
+struct LeftFile {
+    QString file;
+    QString reason;
 };
 
 struct ImportResult {
@@ -48,6 +55,10 @@ struct ImportResult {
 
     // The per-file messages, in order.
     QStringList messages() const;
+    // Every file still in the drive root after the import, with the reason, in order: files
+    // that are empty, binary or no cycle files, and those whose backup name was taken. Files
+    // after the one the import stopped at are not listed (they were not looked at).
+    QVector<LeftFile> leftOnDrive() const;
 };
 
 // Called after each file: index of that file (from 0) and the number of files.
@@ -55,6 +66,12 @@ using ImportProgress = std::function<void(int index, int count)>;
 
 // Shown when Backup already holds a file of the same name; "%1" is the file name.
 QString defaultBackupTakenText();
+
+// Why a file stays on the drive unread: it is empty, binary (not text) or holds no data row.
+QString emptyFileReason();
+QString binaryFileReason();
+QString notCycleFileReason();
+QString backupTakenReason();
 
 // Imports every "*.csv" of driveRoot (name order, case ignored) into programFolder's Data folder.
 // For each file: convert it (normalise with decimalSeparator, lower case); without a data row it

@@ -5,74 +5,172 @@
 #include "shell/error.h"
 #include "shell/textfile.h"
 
+#include <cstring>
+
 namespace zunel::archive {
 
-LineReader::LineReader(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::ReadOnly))
-        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file_.errorString()));
+namespace {
+constexpr qint64 kChunk = 64 * 1024;
+
+bool isBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+} // namespace
+
+LineReader::LineReader(const QString& path) {
+    text::openRegularFile(file_, path);
+}
+
+bool LineReader::fillBuffer() {
+    buffer_ = file_.read(kChunk);
+    at_ = 0;
+    return !buffer_.isEmpty();
+}
+
+int LineReader::peekByte(qsizetype ahead) {
+    if (at_ + ahead >= buffer_.size()) {
+        // Keep what is left of the buffer and read on behind it.
+        buffer_ = buffer_.mid(at_) + file_.read(kChunk);
+        at_ = 0;
+        if (ahead >= buffer_.size()) return -1;
+    }
+    return static_cast<unsigned char>(buffer_.at(at_ + ahead));
+}
+
+void LineReader::startOfFile() {
+    if (started_) return;
+    started_ = true;
+    file_.seek(0);
+    fillBuffer();
+    if (buffer_.startsWith("\xFF\xFE") || buffer_.startsWith("\xFE\xFF")) {
+        // Two-byte text cannot be cut into lines as bytes; take the whole file then.
+        file_.seek(0);
+        wideLines_ = text::splitLines(text::decode(file_.readAll()));
+        wide_ = true;
+        buffer_.clear();
+        return;
+    }
+    if (buffer_.startsWith("\xEF\xBB\xBF")) at_ = 3;
+}
+
+void LineReader::readLineBytes(QByteArray* keep) {
+    qsizetype separators = 0;
+    bool keeping = keep != nullptr;
+    for (;;) {
+        if (at_ >= buffer_.size() && !fillBuffer()) return; // the end of the file ends the line
+        const char* d = buffer_.constData();
+        const qsizetype n = buffer_.size();
+        qsizetype end = at_;
+        while (end < n && !isBreak(d[end]))
+            ++end;
+        if (keeping) {
+            qsizetype cut = end;
+            if (keepFields_ > 0) {
+                // Stop before the separator that would start field keepFields_.
+                for (qsizetype i = at_; i < end; ++i) {
+                    if (d[i] == ';' && ++separators == keepFields_) {
+                        cut = i;
+                        keeping = false;
+                        break;
+                    }
+                }
+            }
+            keep->append(d + at_, cut - at_);
+        }
+        at_ = end;
+        if (end < n) {
+            const char c = d[end];
+            ++at_;
+            if (c == '\r' && peekByte() == '\n') ++at_;
+            return;
+        }
+    }
 }
 
 std::optional<QString> LineReader::next() {
-    if (wideAt_ >= 0)
-        return wideAt_ < wide_.size() ? std::optional<QString>(wide_.at(wideAt_++)) : std::nullopt;
-    if (file_.atEnd()) return std::nullopt;
-    QByteArray bytes = file_.readLine();
-    if (first_) {
-        first_ = false;
-        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-            // Two-byte text cannot be cut into lines as bytes; take the whole file then.
-            file_.seek(0);
-            wide_ = text::splitLines(text::decode(file_.readAll()));
-            wideAt_ = 0;
-            return next();
+    startOfFile();
+    if (wide_) {
+        if (wideAt_ >= wideLines_.size()) return std::nullopt;
+        return wideLines_.at(wideAt_++);
+    }
+    if (peekByte() < 0) return std::nullopt;
+    QByteArray line;
+    readLineBytes(&line);
+    return text::decode(line);
+}
+
+std::optional<QString> LineReader::nextDataRow() {
+    startOfFile();
+    if (wide_) {
+        while (wideAt_ < wideLines_.size()) {
+            const QString& line = wideLines_.at(wideAt_++);
+            if (cycle::isDataRowLine(line)) return line;
         }
-        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        return std::nullopt;
     }
-    // A lone CR also ends a line in a line list.
-    const qsizetype cr = bytes.indexOf('\r');
-    if (cr >= 0 && cr + 1 < bytes.size() && bytes[cr + 1] != '\n') {
-        file_.seek(file_.pos() - (bytes.size() - cr - 1));
-        bytes.truncate(cr + 1);
+    for (;;) {
+        const int first = peekByte();
+        if (first < 0) return std::nullopt;
+        // A data row starts with its heating type, alone or before a separator; the first two
+        // bytes decide, so other lines are passed over without keeping a byte of them.
+        bool dataRow = false;
+        if (first >= '0' && first <= '3') {
+            const int second = peekByte(1);
+            dataRow = second < 0 || second == ';' || isBreak(static_cast<char>(second));
+        }
+        if (!dataRow) {
+            readLineBytes(nullptr);
+            continue;
+        }
+        QByteArray line;
+        readLineBytes(&line);
+        return text::decode(line);
     }
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    return text::decode(bytes);
+}
+
+std::optional<QString> LineReader::lastLine() {
+    startOfFile();
+    if (wide_) return wideLines_.isEmpty() ? std::nullopt : std::optional<QString>(wideLines_.last());
+    const qint64 size = file_.size();
+    if (size == 0) return std::nullopt;
+    // One final line break ends the last line.
+    qint64 end = size;
+    file_.seek(std::max<qint64>(0, size - 2));
+    const QByteArray tail = file_.read(2);
+    if (tail.endsWith("\r\n"))
+        end -= 2;
+    else if (tail.endsWith('\n') || tail.endsWith('\r'))
+        end -= 1;
+    if (end == 0) return std::nullopt;
+    // Back from there to the line break before the last line, a chunk at a time.
+    qint64 start = 0;
+    for (qint64 to = end; to > 0;) {
+        const qint64 from = std::max<qint64>(0, to - kChunk);
+        file_.seek(from);
+        const QByteArray chunk = file_.read(to - from);
+        qsizetype i = chunk.size();
+        while (i > 0 && !isBreak(chunk.at(i - 1)))
+            --i;
+        if (i > 0) {
+            start = from + i;
+            break;
+        }
+        to = from;
+    }
+    file_.seek(start);
+    buffer_.clear();
+    at_ = 0;
+    if (start == 0) {
+        fillBuffer();
+        if (buffer_.startsWith("\xEF\xBB\xBF")) at_ = 3;
+    }
+    QByteArray line;
+    readLineBytes(&line);
+    return text::decode(line);
 }
 
 std::optional<QString> firstDataRow(LineReader& reader) {
-    while (const std::optional<QString> line = reader.next())
-        if (cycle::isDataRowLine(*line)) return line;
-    return std::nullopt;
-}
-
-std::optional<QString> lastLine(QFile& file) {
-    const qint64 size = file.size();
-    if (size == 0) return std::nullopt;
-    for (qint64 chunk = 1024;; chunk *= 4) {
-        const qint64 from = std::max<qint64>(0, size - chunk);
-        file.seek(from);
-        QByteArray tail = file.read(size - from);
-        // One final line break ends the last line; a second one means an empty last line.
-        if (tail.endsWith("\r\n"))
-            tail.chop(2);
-        else if (tail.endsWith('\n') || tail.endsWith('\r'))
-            tail.chop(1);
-        if (tail.startsWith("\xFF\xFE") || tail.startsWith("\xFE\xFF")) {
-            const QStringList lines = text::splitLines(text::decode(tail));
-            return lines.isEmpty() ? std::nullopt : std::optional<QString>(lines.last());
-        }
-        qsizetype cut = tail.size();
-        while (cut > 0 && tail[cut - 1] != '\n' && tail[cut - 1] != '\r')
-            --cut;
-        // A line break inside the chunk marks where the last line starts; without one the
-        // whole file must have been read for the line to be complete.
-        if (cut > 0 || from == 0) {
-            QByteArray line = tail.mid(cut);
-            if (cut == 0 && line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
-            if (line.isEmpty() && cut == 0 && tail.isEmpty()) return std::nullopt;
-            return text::decode(line);
-        }
-    }
+    return reader.nextDataRow();
 }
 
 } // namespace zunel::archive

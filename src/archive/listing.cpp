@@ -1,11 +1,13 @@
 #include "archive/listing.h"
 
 #include "archive/curemeasures.h"
+#include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 
 #include <QDir>
+#include <climits>
 #include <cmath>
 
 namespace zunel::archive {
@@ -48,7 +50,12 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
         double consumption = 0;
         if (s.consumption && num::tryToDouble(*s.consumption, num::decimalSeparator(), consumption))
             out.consumption += consumption;
-        e.progress = rating ? rating(s) : 0;
+        try {
+            e.progress = rating ? rating(s) : 0;
+        } catch (const Error& error) {
+            e.progress = 0;
+            out.messages.append(L(17) + u' ' + s.fileName + QStringLiteral(": ") + error.text());
+        }
         out.entries.append(e);
     }
     out.footer = num::formatInt(out.entries.size()) + u' ' + L(9);
@@ -62,8 +69,12 @@ int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeas
     if (!summary.setTemperature ||
         !num::tryToDouble(*summary.setTemperature, num::decimalSeparator(), setTemperature))
         return 0;
+    // Rounded down to whole degrees; a set point beyond any whole number is no temperature.
+    const double degrees = std::floor(setTemperature);
+    if (!(degrees >= INT_MIN / 2 && degrees <= INT_MAX / 2))
+        throw Error(QStringLiteral("'%1' is not a valid set temperature").arg(*summary.setTemperature));
     const QString path = QDir(ovenFolder).filePath(summary.fileName);
-    const int atTemperature = cache.secondsAtTemperature(path, static_cast<int>(std::floor(setTemperature)));
+    const int atTemperature = cache.secondsAtTemperature(path, static_cast<int>(degrees));
     if (atTemperature <= 0) return 0;
     const int programmed = cache.programmedSeconds(path);
     if (programmed <= 0) return 0;

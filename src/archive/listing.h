@@ -38,10 +38,13 @@ struct CycleListing {
     double consumption = 0;
     QString consumptionText; // the total in the general number format
     QString dateButton;
+    QStringList messages; // one per cycle that could not be rated, naming its file and why
 };
 
 // Lists the cycles that started from `from` to `to` (both included). `rating` gives the rating
-// bar of an entry's file name (0..100).
+// bar of an entry's file name (0..100). A cycle whose rating fails (an odd last line, a field
+// that is no number) is listed all the same with an empty bar, and a message names its file:
+// one odd file must not take the list of the good ones down with it.
 CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating);

@@ -40,8 +40,10 @@ QStringList listOvens(const QString& dataFolder) {
     QStringList ovens;
     for (const QString& name : sortedEntries(dataFolder, QDir::Dirs | QDir::Hidden | QDir::System)) {
         const QFileInfo info(QDir(dataFolder).filePath(name));
-        // Only plain folders: hidden, read-only or linked ones are not ovens.
-        if (info.isSymLink() || info.isHidden() || !info.isWritable()) continue;
+        // Only plain folders: hidden, read-only or linked ones are not ovens. Read-only is the
+        // folder's own mode, not what the current user may do: root may write anywhere.
+        const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
+        if (info.isSymLink() || info.isHidden() || readOnly || !info.isWritable()) continue;
         ovens.append(name);
     }
     return ovens;
@@ -58,26 +60,28 @@ QString cycleNumber(const QString& fileName) {
     return n;
 }
 
-CycleSummary summariseCycle(const QString& path, const QDate& today, QString* message) {
-    CycleSummary s;
-    s.fileName = QFileInfo(path).fileName();
-    s.number = cycleNumber(s.fileName);
-    std::optional<LineReader> reader;
-    try {
-        reader.emplace(path);
-    } catch (const Error&) {
-        if (message) *message = s.fileName;
-        return s;
-    }
-    const std::optional<QString> head = firstDataRow(*reader);
+namespace {
+
+// The fields a summary reads: up to the date (53..55) of the first data row, clock time and
+// consumption (3..6) of the last line. Nothing after them is kept, however long the line.
+constexpr int kSummaryFields = f::Day + 1;
+
+void summariseFrom(LineReader& reader, CycleSummary& s, const QDate& today, QString* message) {
+    reader.keepFields(kSummaryFields);
+    const std::optional<QString> head = firstDataRow(reader);
     if (!head) {
         if (message) *message = s.fileName;
-        return s;
+        return;
     }
     const FieldView first(*head);
-    s.startTime = first.at(f::Hour).toString() + u':' +
-                  (first.size() > f::Minute ? first.at(f::Minute).toString() : QString());
-    if (first.size() > f::SetPoint) s.setTemperature = first.at(f::SetPoint).toString();
+    // A first row too short to carry the clock time, the set point and the date is no cycle
+    // the list can show; it is named like a file without data rows.
+    if (first.size() < kSummaryFields) {
+        if (message) *message = s.fileName;
+        return;
+    }
+    s.startTime = first.at(f::Hour).toString() + u':' + first.at(f::Minute).toString();
+    s.setTemperature = first.at(f::SetPoint).toString();
     const std::optional<QDate> date = rowDate(first);
     if (date) {
         s.startDate = *date;
@@ -88,7 +92,7 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
         if (message) *message = s.fileName;
     }
 
-    const std::optional<QString> tail = lastLine(reader->file());
+    const std::optional<QString> tail = reader.lastLine();
     if (tail && cycle::isDataRowLine(*tail)) {
         const FieldView last(*tail);
         if (last.size() > f::Consumption) {
@@ -103,6 +107,26 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
             endDate ? *endDate : (s.start ? QDate(s.start->year, s.start->month, s.start->day) : QDate());
         if (h && m && day.isValid() && s.start)
             s.end = CycleRecord{day.year(), day.month(), day.day(), *h, *m};
+    }
+}
+
+} // namespace
+
+CycleSummary summariseCycle(const QString& path, const QDate& today, QString* message) {
+    CycleSummary s;
+    s.fileName = QFileInfo(path).fileName();
+    s.number = cycleNumber(s.fileName);
+    try {
+        LineReader reader(path);
+        summariseFrom(reader, s, today, message);
+    } catch (const Error&) {
+        // A file that cannot be read is named and left with an empty summary, like one without
+        // data rows: the other files of the oven are summarised as usual.
+        CycleSummary empty;
+        empty.fileName = s.fileName;
+        empty.number = s.number;
+        s = empty;
+        if (message) *message = s.fileName;
     }
     return s;
 }

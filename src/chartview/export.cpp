@@ -228,7 +228,7 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
     if (QFileInfo(imageFolder).isDir())
         result.messages.append(texts::tr("Directory exists"));
     else if (!QDir(folder.isEmpty() ? QStringLiteral(".") : folder).mkdir(QStringLiteral("Data")))
-        result.messages.append(QStringLiteral("Error creating directory ") + shown(imageFolder));
+        result.messages.append(texts::tr("Error creating directory ") + shown(imageFolder));
 
     for (const QString& image :
          {QStringLiteral("image001.jpg"), QStringLiteral("image002.jpg"), QStringLiteral("image003.jpg")}) {
@@ -248,7 +248,7 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
         if (copied)
             result.written.append(imageFolder + image);
         else
-            result.messages.append(QStringLiteral("Error copying file ") + image);
+            result.messages.append(texts::tr("Error copying file ") + image);
     }
     result.messages.append(QStringLiteral("Zapisano protokol do pliku ") + shown(protocol));
     return result;

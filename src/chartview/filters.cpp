@@ -134,4 +134,14 @@ bool SeriesFilters::valueLabelShown(int label) const {
     return items_[channelItems().at(label)].checked;
 }
 
+void applyStartState(cycle::ChartModel& chart, SeriesFilters& filters, const LanguageTable& language) {
+    if (language.size() > 0) {
+        filters.applyLanguage(language, false);
+        chart.setLeftAxisTitle(language.line(7));
+        chart.setBottomAxisTitle(language.line(43));
+    }
+    filters.hideAll();
+    filters.refresh(chart, false, QString());
+}
+
 } // namespace zunel::chartview

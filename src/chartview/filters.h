@@ -60,4 +60,10 @@ private:
     std::array<FilterItem, kFilterItemCount> items_;
 };
 
+// The chart and the filter list as start-up leaves them, before any cycle is loaded: the
+// language's captions and axis titles (when a language is loaded), every filter item hidden and
+// so, after the refresh, every series hidden. The window builds its start from this, and the
+// companion starts every command from it, so both describe the same fresh window.
+void applyStartState(cycle::ChartModel& chart, SeriesFilters& filters, const LanguageTable& language);
+
 } // namespace zunel::chartview

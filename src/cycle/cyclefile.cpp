@@ -46,12 +46,13 @@ QString normaliseLine(const QString& line, QChar decimalSeparator) {
     return out;
 }
 
-QStringList convertRawLines(const QStringList& lines, QChar decimalSeparator) {
-    QStringList out;
-    out.reserve(lines.size());
-    for (const QString& line : lines)
-        out.append(normaliseLine(line, decimalSeparator).toLower());
-    return out;
+QStringList convertRawLines(QStringList lines, QChar decimalSeparator) {
+    for (QString& line : lines) {
+        line.replace(u',', u';');
+        line.replace(u'.', decimalSeparator);
+        line = std::move(line).toLower();
+    }
+    return lines;
 }
 
 namespace {

@@ -23,7 +23,8 @@ QString normaliseLine(const QString& line, QChar decimalSeparator);
 
 // What a file goes through when it is imported or opened from the file dialog: every line
 // normalised, then lower-cased (the import keeps its lines in a lower-case buffer).
-QStringList convertRawLines(const QStringList& lines, QChar decimalSeparator);
+// The lines are converted in place, so a caller that hands over its list pays for no copy.
+QStringList convertRawLines(QStringList lines, QChar decimalSeparator);
 
 // A data row's field 0 is exactly "0", "1", "2" or "3" (the heating type), compared as text.
 bool isDataRow(const QStringList& fields);

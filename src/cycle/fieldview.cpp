@@ -33,9 +33,17 @@ std::optional<int> wholeAt(const FieldView& row, qsizetype index) {
     return v;
 }
 
+int yearOf(QStringView field) {
+    const int v = num::toInt(field);
+    if (v < kMinYear - 2000 || v > kMaxYear - 2000)
+        throw Error(QStringLiteral("'%1' is not a valid year").arg(field.toString()));
+    return 2000 + v;
+}
+
 std::optional<QDate> rowDate(const FieldView& row) {
     const auto y = wholeAt(row, fields::Year), m = wholeAt(row, fields::Month), d = wholeAt(row, fields::Day);
     if (!y || !m || !d || *y == 0 || *m == 0 || *d == 0) return std::nullopt;
+    if (*y < kMinYear - 2000 || *y > kMaxYear - 2000) return std::nullopt;
     const QDate date(2000 + *y, *m, *d);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }

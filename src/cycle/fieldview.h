@@ -26,6 +26,14 @@ private:
 // Field index as a whole number, or nothing when the row is too short or the field no number.
 std::optional<int> wholeAt(const FieldView& row, qsizetype index);
 
+// Years a row's date may name: field 53 is the year within the century, so 2000 + the field;
+// anything far outside is no date (and would overflow the sum).
+inline constexpr int kMinYear = 1, kMaxYear = 9999;
+
+// 2000 + the year field. Throws Error naming the text when it is no whole number or the year
+// lies outside kMinYear..kMaxYear.
+int yearOf(QStringView field);
+
 // The date of a data row (fields 53, 54, 55), or nothing when a field holds "0", is no number or
 // the three make no date.
 std::optional<QDate> rowDate(const FieldView& row);

@@ -49,7 +49,7 @@ const QString kBurnerDutyLabels[4] = {QStringLiteral("Label11"), QStringLiteral(
 // Seconds from a fixed origin to the row's date and time; a date or time that does not exist is
 // an error like any bad field.
 qint64 rowSeconds(const FieldView& f) {
-    const int year = 2000 + num::toInt(f.at(fields::Year));
+    const int year = yearOf(f.at(fields::Year));
     const int month = num::toInt(f.at(fields::Month));
     const int day = num::toInt(f.at(fields::Day));
     const int hour = num::toInt(f.at(fields::Hour));
@@ -151,11 +151,22 @@ CycleLoader::CycleLoader(ChartModel& chart, StatisticsPanel& panel, LoadedValues
                          const LanguageTable& language, MessageSink message)
     : chart_(chart), panel_(panel), values_(values), language_(language), message_(std::move(message)) {}
 
+std::optional<QString> notCycleFileReason(const QStringList& lines) {
+    if (lines.size() < 2) return std::nullopt;
+    constexpr int kNeeded = fields::HasPowerRegulation + 1;
+    const FieldView row(lines.at(1));
+    if (row.size() >= kNeeded) return std::nullopt;
+    return texts::tr("This is not a cycle file: line 2 holds %1 fields, a cycle data row at least %2.")
+        .arg(row.size())
+        .arg(kNeeded);
+}
+
 bool CycleLoader::load(const QStringList& lines, bool absoluteTime) {
     if (lines.size() < 4) {
         message_(language_.line(17));
         return false;
     }
+    if (const std::optional<QString> reason = notCycleFileReason(lines)) throw Error(*reason);
     WczytajWykres(lines, absoluteTime);
     return true;
 }
@@ -378,8 +389,9 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
     if (diffCount > 0) {
         const double mean = diffSum / static_cast<double>(diffCount);
         panel_.setCaption(QStringLiteral("SrRoznicaGrzania"),
-                          L(18) + num::formatInt(static_cast<qint64>(std::floor(mean / 2))) +
-                              QStringLiteral("°C"));
+                          // The general format shows any size of figure; huge temperatures must
+                          // not overflow a cast to a whole number.
+                          L(18) + num::formatGeneral(std::floor(mean / 2)) + QStringLiteral("°C"));
         if (reachShown) {
             const qint64 held = std::llabs(lastElapsed - reachElapsed);
             panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"),
@@ -434,8 +446,7 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
 
     // The time axis is titled with the date of the last line the scan read.
     const FieldView last(lines.at(lastSplit));
-    chart_.setBottomAxisTitle(QStringLiteral("Czas ") +
-                              num::formatInt(2000 + num::toInt(last.at(fields::Year))) + u'-' +
+    chart_.setBottomAxisTitle(QStringLiteral("Czas ") + num::formatInt(yearOf(last.at(fields::Year))) + u'-' +
                               last.at(fields::Month).toString() + u'-' + last.at(fields::Day).toString());
 }
 

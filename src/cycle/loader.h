@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zunel {
 class LanguageTable;
@@ -59,6 +60,7 @@ public:
 
     // What a click on a cycle does with the lines it read: a file too short to hold a row the
     // loader reads (under four lines) gets language line 17 and no load. True when loaded.
+    // Lines that are no cycle file (notCycleFileReason) raise an Error with the reason.
     bool load(const QStringList& lines, bool absoluteTime);
 
 private:
@@ -68,6 +70,11 @@ private:
     const LanguageTable& language_;
     MessageSink message_;
 };
+
+// Why the lines are not a cycle file the loader can read, in words naming the line, or nothing.
+// Line 1 is the first the loader reads and must carry a data row's first 61 fields; a stray CSV
+// or a binary file fails here instead of at some field number deep inside the load.
+std::optional<QString> notCycleFileReason(const QStringList& lines);
 
 // Elapsed-time label of a row s seconds after the first: "00:00", "mm:ss" or "h:mm:ss".
 QString elapsedLabel(qint64 seconds);

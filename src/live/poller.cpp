@@ -324,20 +324,16 @@ bool ModbusPoller::requestTick(int startAddress) {
     return true;
 }
 
-void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
-    reply->deleteLater();
-    if (pending_ == reply) pending_.clear();
-    // A request the port closed under is dropped without a word.
-    if (reply->error() == QModbusDevice::ReplyAbortedError || !isOpen()) return;
-
+PollOutcome classifyReply(QModbusDevice::Error error, const QModbusDataUnit& result,
+                          const QByteArray& rawData, const QList<QModbusDevice::IntermediateError>& discarded,
+                          quint16 start) {
     PollOutcome outcome;
     outcome.startAddress = start;
-    switch (reply->error()) {
+    switch (error) {
     case QModbusDevice::NoError: {
-        const QModbusDataUnit unit = reply->result();
-        if (unit.valueCount() == kRegisterCount) {
+        if (result.valueCount() == kRegisterCount) {
             outcome.reply = ReplyKind::NormalReply;
-            outcome.registers = unit.values();
+            outcome.registers = result.values();
         } else {
             outcome.reply = ReplyKind::UnmatchedReply; // well formed, but not the 13 we asked for
         }
@@ -347,10 +343,9 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
         // The client raises this for an exception reply only; its one data byte is the code.
         // (Read from the data: the client stores the function code byte sign-extended, so the
         // inline isException()/exceptionCode() load an out-of-range enum value.)
-        const QByteArray data = reply->rawResult().data();
-        if (data.size() == 1) {
+        if (rawData.size() == 1) {
             outcome.reply = ReplyKind::ExceptionReply;
-            outcome.exceptionCode = static_cast<quint8>(data.at(0));
+            outcome.exceptionCode = static_cast<quint8>(rawData.at(0));
         } else {
             outcome.reply = ReplyKind::UnmatchedReply;
         }
@@ -359,7 +354,6 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
     case QModbusDevice::TimeoutError: {
         // Frames the client threw away while waiting tell a corrupted or foreign reply from
         // silence; the last one belongs to the last attempt.
-        const auto discarded = reply->intermediateErrors();
         if (discarded.isEmpty())
             outcome.reply = ReplyKind::None;
         else if (discarded.last() == QModbusDevice::ResponseCrcError)
@@ -376,7 +370,17 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
         outcome.reply = ReplyKind::None;
         break;
     }
-    Q_EMIT requestFinished(outcome);
+    return outcome;
+}
+
+void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
+    reply->deleteLater();
+    if (pending_ == reply) pending_.clear();
+    // A request the port closed under is dropped without a word.
+    if (reply->error() == QModbusDevice::ReplyAbortedError || !isOpen()) return;
+
+    Q_EMIT requestFinished(classifyReply(reply->error(), reply->result(), reply->rawResult().data(),
+                                         reply->intermediateErrors(), start));
 }
 
 void ModbusPoller::portLost() {

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QModbusDataUnit>
+#include <QModbusDevice>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -124,6 +126,13 @@ struct PollOutcome {
     // Registers 0..8 (T1..T9 in tenths of a degree) of a normal reply.
     std::array<quint16, kChannelCount> channels() const;
 };
+
+// What a finished reply means for the status bar and the chart, from what the client made of
+// the reply's bytes: its error, its data unit, the raw data of its response and the frames it
+// threw away while waiting. start is the address the request was sent for.
+PollOutcome classifyReply(QModbusDevice::Error error, const QModbusDataUnit& result,
+                          const QByteArray& rawData, const QList<QModbusDevice::IntermediateError>& discarded,
+                          quint16 start);
 
 // The status bar text of a failed request, e.g. "COM: Timed out (no reply)".
 QString statusText(const PollOutcome& outcome);

@@ -89,13 +89,36 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QStringList readLines(const QString& path) {
-    QFile file(path);
+void openRegularFile(QFile& file, const QString& path) {
+    const auto notRegular = [&path] {
+        return Error(texts::tr("Cannot open file \"%1\". It is not a regular file.").arg(path));
+    };
+#ifdef Q_OS_WIN
+    if (QFileInfo(path).isDir()) throw notRegular();
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+#else
+    // Opened without blocking, so that a FIFO cannot hold the open itself, and checked on the
+    // descriptor, so that what is read is what was checked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(
+            texts::tr("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw notRegular();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    }
+#endif
+}
+
+QStringList bytesToLines(const QByteArray& bytes) {
     if (!isAscii(bytes.constData(), bytes.size())) return splitLines(decode(bytes));
     // Plain ASCII, as cycle files are: cut the bytes into lines directly, one copy per line,
     // rather than building the whole text first and cutting that.
@@ -114,6 +137,15 @@ QStringList readLines(const QString& path) {
     }
     if (start < n) lines.append(QString::fromLatin1(data + start, n - start));
     return lines;
+}
+
+QStringList readLines(const QString& path) {
+    QFile file;
+    openRegularFile(file, path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return bytesToLines(bytes);
 }
 
 #ifndef Q_OS_WIN

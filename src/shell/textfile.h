@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,15 @@ QString decode(const QByteArray& bytes);
 
 // Splits text into lines at CR LF, LF or CR; a final line break does not add an empty line.
 QStringList splitLines(const QString& text);
+
+// Opens a file for reading only when it is a regular file: a FIFO, a device or a folder where a
+// file is expected is refused at once rather than read (a FIFO would block the reader forever).
+// Throws Error naming the path when the file cannot be opened or is not a regular file.
+void openRegularFile(QFile& file, const QString& path);
+
+// Decodes file contents as decode() does and cuts them into lines as splitLines() does; plain
+// ASCII is cut straight from the bytes, without a second copy of the whole text.
+QStringList bytesToLines(const QByteArray& bytes);
 
 // Reads a whole text file into lines. Throws Error when the file cannot be opened.
 QStringList readLines(const QString& path);

@@ -25,6 +25,12 @@ const QHash<QString, QString>& polishTexts() {
             {"Cannot create file \"%1\". The picture could not be encoded as %2.",
              "Nie można utworzyć pliku \"%1\". Obrazu nie udało się zapisać w formacie %2."},
             {"Directory exists", "Folder już istnieje"},
+            {"Error creating directory ", "Błąd tworzenia folderu "},
+            {"Error copying file ", "Błąd kopiowania pliku "},
+            {"Cannot open file \"%1\". It is not a regular file.",
+             "Nie można otworzyć pliku \"%1\". To nie jest zwykły plik."},
+            {"This is not a cycle file: line 2 holds %1 fields, a cycle data row at least %2.",
+             "To nie jest plik cyklu: wiersz 2 ma %1 pól, a wiersz danych cyklu co najmniej %2."},
             {"Backup already holds %1; the file stays on the drive.",
              "Folder Backup zawiera już plik %1; plik pozostaje na dysku."},
             // Numbers, dates and fields read from files.
@@ -82,7 +88,11 @@ const QHash<QString, QString>& polishTexts() {
             {"%1 of %2 files archived.", "Zarchiwizowano plików: %1 z %2."},
             {"Left on the drive:", "Pozostawione na dysku:"},
             {"No cycle files on the drive.", "Na dysku nie ma plików cykli."},
-            {"not a cycle file: it has no data row", "to nie jest plik cyklu: brak wiersza danych"},
+            {"the file is empty", "plik jest pusty"},
+            {"the file is binary, not text", "plik jest binarny, nie tekstowy"},
+            {"not a cycle file: no line is a data row",
+             "to nie jest plik cyklu: żaden wiersz nie jest wierszem danych"},
+            {"Backup already holds a file of this name", "folder Backup zawiera już plik o tej nazwie"},
         };
         QHash<QString, QString> t;
         for (const auto& [en, pl] : pairs)

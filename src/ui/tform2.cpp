@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
@@ -743,7 +744,7 @@ void TForm2::FormCreate() {
     for (int i = 0; i < XSelectors.size(); ++i)
         XSelectors[i]->setCurrentIndex(i);
     // 12
-    filters_.hideAll();
+    chartview::applyStartState(chartModel_, filters_, JezykMemo);
     ListBoxPrawy->show(filters_, &chartModel_);
     // 13
     OdswiezListePiecy();
@@ -893,10 +894,15 @@ void TForm2::ComboPiecItemSelected(int itemindex) {
         ListBox1->clear();
         MsgDialog->move(screen()->availableGeometry().center() - MsgDialog->rect().center());
         MsgDialog->show();
-        currentOvenFolder_ = programFolder_ + QStringLiteral("Data/") + ComboPiec->itemText(itemindex) + u'/';
-        const archive::OvenScan scan =
-            archive::scanOven(currentOvenFolder_, platform_.today(), JezykMemo, fileProgress());
-        summaries_ = scan.summaries;
+        // The dialog closes however the scan ends.
+        const auto closeDialog = qScopeGuard([this] { MsgDialog->hide(); });
+        const QString folder =
+            programFolder_ + QStringLiteral("Data/") + ComboPiec->itemText(itemindex) + u'/';
+        archive::OvenScan scan = archive::scanOven(folder, platform_.today(), JezykMemo, fileProgress());
+        // The folder and its summaries change together, so an entry never names a file of one
+        // oven while the list shows another's.
+        currentOvenFolder_ = folder;
+        summaries_ = std::move(scan.summaries);
         MsgDialog->hide();
         for (const QString& message : scan.messages)
             platform_.showMessage(message);
@@ -922,6 +928,8 @@ void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
         ListBox1->setFooterText(listing.footer);
         FooterConsLabel->setText(listing.consumptionText);
         DataButton->setText(listing.dateButton);
+        for (const QString& message : listing.messages)
+            platform_.showMessage(message);
     });
 }
 
@@ -1048,15 +1056,14 @@ void TForm2::AdvSmoothButton8Click() {
 }
 
 void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
-    if (!fileName.isEmpty()) {
-        guarded([&] {
-            chartModel_.clearAll();
-            chartCycle_ = QFileInfo(fileName).completeBaseName();
-            loadCycle(archive::readChosenFile(fileName, decimalSeparator_));
-        });
-    }
     ListBox1->clear();
     ListBox1->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), fileName, true, fileName, -1});
+    if (!fileName.isEmpty()) {
+        guarded([&] {
+            chartCycle_ = QFileInfo(fileName).completeBaseName();
+            loadCycle(readForChart([&] { return archive::readChosenFile(fileName, decimalSeparator_); }));
+        });
+    }
 }
 
 std::function<void(int, int)> TForm2::fileProgress() {
@@ -1155,12 +1162,11 @@ int TForm2::getCyklSekund(int cykl) {
 void TForm2::ListBox1ItemClick(int itemindex) {
     if (LiveTableBuilt || ListBox1->count() == 0 || itemindex < 0 || ListBox1->selectedIndex() < 0) return;
     guarded([&] {
-        chartModel_.clearAll();
         // A file opened from the dialog is listed with its full path.
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
         chartCycle_ = QFileInfo(name).completeBaseName();
-        loadCycle(cycle::readCycleBuffer(path));
+        loadCycle(readForChart([&] { return cycle::readCycleBuffer(path); }));
     });
 }
 
@@ -1168,12 +1174,40 @@ void TForm2::loadCycle(const QStringList& lines) {
     // Both readers hand the lines over in lower case, as the cycle buffer keeps them.
     Memo1 = lines;
     if (Memo1.size() < 3) {
+        showStartState();
         platform_.showMessage(JezykMemo.line(17));
-        showChart();
+        return;
+    }
+    if (const std::optional<QString> reason = cycle::notCycleFileReason(Memo1)) {
+        showStartState();
+        platform_.showError(*reason);
         return;
     }
     WczytajWykres();
     ChartZoomReset();
+}
+
+QStringList TForm2::readForChart(const std::function<QStringList()>& read) {
+    QStringList lines;
+    try {
+        lines = read();
+    } catch (const Error&) {
+        // A file that cannot be read (gone, a folder, a FIFO) leaves no earlier cycle on show.
+        showStartState();
+        throw;
+    }
+    chartModel_.clearAll();
+    return lines;
+}
+
+void TForm2::showStartState() {
+    // Nothing of the file can be shown: nothing of the previous cycle may stay either.
+    chartModel_.clearAll();
+    panel_ = cycle::StatisticsPanel();
+    loaded_ = cycle::LoadedValues();
+    chartview::applyStartState(chartModel_, filters_, JezykMemo);
+    showStatistics();
+    OdswiezChartWgFiltrow();
 }
 
 void TForm2::WczytajWykres() {

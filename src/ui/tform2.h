@@ -198,6 +198,8 @@ private:
     void applyZoom(const chartview::ZoomStep& step);
     // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
     void loadCycle(const QStringList& lines);
+    void showStartState();
+    QStringList readForChart(const std::function<QStringList()>& read);
     QString chartCycleName() const;
     QString liveTimeLabel() const;
     // Progress after each of `count` files: the bar follows the share read, and the window keeps

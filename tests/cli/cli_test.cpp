@@ -195,7 +195,8 @@ TEST(CliImport, FilesADriveRootUnderItsOven) {
                                                                     {"oven", "piec02gaz"},
                                                                     {"archived", true},
                                                                     {"backedUp", true},
-                                                                    {"message", ""}}}));
+                                                                    {"message", ""},
+                                                                    {"leftOnDrive", QJsonValue()}}}));
     EXPECT_EQ(out.value("messages").toArray(), QJsonArray{});
     EXPECT_TRUE(out.value("error").isNull());
     // The archive copy is exactly the fixture's archive form.
@@ -299,4 +300,94 @@ TEST(CliExport, RefusesWhatTheWindowWouldNotWrite) {
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+namespace {
+
+const QString kHostile = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/hostile-oven");
+
+QStringList hostileGlobals(const QTemporaryDir& folder) {
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), folder.filePath("PL.dat"));
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/Data.dat"), folder.filePath("Data.dat"));
+    return {"--program-folder", folder.path(), "--decimal-separator", ",", "--today", "2026-03-05"};
+}
+
+} // namespace
+
+TEST(CliHostile, OddFilesAreNamedAndTheGoodOnesListed) {
+    QTemporaryDir folder;
+    const QStringList global = hostileGlobals(folder);
+    const CliRun scan = cli(global + QStringList{"scan", kHostile});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.constData();
+    const QJsonObject s = QJsonDocument::fromJson(scan.out).object();
+    EXPECT_EQ(s.value("summaries").toArray().size(), 8);
+    EXPECT_EQ(s.value("messages").toArray().size(), 4);
+    EXPECT_TRUE(s.value("messages").toArray().at(0).toString().endsWith("P0004.csv"));
+
+    const CliRun list = cli(global + QStringList{"list", kHostile, "2026-03-05", "2026-03-06"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.constData();
+    const QJsonObject l = QJsonDocument::fromJson(list.out).object();
+    EXPECT_TRUE(l.value("error").isNull());
+    EXPECT_EQ(l.value("entries").toArray().size(), 4);
+    EXPECT_TRUE(l.value("footer").toString().startsWith("4 "));
+    EXPECT_EQ(l.value("entries").toArray().at(0).toObject().value("progress").toInt(), 36);
+    const QJsonArray messages = l.value("messages").toArray();
+    ASSERT_EQ(messages.size(), 6); // four from the scan, two cycles that could not be rated
+    EXPECT_TRUE(messages.at(4).toString().contains("P0002.csv"));
+    EXPECT_TRUE(messages.at(5).toString().contains("P0003.csv"));
+}
+
+TEST(CliHostile, AFailedLoadDescribesTheWindowsStartState) {
+    QTemporaryDir folder;
+    const QStringList global = hostileGlobals(folder);
+    QFile stray(folder.filePath("stray.csv"));
+    stray.open(QIODevice::WriteOnly);
+    stray.write("name,value\r\na,1\r\nb,2\r\nc,3\r\nd,4\r\n");
+    stray.close();
+    for (const QStringList& args :
+         {QStringList{"cycle", stray.fileName(), "--raw"}, QStringList{"cycle", kHostile + "/P0006.csv"}}) {
+        const CliRun r = cli(global + args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject c = QJsonDocument::fromJson(r.out).object();
+        // The program folder is a Polish one, so the text is the Polish window's.
+        EXPECT_TRUE(c.value("error").toString().startsWith("To nie jest plik cyklu: wiersz 2 ma"))
+            << c.value("error").toString().toStdString();
+        // As the window after its start-up refresh: the time axis titled, every series hidden.
+        EXPECT_EQ(c.value("bottomAxisTitle").toString(), "Czas");
+        for (const QJsonValue& series : c.value("series").toArray())
+            EXPECT_FALSE(series.toObject().value("active").toBool());
+    }
+}
+
+TEST(CliHostile, WhatIsNoRegularFileIsRefusedAtOnce) {
+    QTemporaryDir folder;
+    const QStringList global = hostileGlobals(folder);
+    const QString fifo = folder.filePath("P1.csv");
+    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    for (const QString command : {"cycle", "normalise"}) {
+        for (const QString& path : {fifo, folder.path()}) {
+            const CliRun r = cli(global + QStringList{command, path});
+            EXPECT_EQ(r.exitCode, 1) << command.toStdString();
+            EXPECT_TRUE(r.err.contains("To nie jest zwykły plik."))
+                << r.err.constData();
+        }
+    }
+}
+
+TEST(CliHostile, ImportPrintsEachFileLeftOnTheDriveWithItsReason) {
+    QTemporaryDir folder;
+    const QStringList global = hostileGlobals(folder);
+    QDir(folder.path()).mkpath("drive");
+    QFile marker(folder.filePath("drive/Zunel.movek"));
+    marker.open(QIODevice::WriteOnly);
+    marker.close();
+    QFile::copy(kHostile + "/P0005.csv", folder.filePath("drive/P0005.csv"));
+    QFile::copy(kHostile + "/P0006.csv", folder.filePath("drive/P0006.csv"));
+    const CliRun r = cli(global + QStringList{"import", folder.filePath("drive")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonArray left = QJsonDocument::fromJson(r.out).object().value("leftOnDrive").toArray();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left.at(0).toObject().value("file").toString(), "P0005.csv");
+    EXPECT_EQ(left.at(0).toObject().value("reason").toString(), "plik jest pusty");
+    EXPECT_EQ(left.at(1).toObject().value("reason").toString(), "plik jest binarny, nie tekstowy");
 }

@@ -178,7 +178,7 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     // The import ends with a summary in the window's language, naming what stayed on the drive.
     ASSERT_FALSE(platform.messages.isEmpty());
     EXPECT_EQ(platform.messages.last(), "Zarchiwizowano plików: 1 z 2.\nPozostawione na dysku:\n"
-                                        "- notes.csv: to nie jest plik cyklu: brak wiersza danych");
+                                        "- notes.csv: to nie jest plik cyklu: żaden wiersz nie jest wierszem danych");
 
     // An import that fails leaves the button usable, so the user can mend the drive and retry.
     QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"),
@@ -281,4 +281,63 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
     form2->SaveTextFileDialog1CanClose(name, 3);
     EXPECT_TRUE(platform.messages.contains("Folder już istnieje"))
         << platform.messages.join('|').toStdString();
+}
+
+// An oven folder with a good cycle and every kind of odd file beside it: each good cycle is listed
+// and opens from its entry, each odd one is named, and a file that is no cycle leaves nothing of
+// the cycle shown before it.
+TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
+    const QDir fixture(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/hostile-oven"));
+    QDir(dir.path()).mkpath("Data/hostile");
+    for (const QString& name : fixture.entryList(QDir::Files))
+        QFile::copy(fixture.filePath(name), dir.filePath("Data/hostile/" + name));
+    form2->OdswiezListePiecy();
+    chooseOven("hostile");
+    EXPECT_TRUE(form2->MsgDialog->isHidden());
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    const QString L45 = form2->languageLine(45);
+    ASSERT_EQ(platform.messages.size(), 6) << platform.messages.join('|').toStdString();
+    EXPECT_EQ(platform.messages.mid(0, 4),
+              (QStringList{L45 + "P0004.csv", L45 + "P0005.csv", L45 + "P0006.csv", L45 + "P0007.csv"}));
+    EXPECT_TRUE(platform.messages[4].contains("P0002.csv"));
+    EXPECT_TRUE(platform.messages[5].contains("P0003.csv"));
+    ASSERT_EQ(form2->ListBox1->count(), 4);
+    EXPECT_EQ(form2->ListBox1->footerText(), "4 " + form2->languageLine(9));
+    EXPECT_EQ(form2->ListBox1->entry(0).progress, 36);
+
+    platform.messages.clear();
+    for (int i = 0; i < form2->ListBox1->count(); ++i) {
+        form2->ListBox1->select(i);
+        form2->ListBox1ItemClick(i);
+        const QString name = form2->ListBox1->entry(i).name;
+        EXPECT_TRUE(platform.errors.isEmpty())
+            << name.toStdString() << platform.errors.join('|').toStdString();
+        EXPECT_TRUE(platform.messages.isEmpty()) << name.toStdString();
+        EXPECT_GE(form2->chartModel().pointCount(0), 17) << name.toStdString();
+        EXPECT_EQ(form2->chartModel().chartTitle(),
+                  "Komora robocza [" + QFileInfo(name).completeBaseName() + "]");
+    }
+
+    // A binary file and a stray table from the file dialog: said in words, nothing stale left.
+    EXPECT_NE(form2->statisticsLabels.value("Label3")->text(), "00.000kg");
+    QFile stray(dir.filePath("stray.csv"));
+    stray.open(QIODevice::WriteOnly);
+    stray.write(
+        "name,value\r\na,1\r\nb,2\r\nc,3\r\nd,4\r\ne,5\r\nf,6\r\ng,7\r\nh,8\r\ni,9\r\nj,10\r\nk,11\r\n");
+    stray.close();
+    for (const QString& path : {stray.fileName(), fixture.filePath("P0006.csv")}) {
+        platform.errors.clear();
+        form2->FileOpenDialog1FileOkClick(path);
+        ASSERT_EQ(platform.errors.size(), 1) << path.toStdString();
+        EXPECT_TRUE(platform.errors[0].startsWith("To nie jest plik cyklu: wiersz 2 ma")) // Polish window
+            << platform.errors[0].toStdString();
+        EXPECT_EQ(form2->chartModel().pointCount(0), 0);
+        EXPECT_EQ(form2->chartModel().chartTitle(),
+                  "Komora robocza [" + QFileInfo(path).completeBaseName() + "]");
+        EXPECT_EQ(form2->chartModel().bottomAxisTitle(), form2->languageLine(43));
+        EXPECT_EQ(form2->statisticsLabels.value("Label3")->text(), "00.000kg");
+        EXPECT_EQ(form2->statisticsLabels.value("Label2")->text(), "0.000°C");
+        EXPECT_TRUE(form2->FooterImage->isHidden());
+        EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(1));
+    }
 }
