@@ -29,7 +29,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 
-export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# No allocation stacks while fuzzing (they double the cost of every allocation); rerun a finding
+# with the target and its input alone for the full report.
+export ASAN_OPTIONS="detect_leaks=0:malloc_context_size=0:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 printf '%-16s %12s %9s %7s %8s %8s %9s\n' target executions exec/s cov ft corpus findings
 status=0
 for t in "${targets[@]}"; do

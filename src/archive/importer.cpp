@@ -183,6 +183,10 @@ QString notCycleFileReason() {
     return texts::tr("not a cycle file: no line is a data row");
 }
 
+QString notRegularFileReason() {
+    return QStringLiteral("not a regular file");
+}
+
 QString backupTakenReason() {
     return texts::tr("Backup already holds a file of this name");
 }
@@ -208,6 +212,14 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
             break;
         }
         if (progress) progress(i, count);
+    }
+    if (result.error.isEmpty()) {
+        // Folders, FIFOs and devices named like cycle files are never read, but still named.
+        const QDir root(driveRoot);
+        for (const QString& name : root.entryList(
+                 {QStringLiteral("*.csv")}, QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            if (!QFileInfo(root.filePath(name)).isFile())
+                result.files.append(ImportedFile{name, {}, false, false, {}, notRegularFileReason()});
     }
     return result;
 }

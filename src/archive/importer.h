@@ -56,7 +56,8 @@ struct ImportResult {
     // The per-file messages, in order.
     QStringList messages() const;
     // Every file still in the drive root after the import, with the reason, in order: files
-    // that are empty, binary or no cycle files, and those whose backup name was taken. Files
+    // that are empty, binary or no cycle files, and those whose backup name was taken; then
+    // what is named like a cycle file but is no regular file (a folder, a FIFO). Files
     // after the one the import stopped at are not listed (they were not looked at).
     QVector<LeftFile> leftOnDrive() const;
 };
@@ -71,6 +72,7 @@ QString defaultBackupTakenText();
 QString emptyFileReason();
 QString binaryFileReason();
 QString notCycleFileReason();
+QString notRegularFileReason(); // a folder, FIFO or device named like a cycle file
 QString backupTakenReason();
 
 // Imports every "*.csv" of driveRoot (name order, case ignored) into programFolder's Data folder.

@@ -10,7 +10,8 @@
 namespace zunel::archive {
 
 namespace {
-constexpr qint64 kChunk = 64 * 1024;
+// Small enough to stay a plain heap block (and in the processor's cache); the buffer is reused.
+constexpr qint64 kChunk = 16 * 1024;
 
 bool isBreak(char c) {
     return c == '\r' || c == '\n';
@@ -22,7 +23,9 @@ LineReader::LineReader(const QString& path) {
 }
 
 bool LineReader::fillBuffer() {
-    buffer_ = file_.read(kChunk);
+    buffer_.resize(kChunk);
+    const qint64 n = file_.read(buffer_.data(), kChunk);
+    buffer_.resize(std::max<qint64>(n, 0));
     at_ = 0;
     return !buffer_.isEmpty();
 }

@@ -111,7 +111,8 @@ void openRegularFile(QFile& file, const QString& path) {
         throw notRegular();
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: every reader here reads in large blocks of its own.
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     }

@@ -198,7 +198,9 @@ private:
     void applyZoom(const chartview::ZoomStep& step);
     // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
     void loadCycle(const QStringList& lines);
+    // The chart, statistics and filters as start-up leaves them, for a file that shows nothing.
     void showStartState();
+    // Runs a reader of a file for the chart; a file that cannot be read brings the start state.
     QStringList readForChart(const std::function<QStringList()>& read);
     QString chartCycleName() const;
     QString liveTimeLabel() const;

@@ -159,7 +159,7 @@ TEST_F(Hostile, AnyLineEndsAndEncodingsGiveTheSameSummaryAndRating) {
 }
 
 TEST_F(Hostile, LineReaderSplitsAtEveryKindOfLineEndAcrossItsBuffer) {
-    // Lines around the reader's 64 KiB buffer edge, with a CR LF pair split across it.
+    // Lines around an edge of the reader's buffer (a multiple of 16 KiB), with a CR LF pair split across it.
     const QByteArray filler(65535 - 2, 'x');
     const QByteArray bytes = "a\r" + filler + "\r\nb\n\rc\r\r" + QByteArray(70000, ';') + "\nd";
     LineReader reader(write("l.csv", bytes));
@@ -242,18 +242,20 @@ TEST_F(Hostile, ImportNamesEveryFileItLeavesOnTheDriveWithTheReason) {
     put("P0006.csv", fixture("P0006.csv"));
     put("P0007.csv", fixture("P0007.csv"));
     put("stray.csv", "Name,Value\r\nfoo,1\r\n");
+    drive.mkdir("folder.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(drive.filePath("fifo.csv")).constData(), 0644), 0);
     const ImportResult r = importDrive(drive.path(), dir.filePath("program"), u',');
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    ASSERT_EQ(r.files.size(), 5);
+    ASSERT_EQ(r.files.size(), 7);
     EXPECT_TRUE(r.files[0].archived);
     EXPECT_TRUE(r.files[0].backedUp);
     const QVector<LeftFile> left = r.leftOnDrive();
-    ASSERT_EQ(left.size(), 4);
-    const std::pair<QString, QString> expected[] = {{"P0005.csv", emptyFileReason()},
-                                                    {"P0006.csv", binaryFileReason()},
-                                                    {"P0007.csv", notCycleFileReason()},
-                                                    {"stray.csv", notCycleFileReason()}};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(left.size(), 6);
+    const std::pair<QString, QString> expected[] = {
+        {"P0005.csv", emptyFileReason()},     {"P0006.csv", binaryFileReason()},
+        {"P0007.csv", notCycleFileReason()},  {"stray.csv", notCycleFileReason()},
+        {"fifo.csv", notRegularFileReason()}, {"folder.csv", notRegularFileReason()}};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(left[i].file, expected[i].first);
         EXPECT_EQ(left[i].reason, expected[i].second);
         EXPECT_TRUE(QFile::exists(drive.filePath(left[i].file)));
