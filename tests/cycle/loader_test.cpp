@@ -70,7 +70,12 @@ protected:
             messages << m;
         }).WczytajWykres(lines, absolute);
     }
-    QStringList labelsOf(int series) const { return chart.series(series).labels; }
+    QStringList labelsOf(int series) const {
+        QStringList labels;
+        for (int p = 0; p < chart.pointCount(series); ++p)
+            labels << chart.xLabel(series, p);
+        return labels;
+    }
     QString caption(const char* name) const { return panel.caption(QLatin1String(name)); }
 
     QTemporaryDir dir;
