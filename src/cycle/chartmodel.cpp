@@ -90,13 +90,6 @@ QString ChartModel::labelText(quint32 id) const {
     return labelChars_.mid(from, labelStart_[id + 1] - from);
 }
 
-void ChartModel::addXYLabelled(int index, double x, double y, quint32 label) {
-    Series& s = mut(index);
-    s.xs.append(x);
-    s.ys.append(y);
-    s.labelIds.append(label);
-}
-
 void ChartModel::addXY(int index, double x, double y, const QString& label) {
     addXYLabelled(index, x, y, addLabel(label));
 }

@@ -71,7 +71,12 @@ public:
     static constexpr quint32 kNoLabel = 0;
     quint32 addLabel(QStringView text);
     QString labelText(quint32 id) const;
-    void addXYLabelled(int index, double x, double y, quint32 label);
+    void addXYLabelled(int index, double x, double y, quint32 label) {
+        Series& s = mut(index);
+        s.xs.append(x);
+        s.ys.append(y);
+        s.labelIds.append(label);
+    }
     void clear(int index);
     void clearAll();
     // Reserves room for a load of about n rows in the series that get a point on every row.

@@ -31,42 +31,50 @@ public:
         : file_(std::move(file)), map_(map), size_(size), bytes_(std::move(bytes)), raw_(raw),
           separator_(separator.unicode()) {
         data_ = map_ ? map_ : reinterpret_cast<const uchar*>(bytes_.constData());
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < size_; ++i) {
-            const uchar c = data_[i];
-            if (c == '\r' || c == '\n') {
-                starts_.append(static_cast<quint32>(start));
-                if (c == '\r' && i + 1 < size_ && data_[i + 1] == '\n') ++i;
-                start = i + 1;
-            }
+        // Lines end at CR LF, LF or CR alone, as the text reader splits them; a last line without
+        // an end counts when it is not empty. memchr finds the usual LF far faster than a loop.
+        qsizetype pos = 0;
+        while (pos < size_) {
+            const auto* lf = static_cast<const uchar*>(std::memchr(data_ + pos, '\n', size_t(size_ - pos)));
+            const qsizetype segmentEnd = lf ? lf - data_ : size_;
+            const auto* cr =
+                static_cast<const uchar*>(std::memchr(data_ + pos, '\r', size_t(segmentEnd - pos)));
+            const qsizetype end = cr ? cr - data_ : segmentEnd;
+            lines_.append({static_cast<quint32>(pos), static_cast<quint32>(end - pos)});
+            if (!cr)
+                pos = segmentEnd + 1;
+            else
+                pos = lf && end + 1 == segmentEnd ? segmentEnd + 1 : end + 1;
         }
-        if (start < size_) starts_.append(static_cast<quint32>(start));
     }
     ~MappedLines() override {
         if (map_) file_->unmap(map_);
     }
 
-    qsizetype size() const override { return starts_.size(); }
+    qsizetype size() const override { return lines_.size(); }
 
     QStringView line(qsizetype i, QString& buffer) const override {
-        const qsizetype start = starts_.at(i);
-        qsizetype end = start;
-        while (end < size_ && data_[end] != '\r' && data_[end] != '\n')
-            ++end;
-        const qsizetype n = end - start;
+        const Line& at = lines_.at(i);
+        const qsizetype n = at.length;
         buffer.resize(n);
         QChar* out = buffer.data();
-        const uchar* in = data_ + start;
-        for (qsizetype k = 0; k < n; ++k) {
-            char16_t c = in[k];
-            if (raw_) {
+        const uchar* in = data_ + at.start;
+        if (raw_) {
+            for (qsizetype k = 0; k < n; ++k) {
+                char16_t c = in[k];
                 if (c == u',')
                     c = u';';
                 else if (c == u'.')
                     c = separator_;
+                else if (c >= u'A' && c <= u'Z')
+                    c += u'a' - u'A';
+                out[k] = QChar(c);
             }
-            if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
-            out[k] = QChar(c);
+        } else {
+            for (qsizetype k = 0; k < n; ++k) {
+                const char16_t c = in[k];
+                out[k] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+            }
         }
         return QStringView(buffer.constData(), n);
     }
@@ -79,7 +87,10 @@ private:
     QByteArray bytes_;
     bool raw_;
     char16_t separator_;
-    QVector<quint32> starts_;
+    struct Line {
+        quint32 start, length;
+    };
+    QVector<Line> lines_;
 };
 
 // Lines converted whole, for files with other characters than ASCII.

@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QVector>
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace zunel::cycle {
@@ -155,10 +154,12 @@ QString elapsedLabel(qint64 s) {
 }
 
 qint64 roundHalfEven(double value) {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    std::fesetround(old);
+    // Worked out by hand rather than through the rounding mode, which is slow to switch and
+    // belongs to whoever else runs in this thread. The fraction v - floor(v) is exact.
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r = below + 1;
     return static_cast<qint64>(r);
 }
 
@@ -228,7 +229,9 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     // Lines are read one at a time, so these remember the line whose field the caption shows.
     qsizetype pendingWsp = 0, pendingConsumption = 0;
     bool consumptionInKwh = false, wspSet = false, consumptionSet = false;
-    qint64 pendingDuty[4] = {};
+    // Working rows and rows seen when the duty figure last changed; the percentage is worked out
+    // once, when the caption is written.
+    std::pair<int, int> pendingDuty[4] = {};
     bool dutySet[4] = {};
     auto fieldOf = [&lines](qsizetype line, int field) {
         QString buffer;
@@ -245,8 +248,12 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                                   (consumptionInKwh ? QStringLiteral(" kWh") : QStringLiteral("kg")));
         for (int k = 0; k < 4; ++k)
             if (dutySet[k])
-                panel_.setCaption(kBurnerDutyLabels[k],
-                                  QStringLiteral("W%1 cykl pracy %2%").arg(k + 1).arg(pendingDuty[k]));
+                panel_.setCaption(
+                    kBurnerDutyLabels[k],
+                    QStringLiteral("W%1 cykl pracy %2%")
+                        .arg(k + 1)
+                        .arg(roundHalfEven(static_cast<double>(pendingDuty[k].first) /
+                                           static_cast<double>(pendingDuty[k].second) * 100.0)));
     };
 
     quint32 label = ChartModel::kNoLabel; // the time label of the last data row
@@ -341,9 +348,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 for (int k = 0; k < 4; ++k) {
                     if (lastState[k] == 2) ++workingRows[k];
                     if (workingRows[k] > 0 && rowsSeen[k] > 0) {
-                        const qint64 percent = roundHalfEven(static_cast<double>(workingRows[k]) /
-                                                             static_cast<double>(rowsSeen[k]) * 100.0);
-                        pendingDuty[k] = percent;
+                        pendingDuty[k] = {workingRows[k], rowsSeen[k]};
                         dutySet[k] = true;
                     }
                     ++rowsSeen[k];
