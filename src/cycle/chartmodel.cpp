@@ -2,6 +2,8 @@
 
 #include "shell/error.h"
 
+#include <algorithm>
+
 namespace zunel::cycle {
 
 namespace {
@@ -126,6 +128,17 @@ void ChartModel::resetLabelsWhenEmpty() {
         if (!s.labelIds.isEmpty()) return;
     labelChars_ = QString();
     labelStart_ = {0, 0};
+}
+
+void ChartModel::adopt(ChartModel&& loaded) {
+    const quint64 revision = std::max(revision_, loaded.revision_) + 1;
+    std::array<quint64, kSeriesCount> clears;
+    for (int i = 0; i < kSeriesCount; ++i)
+        clears[i] = std::max(series_[i].clears, loaded.series_[i].clears) + 1;
+    *this = std::move(loaded);
+    revision_ = revision;
+    for (int i = 0; i < kSeriesCount; ++i)
+        series_[i].clears = clears[i];
 }
 
 void ChartModel::clearAll() {

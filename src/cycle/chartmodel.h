@@ -79,6 +79,9 @@ public:
     }
     void clear(int index);
     void clearAll();
+    // Takes over everything of a model loaded elsewhere (on another thread, say). Revision and
+    // clear counts move past both, so a view of this model rebuilds every series.
+    void adopt(ChartModel&& loaded);
     // Reserves room for a load of about n rows in the series that get a point on every row.
     void reserve(int index, int n);
 

@@ -899,7 +899,7 @@ void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
     if (!fileName.isEmpty()) {
         guarded([&] {
             chartModel_.clearAll();
-            loadCycle(archive::readChosenFile(fileName, decimalSeparator_));
+            loadCycleFile(fileName, cycle::FileForm::Chosen);
         });
     }
     ListBox1->clear();
@@ -1001,8 +1001,79 @@ void TForm2::ListBox1ItemClick(int itemindex) {
         // A file opened from the dialog is listed with its full path.
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
-        loadCycle(cycle::readCycleBuffer(path));
+        loadCycleFile(path, cycle::FileForm::Archive);
     });
+}
+
+namespace {
+// From this size on (about 18,000 rows) a load could hold the window up noticeably.
+constexpr qint64 kBackgroundLoadBytes = 4 << 20;
+} // namespace
+
+void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
+    cycle::LoadRequest request;
+    request.path = path;
+    request.form = form;
+    request.decimalSeparator = decimalSeparator_;
+    request.absoluteTime = AbsoluteTimeSlider->isChecked();
+    request.chart = chartModel_;
+    request.panel = panel_;
+    request.values = loaded_;
+    request.language = JezykMemo;
+    // The lines are read as the load goes and not kept: the chart holds what they say.
+    Memo1.clear();
+    if (QFileInfo(path).size() < kBackgroundLoadBytes) {
+        cycleLoad_.cancel();
+        showLoadBusy(false);
+        showLoadedCycle(cycle::runLoad(std::move(request)));
+        return;
+    }
+    showLoadBusy(true);
+    cycleLoad_.start(
+        std::move(request), [this](int percent) { loadProgress_->setValue(percent); },
+        [this](cycle::LoadResult* result, const QString& readError) {
+            showLoadBusy(false);
+            guarded([&] {
+                if (!result) throw Error(readError);
+                showLoadedCycle(std::move(*result));
+            });
+        });
+}
+
+void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
+    using Outcome = cycle::LoadResult::Outcome;
+    chartModel_.adopt(std::move(result.chart));
+    panel_ = std::move(result.panel);
+    loaded_ = result.values;
+    for (const QString& text : result.messages)
+        platform_.showMessage(text);
+    if (result.outcome == Outcome::TooShort) return showChart();
+    showStatistics();
+    if (result.outcome == Outcome::Loaded)
+        WczytajFiltry();
+    else
+        showChart();
+    // What was computed before a bad field stays on show; the error goes to the report.
+    if (result.outcome == Outcome::Failed) throw Error(result.error);
+    ChartZoomReset();
+}
+
+void TForm2::showLoadBusy(bool busy) {
+    if (!loadProgress_) {
+        loadProgress_ = new QProgressBar(Chart1);
+        loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
+        loadProgress_->setRange(0, 100);
+        loadProgress_->setGeometry(8, 8, 240, 18);
+        loadProgress_->hide();
+    }
+    if (busy == !loadProgress_->isHidden()) return;
+    loadProgress_->setValue(0);
+    loadProgress_->setVisible(busy);
+    loadProgress_->raise();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TForm2::loadCycle(const QStringList& lines) {

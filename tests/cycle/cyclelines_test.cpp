@@ -3,6 +3,7 @@
 #include "cycle/cyclelines.h"
 #include "cycle/loader.h"
 #include "gen/cyclegen.h"
+#include "loadfixture.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -87,20 +88,8 @@ TEST(CycleLinesTest, SameLinesAsTheStringReaders) {
     EXPECT_THROW(openCycleLines(dir.filePath(QStringLiteral("none.csv")), FileForm::Archive, u','), Error);
 }
 
-class FileLoadTest : public ::testing::Test {
+class FileLoadTest : public test::LoadFixture {
 protected:
-    void SetUp() override {
-        num::setDecimalSeparator(u',');
-        ASSERT_TRUE(dir.isValid());
-        QFile f(dir.filePath(QStringLiteral("PL.dat")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 30; ++i)
-            f.write(QStringLiteral("L%1\r\n").arg(i).toUtf8());
-        f.close();
-        ASSERT_EQ(language.load(f.fileName()), LanguageTable::LoadResult::Loaded);
-    }
-    void TearDown() override { num::setDecimalSeparator(u'.'); }
-
     // Loads the file through the mapped reader and through a list in memory, each into a window
     // state that held another cycle before, and returns both as text with the error, if any.
     std::pair<QStringList, QStringList> bothWays(const QString& path, bool absolute) {
@@ -125,9 +114,6 @@ protected:
         }
         return {result[0], result[1]};
     }
-
-    QTemporaryDir dir;
-    LanguageTable language;
 };
 
 TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
