@@ -164,7 +164,7 @@ QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
                 break;
             }
             default:
-                points.append(QJsonArray{s.xs.at(p), s.ys.at(p), s.labels.at(p)});
+                points.append(QJsonArray{s.xs.at(p), s.ys.at(p), chart.xLabel(i, p)});
             }
         }
         out.append(QJsonObject{{QStringLiteral("index"), i},
@@ -192,16 +192,13 @@ void loadCycle(const QString& file, bool raw, bool absolute, Session& session, L
                                      [&platform](const QString& m) { platform.showMessage(m); });
 
     // The window keeps a cycle in a lower-case buffer; a raw file from the dialog is converted first.
-    QStringList lines;
-    if (raw) {
-        lines = zunel::archive::readChosenFile(file, platform.decimalSeparator());
-    } else {
-        lines = zunel::cycle::readCycleBuffer(file);
-    }
-    cycle.lines = lines.size();
+    using zunel::cycle::FileForm;
+    const std::unique_ptr<zunel::cycle::CycleLines> lines = zunel::cycle::openCycleLines(
+        file, raw ? FileForm::Chosen : FileForm::Archive, platform.decimalSeparator());
+    cycle.lines = lines->size();
 
     try {
-        if (loader.load(lines, absolute)) {
+        if (loader.load(*lines, absolute)) {
             session.filters.setUp(cycle.values, cycle.panel.isShown(QStringLiteral("GrodzImg")),
                                   cycle.panel.isShown(QStringLiteral("regulacjaMocyBar")));
             session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());

@@ -12,6 +12,7 @@
 #include "chartview/chartview.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
+#include "cycle/cyclelines.h"
 #include "cycle/fieldview.h"
 #include "cycle/loader.h"
 #include "gen/cyclegen.h"
@@ -136,10 +137,11 @@ Loaded fullLoad(const QString& path, cycle::ChartModel& model, const LanguageTab
     QStringList messages;
     cycle::CycleLoader loader(model, panel, values, language, [&](const QString& m) { messages << m; });
     const auto start = Clock::now();
-    const QStringList lines = cycle::readCycleFile(path);
+    const std::unique_ptr<cycle::CycleLines> lines =
+        cycle::openCycleLines(path, cycle::FileForm::Archive, num::decimalSeparator());
     t.readMs = msSince(start);
     const auto parsed = Clock::now();
-    loader.WczytajWykres(lines, false);
+    loader.WczytajWykres(*lines, false);
     t.loaderMs = msSince(parsed);
     if (!messages.isEmpty()) std::printf("  loader said: %s\n", qPrintable(messages.join(u" | ")));
     return t;
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
     std::printf("(a) floor: read + split + parse      %8.1f / %8.1f ms\n", floorMs.best(), floorMs.median());
     std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a)\n", loadMs.best(),
                 loadMs.median(), loadMs.best() / floorMs.best());
-    std::printf("      of which reading the file      %8.1f / %8.1f ms\n", readMs.best(), readMs.median());
+    std::printf("      of which opening the file      %8.1f / %8.1f ms\n", readMs.best(), readMs.median());
     std::printf("      of which WczytajWykres         %8.1f / %8.1f ms\n", loaderMs.best(),
                 loaderMs.median());
     std::printf("(c) replot 1600x900, all series on   %8.1f / %8.1f ms   (first replot %.1f ms; "

@@ -4,6 +4,7 @@
 #include "archive/ovenid.h"
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
+#include "cycle/cyclelines.h"
 #include "cycle/fieldview.h"
 #include "shell/error.h"
 #include "shell/textfile.h"
@@ -244,14 +245,7 @@ QString importSummary(const ImportResult& result) {
 }
 
 QStringList convertChosenLines(const QStringList& lines, QChar decimalSeparator) {
-    const bool archiveForm =
-        std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(u';'); });
-    if (!archiveForm) return cycle::convertRawLines(lines, decimalSeparator);
-    QStringList out;
-    out.reserve(lines.size());
-    for (const QString& line : lines)
-        out.append(line.toLower());
-    return out;
+    return cycle::convertChosenLines(lines, decimalSeparator);
 }
 
 QStringList readChosenFile(const QString& path, QChar decimalSeparator) {

@@ -426,7 +426,7 @@ QString ChartView::labelAt(double key) const {
     if (!model_ || labelSeries_ < 0) return QString();
     const Series& s = model_->series(labelSeries_);
     const QVector<double>& xs = s.xs;
-    if (xs.isEmpty() || s.labels.size() != xs.size()) return QString();
+    if (xs.isEmpty() || s.labelIds.size() != xs.size()) return QString();
     qsizetype best = -1;
     if (labelKeysSorted_) {
         const auto it = std::lower_bound(xs.cbegin(), xs.cend(), key);
@@ -438,7 +438,7 @@ QString ChartView::labelAt(double key) const {
     }
     // A tick between samples (or beyond the data) has no time of its own.
     if (best < 0 || std::fabs(xs[best] - key) > 0.5) return QString();
-    return s.labels[best];
+    return model_->labelText(s.labelIds[best]);
 }
 
 bool ChartView::syncFromModel() {

@@ -2,6 +2,8 @@
 
 #include "shell/error.h"
 
+#include <algorithm>
+
 namespace zunel::cycle {
 
 namespace {
@@ -72,33 +74,71 @@ int ChartModel::checked(int index) const {
     return index;
 }
 
+quint32 ChartModel::addLabel(QStringView text) {
+    if (text.isEmpty()) return kNoLabel;
+    const auto last = static_cast<quint32>(labelStart_.size() - 2);
+    if (last != kNoLabel) {
+        const qsizetype from = labelStart_[last];
+        if (QStringView(labelChars_).mid(from, labelStart_[last + 1] - from) == text) return last;
+    }
+    labelChars_.append(text);
+    labelStart_.append(static_cast<quint32>(labelChars_.size()));
+    return last + 1;
+}
+
+QString ChartModel::labelText(quint32 id) const {
+    if (id + 1 >= static_cast<quint32>(labelStart_.size())) throw listIndexError(static_cast<qint64>(id));
+    const qsizetype from = labelStart_[id];
+    return labelChars_.mid(from, labelStart_[id + 1] - from);
+}
+
 void ChartModel::addXY(int index, double x, double y, const QString& label) {
-    Series& s = mut(index);
-    s.xs.append(x);
-    s.ys.append(y);
-    s.labels.append(label);
+    addXYLabelled(index, x, y, addLabel(label));
 }
 
 void ChartModel::addArrow(int index, double x0, double y0, double x1, double y1, const QString& label) {
+    const quint32 id = addLabel(label);
     Series& s = mut(index);
     s.arrows.append(ArrowPoint{x0, y0, x1, y1});
-    s.labels.append(label);
+    s.labelIds.append(id);
 }
 
 void ChartModel::addBubble(int index, double x, double y, double radius, const QString& label) {
+    const quint32 id = addLabel(label);
     Series& s = mut(index);
     s.bubbles.append(BubblePoint{x, y, radius});
-    s.labels.append(label);
+    s.labelIds.append(id);
 }
 
 void ChartModel::clear(int index) {
     Series& s = mut(index);
     s.xs.clear();
     s.ys.clear();
-    s.labels.clear();
+    s.labelIds.clear();
     s.arrows.clear();
     s.bubbles.clear();
     ++s.clears;
+    resetLabelsWhenEmpty();
+}
+
+void ChartModel::resetLabelsWhenEmpty() {
+    // Labels are only ever added, so the table starts afresh once no point refers to it.
+    if (labelStart_.size() == 2) return;
+    for (const Series& s : series_)
+        if (!s.labelIds.isEmpty()) return;
+    labelChars_ = QString();
+    labelStart_ = {0, 0};
+}
+
+void ChartModel::adopt(ChartModel&& loaded) {
+    const quint64 revision = std::max(revision_, loaded.revision_) + 1;
+    std::array<quint64, kSeriesCount> clears;
+    for (int i = 0; i < kSeriesCount; ++i)
+        clears[i] = std::max(series_[i].clears, loaded.series_[i].clears) + 1;
+    *this = std::move(loaded);
+    revision_ = revision;
+    for (int i = 0; i < kSeriesCount; ++i)
+        series_[i].clears = clears[i];
 }
 
 void ChartModel::clearAll() {
@@ -110,7 +150,7 @@ void ChartModel::reserve(int index, int n) {
     Series& s = series_[checked(index)];
     s.xs.reserve(n);
     s.ys.reserve(n);
-    s.labels.reserve(n);
+    s.labelIds.reserve(n);
 }
 
 void ChartModel::setActive(int index, bool active) {
@@ -138,10 +178,10 @@ double ChartModel::yValue(int index, int point) const {
     }
 }
 
-const QString& ChartModel::xLabel(int index, int point) const {
+QString ChartModel::xLabel(int index, int point) const {
     const Series& s = series(index);
     if (point < 0 || point >= s.pointCount()) throw listIndexError(point);
-    return s.labels.at(point);
+    return labelText(s.labelIds.at(point));
 }
 
 } // namespace zunel::cycle

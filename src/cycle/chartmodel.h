@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <array>
 
@@ -36,14 +37,17 @@ struct Series {
     // that saw the same count of clears needs to copy only the points added since.
     quint64 clears = 0;
 
-    // Line and area series: x, y and the time label of each point.
+    // Line and area series: x and y of each point.
     QVector<double> xs, ys;
-    QStringList labels;
-    // Arrow and bubble series keep their own geometry; labels stay parallel to it.
+    // Arrow and bubble series keep their own geometry.
     QVector<ArrowPoint> arrows;
     QVector<BubblePoint> bubbles;
+    // The time label of each point of any kind, as a number in the model's label table: the
+    // series of one row share one label, and a label is a few characters in one block rather
+    // than a string of its own.
+    QVector<quint32> labelIds;
 
-    int pointCount() const { return static_cast<int>(labels.size()); }
+    int pointCount() const { return static_cast<int>(labelIds.size()); }
 };
 
 // The chart's data: 79 series in fixed order, a title and two axis titles. The loader, live
@@ -60,8 +64,24 @@ public:
     void addXY(int index, double x, double y, const QString& label);
     void addArrow(int index, double x0, double y0, double x1, double y1, const QString& label);
     void addBubble(int index, double x, double y, double radius, const QString& label);
+
+    // The label table. Label 0 is the empty text. addLabel stores a text and returns its number,
+    // which the *Labelled operations take, so a reader adding many series per row stores each
+    // row's time once; adding the same text as the label before gives that label's number again.
+    static constexpr quint32 kNoLabel = 0;
+    quint32 addLabel(QStringView text);
+    QString labelText(quint32 id) const;
+    void addXYLabelled(int index, double x, double y, quint32 label) {
+        Series& s = mut(index);
+        s.xs.append(x);
+        s.ys.append(y);
+        s.labelIds.append(label);
+    }
     void clear(int index);
     void clearAll();
+    // Takes over everything of a model loaded elsewhere (on another thread, say). Revision and
+    // clear counts move past both, so a view of this model rebuilds every series.
+    void adopt(ChartModel&& loaded);
     // Reserves room for a load of about n rows in the series that get a point on every row.
     void reserve(int index, int n);
 
@@ -74,7 +94,7 @@ public:
     int pointCount(int index) const { return series(index).pointCount(); }
     // Value and time text of point p: y of a line or bubble point, y0 of an arrow.
     double yValue(int index, int point) const;
-    const QString& xLabel(int index, int point) const;
+    QString xLabel(int index, int point) const;
 
     const QString& chartTitle() const { return chartTitle_; }
     void setChartTitle(const QString& text) { chartTitle_ = text, ++revision_; }
@@ -98,7 +118,12 @@ private:
         return series_[checked(index)];
     }
 
+    void resetLabelsWhenEmpty();
+
     std::array<Series, kSeriesCount> series_;
+    // Every label's characters one after the other; labelStart_[id] .. labelStart_[id + 1].
+    QString labelChars_;
+    QVector<quint32> labelStart_{0, 0};
     QString chartTitle_, leftAxisTitle_, bottomAxisTitle_;
     bool visible_ = false;
     quint64 revision_ = 0;

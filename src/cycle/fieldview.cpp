@@ -4,27 +4,33 @@
 #include "shell/error.h"
 #include "shell/numbers.h"
 
+#include <algorithm>
+
 namespace zunel::cycle {
 
 void FieldView::split(QStringView line, QChar separator) {
-    fields_.clear();
     const qsizetype n = line.size();
-    const QChar* data = line.data();
+    const char16_t* data = line.utf16();
     const char16_t sep = separator.unicode();
+    // Room for every field first, so the loop below writes without checking: this runs for every
+    // row of a cycle. Counting is one quick pass the compiler vectorises.
+    fields_.resize(std::count(data, data + n, sep) + 2);
+    QStringView* out = fields_.data();
+    qsizetype count = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (data[i].unicode() != sep) continue;
-        fields_.append(QStringView(data + start, i - start));
+        if (data[i] != sep) continue;
+        out[count++] = QStringView(data + start, i - start);
         // A separator at the very end adds an empty field only after a non-empty one.
-        if (i + 1 == n && i > start) fields_.append(QStringView());
+        if (i + 1 == n && i > start) out[count++] = QStringView();
         start = i + 1;
     }
-    if (start < n) fields_.append(QStringView(data + start, n - start));
+    if (start < n) out[count++] = QStringView(data + start, n - start);
+    fields_.resize(count);
 }
 
-QStringView FieldView::at(qsizetype index) const {
-    if (index < 0 || index >= fields_.size()) throw listIndexError(index);
-    return fields_[index];
+void FieldView::outOfRange(qsizetype index) {
+    throw listIndexError(index);
 }
 
 std::optional<int> wholeAt(const FieldView& row, qsizetype index) {

@@ -17,9 +17,14 @@ public:
     void split(QStringView line, QChar separator = u';');
     qsizetype size() const { return fields_.size(); }
     // Throws the list index error beyond the last field.
-    QStringView at(qsizetype index) const;
+    QStringView at(qsizetype index) const {
+        if (index < 0 || index >= fields_.size()) outOfRange(index);
+        return fields_[index];
+    }
 
 private:
+    [[noreturn]] static void outOfRange(qsizetype index);
+
     QVarLengthArray<QStringView, 96> fields_;
 };
 

@@ -9,7 +9,7 @@
 
 #include <QDate>
 #include <QVector>
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
 
 namespace zunel::cycle {
@@ -113,10 +113,14 @@ const QStringList& StatisticsPanel::pictureNames() {
     return names;
 }
 
-QString elapsedLabel(qint64 s) {
-    if (s == 0) return QStringLiteral("00:00");
-    // Built in place: this runs for every row of a day-long cycle.
-    char16_t buf[32];
+namespace {
+// Writes the elapsed-time label into buf (32 characters) and returns its length. Built in place:
+// this runs for every row of a day-long cycle.
+int writeElapsed(qint64 s, char16_t* buf) {
+    if (s == 0) {
+        std::copy_n(u"00:00", 5, buf);
+        return 5;
+    }
     int len = 0;
     auto two = [&](qint64 v) {
         if (v < 10) buf[len++] = u'0';
@@ -136,14 +140,27 @@ QString elapsedLabel(qint64 s) {
     two((s / 60) % 60);
     buf[len++] = u':';
     two(s % 60);
-    return QString(reinterpret_cast<const QChar*>(buf), len);
+    return len;
+}
+
+quint32 addElapsedLabel(ChartModel& chart, qint64 s) {
+    char16_t buf[32];
+    return chart.addLabel(QStringView(buf, writeElapsed(s, buf)));
+}
+} // namespace
+
+QString elapsedLabel(qint64 s) {
+    char16_t buf[32];
+    return QString(reinterpret_cast<const QChar*>(buf), writeElapsed(s, buf));
 }
 
 qint64 roundHalfEven(double value) {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    std::fesetround(old);
+    // Worked out by hand rather than through the rounding mode, which is slow to switch and
+    // belongs to whoever else runs in this thread. The fraction v - floor(v) is exact.
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r = below + 1;
     return static_cast<qint64>(r);
 }
 
@@ -152,9 +169,14 @@ CycleLoader::CycleLoader(ChartModel& chart, StatisticsPanel& panel, LoadedValues
     : chart_(chart), panel_(panel), values_(values), language_(language), message_(std::move(message)) {}
 
 std::optional<QString> notCycleFileReason(const QStringList& lines) {
+    return notCycleFileReason(ListLines(lines));
+}
+
+std::optional<QString> notCycleFileReason(const CycleLines& lines) {
     if (lines.size() < 2) return std::nullopt;
     constexpr int kNeeded = fields::HasPowerRegulation + 1;
-    const FieldView row(lines.at(1));
+    QString buffer;
+    const FieldView row(lines.line(1, buffer));
     if (row.size() >= kNeeded) return std::nullopt;
     return texts::tr("This is not a cycle file: line 2 holds %1 fields, a cycle data row at least %2.")
         .arg(row.size())
@@ -162,6 +184,10 @@ std::optional<QString> notCycleFileReason(const QStringList& lines) {
 }
 
 bool CycleLoader::load(const QStringList& lines, bool absoluteTime) {
+    return load(ListLines(lines), absoluteTime);
+}
+
+bool CycleLoader::load(const CycleLines& lines, bool absoluteTime) {
     if (lines.size() < 4) {
         message_(language_.line(17));
         return false;
@@ -172,6 +198,10 @@ bool CycleLoader::load(const QStringList& lines, bool absoluteTime) {
 }
 
 void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
+    WczytajWykres(ListLines(lines), absoluteTime);
+}
+
+void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     const qsizetype n = lines.size();
     auto L = [this](int line) { return language_.line(line); };
 
@@ -184,8 +214,7 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
     values_.setPoint = 0;
     double diffSum = 0;
     qint64 diffCount = 0;
-    QString reachText;
-    bool reachShown = false;
+    bool reachFound = false, reachShown = false;
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
@@ -214,29 +243,44 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
 
     // Captions that change on almost every row are kept here and written once, after the rows or
     // when a bad field stops the load, so the panel shows what was computed up to there.
-    QStringView pendingWsp, pendingConsumption;
+    // Lines are read one at a time, so these remember the line whose field the caption shows.
+    qsizetype pendingWsp = 0, pendingConsumption = 0;
     bool consumptionInKwh = false, wspSet = false, consumptionSet = false;
-    qint64 pendingDuty[4] = {};
+    // Working rows and rows seen when the duty figure last changed; the percentage is worked out
+    // once, when the caption is written.
+    std::pair<int, int> pendingDuty[4] = {};
     bool dutySet[4] = {};
+    auto fieldOf = [&lines](qsizetype line, int field) {
+        QString buffer;
+        return FieldView(lines.line(line, buffer)).at(field).toString();
+    };
     auto flushCaptions = [&] {
         if (wspSet)
-            panel_.setCaption(QStringLiteral("WspZ1"),
-                              QStringLiteral("Wspol.temp Z1 ") + pendingWsp.toString() + u'%');
+            panel_.setCaption(QStringLiteral("WspZ1"), QStringLiteral("Wspol.temp Z1 ") +
+                                                           fieldOf(pendingWsp, fields::HasPowerRegulation) +
+                                                           u'%');
         if (consumptionSet)
             panel_.setCaption(QStringLiteral("Label3"),
-                              pendingConsumption.toString() +
+                              fieldOf(pendingConsumption, fields::Consumption) +
                                   (consumptionInKwh ? QStringLiteral(" kWh") : QStringLiteral("kg")));
         for (int k = 0; k < 4; ++k)
             if (dutySet[k])
-                panel_.setCaption(kBurnerDutyLabels[k],
-                                  QStringLiteral("W%1 cykl pracy %2%").arg(k + 1).arg(pendingDuty[k]));
+                panel_.setCaption(
+                    kBurnerDutyLabels[k],
+                    QStringLiteral("W%1 cykl pracy %2%")
+                        .arg(k + 1)
+                        .arg(roundHalfEven(static_cast<double>(pendingDuty[k].first) /
+                                           static_cast<double>(pendingDuty[k].second) * 100.0)));
     };
 
-    QString label; // the time label of the last data row
+    quint32 label = ChartModel::kNoLabel; // the time label of the last data row
+    QString labelText;
+    QString row;
     FieldView f;
     try {
         for (qsizetype i = 1; i < n - 2; ++i) {
-            f.split(lines.at(i));
+            if (progress_ && (i & 4095) == 0 && !progress_(i, n)) throw LoadCancelled();
+            f.split(lines.line(i, row));
             const double sample = static_cast<double>(i - 1);
             for (int o = 0; o < kOutputCount; ++o)
                 codes[i * kOutputCount + o] = outputCode(f, kOutputs[o].field);
@@ -250,37 +294,43 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
                     startSet = true;
                     startSeconds = rowAt;
                 }
-                pendingWsp = f.at(fields::HasPowerRegulation);
+                f.at(fields::HasPowerRegulation);
+                pendingWsp = i;
                 wspSet = true;
                 const qint64 s = std::llabs(rowAt - startSeconds);
-                label = absoluteTime
-                            ? f.at(fields::Hour).toString() + u':' + f.at(fields::Minute).toString() + u':' +
-                                  f.at(fields::Second).toString()
-                            : elapsedLabel(s);
+                if (absoluteTime) {
+                    labelText.clear();
+                    labelText.append(f.at(fields::Hour)).append(u':').append(f.at(fields::Minute));
+                    labelText.append(u':').append(f.at(fields::Second));
+                    label = chart_.addLabel(labelText);
+                } else {
+                    label = addElapsedLabel(chart_, s);
+                }
                 lastElapsed = s;
 
                 const double t1 = num::toDouble(f.at(fields::T1));
                 const double t2 = num::toDouble(f.at(fields::T2));
-                chart_.addXY(series::T1, sample, t1, label);
-                chart_.addXY(series::T2, sample, t2, label);
-                chart_.addXY(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
+                chart_.addXYLabelled(series::T1, sample, t1, label);
+                chart_.addXYLabelled(series::T2, sample, t2, label);
+                chart_.addXYLabelled(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
                 diffSum += std::fabs(t1 - t2);
                 ++diffCount;
                 values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
 
                 const double working = num::toDouble(f.at(fields::WorkingChamber));
-                if (reachText.isEmpty() && values_.setPoint > 0 && working >= values_.setPoint - 5 &&
-                    working > 0) {
+                if (!reachFound && values_.setPoint > 0 && working >= values_.setPoint - 5 && working > 0) {
                     reachShown = true;
                     if (s == 0) {
                         panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));
                     } else {
-                        reachText = label;
+                        // Found is having a time to show, as the caption shows it.
+                        const QString reachText = chart_.labelText(label);
+                        reachFound = !reachText.isEmpty();
                         reachElapsed = s;
                         panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(15) + u' ' + reachText);
                     }
                 }
-                chart_.addXY(series::WorkingChamber, sample, working, label);
+                chart_.addXYLabelled(series::WorkingChamber, sample, working, label);
             }
 
             // Part temperatures, on every line.
@@ -288,15 +338,15 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
             if (f.size() >= 86 && !f.at(fields::ProbeCount).isEmpty())
                 values_.elementCount = num::toInt(f.at(fields::ProbeCount));
             if (values_.elementCount >= 1)
-                chart_.addXY(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
+                chart_.addXYLabelled(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
             if (values_.elementCount >= 2)
-                chart_.addXY(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
+                chart_.addXYLabelled(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
 
             if (fuelFired) {
                 double exchanger[8];
                 for (int k = 1; k <= 8; ++k) {
                     exchanger[k - 1] = num::toDouble(f.at(8 + k));
-                    chart_.addXY(7 + k, sample, exchanger[k - 1], label);
+                    chart_.addXYLabelled(7 + k, sample, exchanger[k - 1], label);
                 }
                 for (int k = 1; k <= 8; ++k) {
                     const int v = num::toInt(f.at(16 + k));
@@ -315,14 +365,13 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
                 for (int k = 0; k < 4; ++k) {
                     if (lastState[k] == 2) ++workingRows[k];
                     if (workingRows[k] > 0 && rowsSeen[k] > 0) {
-                        const qint64 percent = roundHalfEven(static_cast<double>(workingRows[k]) /
-                                                             static_cast<double>(rowsSeen[k]) * 100.0);
-                        pendingDuty[k] = percent;
+                        pendingDuty[k] = {workingRows[k], rowsSeen[k]};
                         dutySet[k] = true;
                     }
                     ++rowsSeen[k];
                 }
-                pendingConsumption = f.at(fields::Consumption);
+                f.at(fields::Consumption);
+                pendingConsumption = i;
                 consumptionInKwh = false;
                 consumptionSet = true;
             }
@@ -353,8 +402,9 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
             }
 
             if (dataRow && !fuelFired) {
-                chart_.addXY(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
-                pendingConsumption = f.at(fields::Consumption);
+                chart_.addXYLabelled(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
+                f.at(fields::Consumption);
+                pendingConsumption = i;
                 consumptionInKwh = true;
                 consumptionSet = true;
             }
@@ -408,6 +458,7 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
     chart_.setStartXDateTime(series::Heaters, true);
     qsizetype lastSplit = n - 3;
     FieldView extra; // line n-2, split only when a period starts on line n-3
+    QString extraLine;
     bool extraSplit = false;
     auto code = [&](qsizetype line, int o) -> char {
         char c;
@@ -415,7 +466,7 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
             c = codes[line * kOutputCount + o];
         } else {
             if (!extraSplit) {
-                extra.split(lines.at(line));
+                extra.split(lines.line(line, extraLine));
                 extraSplit = true;
             }
             c = outputCode(extra, kOutputs[o].field);
@@ -445,7 +496,8 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
     }
 
     // The time axis is titled with the date of the last line the scan read.
-    const FieldView last(lines.at(lastSplit));
+    QString lastLine;
+    const FieldView last(lines.line(lastSplit, lastLine));
     chart_.setBottomAxisTitle(QStringLiteral("Czas ") + num::formatInt(yearOf(last.at(fields::Year))) + u'-' +
                               last.at(fields::Month).toString() + u'-' + last.at(fields::Day).toString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cycle/chartmodel.h"
+#include "cycle/cyclelines.h"
 
 #include <QHash>
 #include <QString>
@@ -57,11 +58,18 @@ public:
 
     // The whole load of the given lines (line 0 is the header). The series must be cleared.
     void WczytajWykres(const QStringList& lines, bool absoluteTime);
+    void WczytajWykres(const CycleLines& lines, bool absoluteTime);
 
     // What a click on a cycle does with the lines it read: a file too short to hold a row the
     // loader reads (under four lines) gets language line 17 and no load. True when loaded.
     // Lines that are no cycle file (notCycleFileReason) raise an Error with the reason.
     bool load(const QStringList& lines, bool absoluteTime);
+    bool load(const CycleLines& lines, bool absoluteTime);
+
+    // Called now and then during a load with the lines done and the lines in all; returning
+    // false stops the load with LoadCancelled.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
 
 private:
     ChartModel& chart_;
@@ -69,12 +77,17 @@ private:
     LoadedValues& values_;
     const LanguageTable& language_;
     MessageSink message_;
+    Progress progress_;
 };
 
 // Why the lines are not a cycle file the loader can read, in words naming the line, or nothing.
 // Line 1 is the first the loader reads and must carry a data row's first 61 fields; a stray CSV
 // or a binary file fails here instead of at some field number deep inside the load.
 std::optional<QString> notCycleFileReason(const QStringList& lines);
+std::optional<QString> notCycleFileReason(const CycleLines& lines);
+
+// Thrown out of a load whose progress callback asked it to stop.
+struct LoadCancelled {};
 
 // Elapsed-time label of a row s seconds after the first: "00:00", "mm:ss" or "h:mm:ss".
 QString elapsedLabel(qint64 seconds);

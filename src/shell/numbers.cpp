@@ -33,19 +33,17 @@ void setDecimalSeparator(QChar separator) {
 bool tryToInt(QStringView text, int& out) {
     const qsizetype n = text.size();
     if (n == 0 || n > 16) return false;
-    char buf[20];
     qsizetype start = 0;
     if (text[0] == u'+' || text[0] == u'-') start = 1;
     if (start == n) return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (i >= start && (c < u'0' || c > u'9')) return false;
-        buf[i] = static_cast<char>(c);
-    }
-    const char* first = buf[0] == '+' ? buf + 1 : buf;
+    // At most 16 characters: the digits cannot overflow 64 bits.
     long long value = 0;
-    auto [ptr, ec] = std::from_chars(first, buf + n, value);
-    if (ec != std::errc() || ptr != buf + n) return false;
+    for (qsizetype i = start; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        value = value * 10 + (c - u'0');
+    }
+    if (text[0] == u'-') value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return false;
     out = static_cast<int>(value);
     return true;
@@ -63,11 +61,19 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
     char buf[72];
     qsizetype len = 0;
     bool digits = false, sepSeen = false, expSeen = false, expDigits = false;
+    // The digits before the exponent as a whole number, and how many follow the separator.
+    quint64 mantissa = 0;
+    int mantissaDigits = 0, fractionDigits = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') {
             (expSeen ? expDigits : digits) = true;
             buf[len++] = static_cast<char>(c.unicode());
+            if (!expSeen) {
+                mantissa = mantissa * 10 + (c.unicode() - u'0');
+                ++mantissaDigits;
+                if (sepSeen) ++fractionDigits;
+            }
         } else if (c == separator && !sepSeen && !expSeen) {
             sepSeen = true;
             buf[len++] = '.';
@@ -82,6 +88,15 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
         }
     }
     if (!digits || (expSeen && !expDigits)) return false;
+    if (!expSeen && mantissaDigits <= 15) {
+        // A whole number below 10^15 and a power of ten up to 10^15 are both exact doubles, so one
+        // division rounds correctly: the same double from_chars gives, without its general path.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(mantissa) / kPowers[fractionDigits];
+        out = buf[0] == '-' ? -magnitude : magnitude;
+        return true;
+    }
     double value = 0;
     auto [ptr, ec] = std::from_chars(buf, buf + len, value);
     if (ec != std::errc() || ptr != buf + len || !std::isfinite(value)) return false;

@@ -1061,7 +1061,8 @@ void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
     if (!fileName.isEmpty()) {
         guarded([&] {
             chartCycle_ = QFileInfo(fileName).completeBaseName();
-            loadCycle(readForChart([&] { return archive::readChosenFile(fileName, decimalSeparator_); }));
+            chartModel_.clearAll();
+            loadCycleFile(fileName, cycle::FileForm::Chosen);
         });
     }
 }
@@ -1166,38 +1167,97 @@ void TForm2::ListBox1ItemClick(int itemindex) {
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
         chartCycle_ = QFileInfo(name).completeBaseName();
-        loadCycle(readForChart([&] { return cycle::readCycleBuffer(path); }));
+        loadCycleFile(path, cycle::FileForm::Archive);
     });
 }
 
-void TForm2::loadCycle(const QStringList& lines) {
-    // Both readers hand the lines over in lower case, as the cycle buffer keeps them.
-    Memo1 = lines;
-    if (Memo1.size() < 3) {
-        showStartState();
-        platform_.showMessage(JezykMemo.line(17));
+namespace {
+// From this size on (about 18,000 rows) a load could hold the window up noticeably.
+constexpr qint64 kBackgroundLoadBytes = 4 << 20;
+} // namespace
+
+void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
+    cycle::LoadRequest request;
+    request.path = path;
+    request.form = form;
+    request.decimalSeparator = decimalSeparator_;
+    request.absoluteTime = AbsoluteTimeSlider->isChecked();
+    request.chart = chartModel_;
+    request.panel = panel_;
+    request.values = loaded_;
+    request.language = JezykMemo;
+    // The lines are read as the load goes and not kept: the chart holds what they say.
+    Memo1.clear();
+    if (QFileInfo(path).size() < kBackgroundLoadBytes) {
+        cycleLoad_.cancel();
+        showLoadBusy(false);
+        cycle::LoadResult result;
+        try {
+            result = cycle::runLoad(std::move(request));
+        } catch (const Error&) {
+            // A file that cannot be read (gone, a folder, a FIFO) leaves no earlier cycle on show.
+            showStartState();
+            throw;
+        }
+        showLoadedCycle(std::move(result));
         return;
     }
-    if (const std::optional<QString> reason = cycle::notCycleFileReason(Memo1)) {
+    showLoadBusy(true);
+    cycleLoad_.start(
+        std::move(request), [this](int percent) { loadProgress_->setValue(percent); },
+        [this](cycle::LoadResult* result, const QString& readError) {
+            showLoadBusy(false);
+            guarded([&] {
+                if (!result) {
+                    showStartState();
+                    throw Error(readError);
+                }
+                showLoadedCycle(std::move(*result));
+            });
+        });
+}
+
+void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
+    using Outcome = cycle::LoadResult::Outcome;
+    chartModel_.adopt(std::move(result.chart));
+    panel_ = std::move(result.panel);
+    loaded_ = result.values;
+    if (result.outcome == Outcome::TooShort || result.outcome == Outcome::NotCycle) {
+        // Nothing of the file can be shown: nothing of the previous cycle may stay either.
         showStartState();
-        platform_.showError(*reason);
+        for (const QString& text : result.messages)
+            platform_.showMessage(text);
+        if (result.outcome == Outcome::NotCycle) throw Error(result.error);
         return;
     }
-    WczytajWykres();
+    for (const QString& text : result.messages)
+        platform_.showMessage(text);
+    showStatistics();
+    if (result.outcome == Outcome::Loaded)
+        WczytajFiltry();
+    else
+        showChart();
+    // What was computed before a bad field stays on show; the error goes to the report.
+    if (result.outcome == Outcome::Failed) throw Error(result.error);
     ChartZoomReset();
 }
 
-QStringList TForm2::readForChart(const std::function<QStringList()>& read) {
-    QStringList lines;
-    try {
-        lines = read();
-    } catch (const Error&) {
-        // A file that cannot be read (gone, a folder, a FIFO) leaves no earlier cycle on show.
-        showStartState();
-        throw;
+void TForm2::showLoadBusy(bool busy) {
+    if (!loadProgress_) {
+        loadProgress_ = new QProgressBar(Chart1);
+        loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
+        loadProgress_->setRange(0, 100);
+        loadProgress_->setGeometry(8, 8, 240, 18);
+        loadProgress_->hide();
     }
-    chartModel_.clearAll();
-    return lines;
+    if (busy == !loadProgress_->isHidden()) return;
+    loadProgress_->setValue(0);
+    loadProgress_->setVisible(busy);
+    loadProgress_->raise();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TForm2::showStartState() {

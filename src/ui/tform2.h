@@ -5,6 +5,7 @@
 #include "chartview/cureindex.h"
 #include "chartview/filters.h"
 #include "chartview/navigation.h"
+#include "cycle/backgroundload.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 #include "live/livecure.h"
@@ -196,12 +197,15 @@ private:
     void showStatistics();
     void showChart();
     void applyZoom(const chartview::ZoomStep& step);
-    // Clears the chart, loads the lines into the cycle buffer and, if they hold a cycle, the chart.
-    void loadCycle(const QStringList& lines);
     // The chart, statistics and filters as start-up leaves them, for a file that shows nothing.
     void showStartState();
-    // Runs a reader of a file for the chart; a file that cannot be read brings the start state.
-    QStringList readForChart(const std::function<QStringList()>& read);
+    // Loads a cycle file into the (cleared) chart: at once when it is small, otherwise on a worker
+    // thread with a busy cursor and progress, the window painting on; a second load replaces one
+    // still running.
+    void loadCycleFile(const QString& path, cycle::FileForm form);
+    // Shows a finished load as the click would have: messages, statistics, filters, zoom.
+    void showLoadedCycle(cycle::LoadResult&& result);
+    void showLoadBusy(bool busy);
     QString chartCycleName() const;
     QString liveTimeLabel() const;
     // Progress after each of `count` files: the bar follows the share read, and the window keeps
@@ -241,6 +245,8 @@ private:
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
     cycle::ChartModel chartModel_;
+    cycle::BackgroundLoader cycleLoad_{this};
+    QProgressBar* loadProgress_ = nullptr; // over the chart while a big cycle loads
     cycle::StatisticsPanel panel_;
     cycle::LoadedValues loaded_;
     chartview::SeriesFilters filters_;

@@ -142,6 +142,17 @@ TEST_F(ChartViewTest, SyncAppendsGrowthRebuildsAfterClearAndSkipsWhenUnchanged) 
     expectPoints(view.seriesGraph(0), {{0, 100}, {1, 101}, {2, 102}, {3, 103}});
     EXPECT_TRUE(view.seriesGraph(4)->data()->isEmpty());
 
+    // A chart loaded elsewhere and taken over is drawn from scratch, even when its series were
+    // cleared as often and hold more points than the drawn ones (which looks like growth).
+    ChartModel loaded;
+    loaded.clearAll();
+    for (int i = 0; i < 6; ++i)
+        loaded.addXY(0, i, 200.0 + i, QStringLiteral("l%1").arg(i));
+    model.adopt(std::move(loaded));
+    ASSERT_TRUE(view.syncFromModel());
+    expectPoints(view.seriesGraph(0), {{0, 200}, {1, 201}, {2, 202}, {3, 203}, {4, 204}, {5, 205}});
+    EXPECT_EQ(model.xLabel(0, 5), QStringLiteral("l5"));
+
     // A model swapped for another is drawn from scratch.
     ChartModel other;
     other.addXY(1, 7, 70, QStringLiteral("x"));

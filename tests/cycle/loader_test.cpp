@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -70,7 +71,12 @@ protected:
             messages << m;
         }).WczytajWykres(lines, absolute);
     }
-    QStringList labelsOf(int series) const { return chart.series(series).labels; }
+    QStringList labelsOf(int series) const {
+        QStringList labels;
+        for (int p = 0; p < chart.pointCount(series); ++p)
+            labels << chart.xLabel(series, p);
+        return labels;
+    }
     QString caption(const char* name) const { return panel.caption(QLatin1String(name)); }
 
     QTemporaryDir dir;
@@ -112,6 +118,13 @@ TEST(TimeLabels, HalvesRoundToEven) {
     EXPECT_EQ(roundHalfEven(13.5), 14);
     EXPECT_EQ(roundHalfEven(66.6667), 67);
     EXPECT_EQ(roundHalfEven(150.0), 150);
+    // The same as rounding to nearest in the default mode, over halves, near-halves and signs.
+    for (int i = -4000; i <= 4000; ++i) {
+        for (double v :
+             {i / 8.0, i / 3.0, i * 0.1, std::nextafter(i / 2.0, 1e9), std::nextafter(i / 2.0, -1e9)})
+            EXPECT_EQ(roundHalfEven(v), static_cast<qint64>(std::nearbyint(v))) << v;
+    }
+    EXPECT_EQ(roundHalfEven(4503599627370497.0), 4503599627370497);
 }
 
 TEST_F(LoaderTest, RowsBecomePointsWithTimeLabels) {

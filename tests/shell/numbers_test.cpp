@@ -1,7 +1,12 @@
 #include "shell/error.h"
 #include "shell/numbers.h"
 
+#include <QStringList>
+#include <bit>
+#include <charconv>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 using namespace zunel;
 
@@ -51,6 +56,43 @@ TEST(Decimals, ParseWithTheGivenSeparatorOnly) {
         if (c.ok) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
+    }
+}
+
+// Plain decimals take a shorter road than the general reader; both must give the very same double,
+// the one nearest the written value, down to the last bit and the sign of zero.
+TEST(Decimals, PlainDecimalsGiveTheNearestDouble) {
+    std::mt19937_64 random(7);
+    QStringList texts = {"0",
+                         "-0",
+                         "-0,0",
+                         "0,1",
+                         "0,3",
+                         "185,3",
+                         "180,1",
+                         "999999999999999",
+                         "0,000000000000001",
+                         "-12345678,9012345",
+                         "9007199254740993",
+                         "1234567890123456",
+                         "0,1234567890123456"};
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        QString text = random() % 4 == 0 ? QStringLiteral("-") : QString();
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += u',';
+            text += QChar(u'0' + static_cast<char16_t>(random() % 10));
+        }
+        texts << text;
+    }
+    for (const QString& text : texts) {
+        double v = 0;
+        ASSERT_TRUE(num::tryToDouble(text, u',', v)) << qPrintable(text);
+        const std::string plain = QString(text).replace(u',', u'.').toStdString();
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        EXPECT_EQ(std::bit_cast<quint64>(v), std::bit_cast<quint64>(expected)) << plain;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "chartview/chartview.h"
+#include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
 #include "ui/richlist.h"
@@ -7,12 +8,17 @@
 #include "ui/timeline.h"
 #include "ui/widgets.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,6 +232,43 @@ TEST_F(ArchiveWindow, FileDialogOpensOneFileInTheChart) {
     EXPECT_EQ(platform.messages, QStringList{form2->languageLine(17)});
     EXPECT_EQ(form2->chartModel().pointCount(0), 0);
     EXPECT_EQ(form2->ListBox1->count(), 1);
+}
+
+TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt) {
+    auto bigCycle = [&](const char* name, int rows, quint32 seed) {
+        gen::CycleSpec plan;
+        plan.seed = seed;
+        plan.rowCount = rows;
+        plan.intervalSeconds = 1;
+        plan.decimalSeparator = u',';
+        const QString path = dir.filePath(QLatin1String(name));
+        gen::writeCycleFile(path, gen::generateCycle(plan));
+        return path;
+    };
+    const QString first = bigCycle("first.csv", 30000, 1), second = bigCycle("second.csv", 24000, 2);
+    ASSERT_GT(QFileInfo(second).size(), 4 << 20) << "big enough to load in the background";
+    form2->show();
+    form2->FileOpenDialog1FileOkClick(first);
+    auto* progress = form2->Chart1->findChild<QProgressBar*>("LoadProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isHidden());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(form2->chartModel().pointCount(0), 0) << "the load has not blocked the click";
+
+    form2->FileOpenDialog1FileOkClick(second);
+    QDeadlineTimer deadline(30000);
+    while (!progress->isHidden() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(progress->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form2->chartModel().pointCount(0), 24000 - 2) << "the second file, loaded once";
+    EXPECT_EQ(form2->chartModel().chartTitle(), "Komora robocza [second]") << "filters set up for it";
+    EXPECT_EQ(form2->statisticsLabels.value("PalnikStatus")->text(), "2");
+    EXPECT_EQ(form2->Chart1->seriesGraph(23)->dataCount(), 24000 - 2) << "and drawn";
 }
 
 TEST_F(ArchiveWindow, ZoomButtonsCountClicksOnlyWhileTheChartShows) {
