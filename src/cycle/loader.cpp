@@ -277,8 +277,10 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     QString labelText;
     QString row;
     FieldView f;
+    qsizetype at = 0; // the line being read, for an error to name
     try {
         for (qsizetype i = 1; i < n - 2; ++i) {
+            at = i;
             if (progress_ && (i & 4095) == 0 && !progress_(i, n)) throw LoadCancelled();
             f.split(lines.line(i, row));
             const double sample = static_cast<double>(i - 1);
@@ -409,6 +411,10 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 consumptionSet = true;
             }
         }
+    } catch (const Error& e) {
+        flushCaptions();
+        // Which line of the file holds the bad field, counted from 1 as an editor counts them.
+        throw Error(texts::tr("Line %1: %2").arg(at + 1).arg(e.text()));
     } catch (...) {
         flushCaptions();
         throw;

@@ -36,6 +36,8 @@ const QHash<QString, QString>& polishTexts() {
             // Numbers, dates and fields read from files.
             {"'%1' is not a valid integer value", "'%1' nie jest poprawną liczbą całkowitą"},
             {"'%1' is not a valid floating point value", "'%1' nie jest poprawną liczbą dziesiętną"},
+            {"Line %1: %2", "Wiersz %1: %2"},
+            {"%1: %2", "%1: %2"},
             {"List index out of bounds (%1)", "Brak pola o numerze %1 w wierszu"},
             {"'%1-%2-%3 %4:%5:%6' is not a valid date and time",
              "'%1-%2-%3 %4:%5:%6' nie jest poprawną datą i godziną"},

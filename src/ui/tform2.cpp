@@ -1177,6 +1177,7 @@ constexpr qint64 kBackgroundLoadBytes = 4 << 20;
 } // namespace
 
 void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
+    chartFile_ = QFileInfo(path).fileName(); // an error names the file it found
     cycle::LoadRequest request;
     request.path = path;
     request.form = form;
@@ -1227,7 +1228,8 @@ void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
         showStartState();
         for (const QString& text : result.messages)
             platform_.showMessage(text);
-        if (result.outcome == Outcome::NotCycle) throw Error(result.error);
+        if (result.outcome == Outcome::NotCycle)
+            throw Error(chartFile_ + QStringLiteral(": ") + result.error);
         return;
     }
     for (const QString& text : result.messages)
@@ -1238,7 +1240,7 @@ void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
     else
         showChart();
     // What was computed before a bad field stays on show; the error goes to the report.
-    if (result.outcome == Outcome::Failed) throw Error(result.error);
+    if (result.outcome == Outcome::Failed) throw Error(chartFile_ + QStringLiteral(": ") + result.error);
     ChartZoomReset();
 }
 

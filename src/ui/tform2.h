@@ -242,6 +242,7 @@ private:
     QString programFolder_;
     QString currentOvenFolder_;
     QString chartCycle_; // the name of the cycle on the chart, for its title
+    QString chartFile_;  // the file being loaded, for its errors
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
     cycle::ChartModel chartModel_;

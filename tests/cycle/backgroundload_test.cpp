@@ -71,7 +71,7 @@ TEST_F(BackgroundLoadTest, OutcomesAsAClickHasThem) {
     } cases[] = {
         {"two.csv", lines.mid(0, 2), LoadResult::Outcome::TooShort, {"L17"}, ""},
         {"three.csv", lines.mid(0, 3), LoadResult::Outcome::NotLoaded, {"L17"}, ""},
-        {"bad.csv", bad, LoadResult::Outcome::Failed, {}, "'x' is not a valid floating point value"},
+        {"bad.csv", bad, LoadResult::Outcome::Failed, {}, "Line 6: 'x' is not a valid floating point value"},
         {"good.csv", lines, LoadResult::Outcome::Loaded, {}, ""},
     };
     for (const Case& c : cases) {

@@ -148,7 +148,7 @@ TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
     }
     gen::writeCycleFile(path, damaged);
     const QStringList stopped = bothWays(path, false).first;
-    EXPECT_EQ(stopped.last(), QStringLiteral("'q' is not a valid floating point value"));
+    EXPECT_EQ(stopped.last(), QStringLiteral("Line 401: 'q' is not a valid floating point value"));
     EXPECT_FALSE(stopped.contains(QStringLiteral("Label3=999,999kg")));
 }
 

@@ -312,7 +312,7 @@ TEST_F(LoaderTest, UnknownHeatingTypeHidesTheChartAndSaysSo) {
         load(cycleOf(rows));
         FAIL() << "a header-like line 1 is not a heating type";
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("'m' is not a valid integer value"));
+        EXPECT_EQ(e.text(), QStringLiteral("Line 2: 'm' is not a valid integer value"));
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(LoaderTest, BadFieldStopsTheLoadAndKeepsEarlierPoints) {
         load(cycleOf({row(0), row(1), row(2, {{1, "21.5"}}), row(3)}));
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("'21.5' is not a valid floating point value"));
+        EXPECT_EQ(e.text(), QStringLiteral("Line 4: '21.5' is not a valid floating point value"));
     }
     EXPECT_EQ(chart.pointCount(series::T1), 2);
 }

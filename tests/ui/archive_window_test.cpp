@@ -183,8 +183,9 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     EXPECT_EQ(form2->MsgDialog->progress(), 100);
     // The import ends with a summary in the window's language, naming what stayed on the drive.
     ASSERT_FALSE(platform.messages.isEmpty());
-    EXPECT_EQ(platform.messages.last(), "Zarchiwizowano plików: 1 z 2.\nPozostawione na dysku:\n"
-                                        "- notes.csv: to nie jest plik cyklu: żaden wiersz nie jest wierszem danych");
+    EXPECT_EQ(platform.messages.last(),
+              "Zarchiwizowano plików: 1 z 2.\nPozostawione na dysku:\n"
+              "- notes.csv: to nie jest plik cyklu: żaden wiersz nie jest wierszem danych");
 
     // An import that fails leaves the button usable, so the user can mend the drive and retry.
     QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"),
@@ -372,7 +373,8 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
         platform.errors.clear();
         form2->FileOpenDialog1FileOkClick(path);
         ASSERT_EQ(platform.errors.size(), 1) << path.toStdString();
-        EXPECT_TRUE(platform.errors[0].startsWith("To nie jest plik cyklu: wiersz 2 ma")) // Polish window
+        EXPECT_TRUE(
+            platform.errors[0].contains(": To nie jest plik cyklu: wiersz 2 ma")) // Polish, file named
             << platform.errors[0].toStdString();
         EXPECT_EQ(form2->chartModel().pointCount(0), 0);
         EXPECT_EQ(form2->chartModel().chartTitle(),
@@ -383,4 +385,21 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
         EXPECT_TRUE(form2->FooterImage->isHidden());
         EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(1));
     }
+}
+
+TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
+    QFile fixture(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = fixture.readAll().split('\n');
+    QList<QByteArray> fields = lines[4].split(';');
+    fields[8] = "x";
+    lines[4] = fields.join(';');
+    QFile bad(dir.filePath("bad.csv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(lines.join('\n'));
+    bad.close();
+    form2->FileOpenDialog1FileOkClick(bad.fileName());
+    ASSERT_EQ(platform.errors.size(), 1);
+    EXPECT_TRUE(platform.errors[0].startsWith("bad.csv: Wiersz 5: 'x' nie jest"))
+        << platform.errors[0].toStdString();
 }
