@@ -168,6 +168,18 @@ int reconnectDelayMs(int attempt) {
     }
 }
 
+QString linkStatsText(const LinkStats& s) {
+    return QStringList{texts::tr("Link counter"),
+                       texts::tr("Requests: %1").arg(s.requests),
+                       texts::tr("Good replies: %1").arg(s.goodReplies),
+                       texts::tr("Timeouts: %1").arg(s.timeouts),
+                       texts::tr("CRC errors: %1").arg(s.crcErrors),
+                       texts::tr("Exceptions: %1").arg(s.exceptions),
+                       texts::tr("Other failures: %1").arg(s.otherFailures),
+                       texts::tr("Reconnects: %1").arg(s.reconnects)}
+        .join(u'\n');
+}
+
 // ---- test readings ---------------------------------------------------------------------------
 
 std::array<int, 10> makeTestReadings(const UniformInt& draw) {

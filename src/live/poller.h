@@ -151,6 +151,9 @@ struct LinkStats {
 // port that stays away costs nothing.
 int reconnectDelayMs(int attempt);
 
+// The counter as lines of text for the window: a title, then one "Name: n" line per count.
+QString linkStatsText(const LinkStats& stats);
+
 // A uniform draw from low..high, both bounds included.
 using UniformInt = std::function<int(int low, int high)>;
 // The ten whole-degree readings test mode makes up at every tick, T1..T9 and a tenth value.

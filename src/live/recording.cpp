@@ -62,13 +62,18 @@ void RecordingFile::open(const QString& path) {
     rows_ = 0;
     sinceSync_ = 0;
     const qint64 size = file_.size();
-    qint64 end = 0;
+    qint64 end = 0;       // where the next line goes
+    bool wantsLf = false; // the last row was cut between its CR and its LF
     if (size > 0) {
         const qint64 from = std::max<qint64>(0, size - kTailSearch);
         file_.seek(from);
         const QByteArray tail = file_.read(size - from);
         const qsizetype newline = tail.lastIndexOf('\n');
         end = newline < 0 ? 0 : from + newline + 1;
+        if (end > 0 && end < size && tail.endsWith('\r') && !tail.contains('\0')) {
+            end = size;
+            wantsLf = true;
+        }
         if (end < size && !file_.resize(end)) {
             const QString why = file_.errorString();
             file_.close();
@@ -77,6 +82,7 @@ void RecordingFile::open(const QString& path) {
     }
     file_.seek(end);
     try {
+        if (wantsLf) writeWhole("\n");
         if (end == 0) writeWhole(cycle::recordingHeader().toLatin1() + "\r\n");
     } catch (...) {
         file_.close();
