@@ -146,6 +146,8 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     : QMainWindow(parent), platform_(platform), options_(std::move(options)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MOVEK Zunel"));
+    // Tooltips carry the link counter; a monitoring window is often looked at without the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     buildLayout();
     buildFloatingPanels();
     bindLaterHandlers();
