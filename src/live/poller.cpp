@@ -362,7 +362,9 @@ bool ModbusPoller::requestTick(const QString& startAddressText) {
 
 bool ModbusPoller::requestTick(int startAddress) {
     const auto start = static_cast<quint16>(startAddress); // the wire carries 16 bits
-    if (reconnecting_) return false;
+    // Between the read error and its handling the port is already lost: the attempts to reopen it
+    // are coming, and a tick then is no error of the user's.
+    if (reconnecting_ || (failing_ && autoReconnect_)) return false;
     if (!isOpen()) throw Error(texts::tr("There is no active connection"));
     if (start + kRegisterCount > 65536)
         throw Error(texts::tr("Starting register index is invalid (%1)").arg(start));

@@ -191,7 +191,8 @@ public:
     // whether a request went out. Throws Error when the text is not an integer, when the port is
     // closed ("There is no active connection") or when the block runs past register 65535.
     // Of a start address beyond 16 bits only the low 16 bits are sent.
-    // While the poller is reconnecting by itself a tick sends nothing and returns false.
+    // While the poller is reconnecting by itself (or about to: the port was just lost) a tick
+    // sends nothing and returns false.
     bool requestTick(const QString& startAddressText);
     bool requestTick(int startAddress);
     bool isRequestPending() const { return !pending_.isNull(); }
