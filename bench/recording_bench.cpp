@@ -4,8 +4,7 @@
 // time.
 #include "live/poller.h"
 #include "live/recording.h"
-#include "shell/platform.h"
-#include "ui/tform2.h"
+#include "livewindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 std::array<quint16, 9> oven(int second) {
     std::array<quint16, 9> regs{};
@@ -44,27 +35,16 @@ double percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The recording goes where the program folder is: TMPDIR picks the disk to measure.
-    QTemporaryDir dir;
-    zunel::FixedPlatform platform;
-    platform.folder = dir.path() + u'/';
-    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath(QStringLiteral("PL.dat")));
-    QFile settings(dir.filePath(QStringLiteral("Data.dat")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("PL\r\n0\r\n");
-    settings.close();
-    zunel::ui::StartupOptions options;
-    options.openSerialPort = false;
-    zunel::ui::TForm2 form(platform, options);
-    form.show();
-    form.StworzInfrastruktureDoZunel();
-    form.OdswiezChartWgFiltrow();
+    zunel::bench::LiveWindow live;
+    zunel::ui::TForm2& form = *live.form;
+    zunel::FixedPlatform& platform = live.platform;
+    QTemporaryDir& dir = live.dir;
     form.AdvSmoothButton13Click(); // the recording Connect starts
     QCoreApplication::processEvents();
 
     const int seconds = 86400;
     const QDateTime start = platform.clock;
-    const long before = rssKb();
+    const long before = zunel::bench::rssKb();
     std::vector<double> handlerUs;
     handlerUs.reserve(seconds);
     QElapsedTimer total;
@@ -83,7 +63,7 @@ int main(int argc, char** argv) {
         if (i % 2000 == 0) QCoreApplication::processEvents();
     }
     const double feedS = static_cast<double>(total.nsecsElapsed()) / 1e9;
-    const long after = rssKb();
+    const long after = zunel::bench::rssKb();
     const QString path = form.recording().path();
     const qint64 rows = form.recording().rows();
     const qint64 bytes = QFileInfo(path).size();

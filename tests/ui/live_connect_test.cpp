@@ -130,22 +130,35 @@ QList<QByteArray> dataRowsOf(const QString& path) {
     return rows;
 }
 
-} // namespace
+// A window on the served controller with the link's signals watched.
+class LiveSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.start());
+        form = windowOn(platform, dir, peer.port());
+        replies = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::requestFinished);
+        lost = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::portFailed);
+        attempts = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnecting);
+        back = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnected);
+    }
 
-TEST(LiveRecording, EachConnectRecordsItsRepliesIntoANewFile) {
-    test::ModbusPeer peer({"serve"});
-    ASSERT_TRUE(peer.start());
+    test::ModbusPeer peer{{"serve"}};
     QTemporaryDir dir;
     FixedPlatform platform;
-    auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies(form->ModbusClient1, &live::ModbusPoller::requestFinished);
+    std::unique_ptr<TForm2> form;
+    std::unique_ptr<QSignalSpy> replies, lost, attempts, back;
+};
+
+} // namespace
+
+TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
     EXPECT_TRUE(form->AdvSmoothButton13->isHidden());
 
     form->AdvSmoothButton12->click();
     EXPECT_FALSE(form->AdvSmoothButton13->isHidden());
     const QString first = dir.filePath("Data/Temp/1.csv");
     EXPECT_EQ(form->recording().path(), first);
-    ASSERT_TRUE(waitForGoodReplies(replies, 3));
+    ASSERT_TRUE(waitForGoodReplies(*replies, 3));
     // Each reply is in the file by the time it is on the chart.
     EXPECT_EQ(form->recording().rows(), 3);
     EXPECT_EQ(dataRowsOf(first).size(), 3);
@@ -163,47 +176,38 @@ TEST(LiveRecording, EachConnectRecordsItsRepliesIntoANewFile) {
     // Connect again: a new file; the button starts yet another while polling goes on.
     form->AdvSmoothButton12->click();
     EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/2.csv"));
-    replies.clear();
-    ASSERT_TRUE(waitForGoodReplies(replies, 1));
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     form->AdvSmoothButton13->click();
     EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/3.csv"));
     EXPECT_EQ(form->recordingCounter(), 3);
-    replies.clear();
-    ASSERT_TRUE(waitForGoodReplies(replies, 1));
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     EXPECT_GE(dataRowsOf(dir.filePath("Data/Temp/2.csv")).size(), 1);
     EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->recording().rows());
     EXPECT_EQ(dataRowsOf(first).size(), rows.size()); // a closed recording gets nothing more
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
 }
 
-TEST(LiveReconnect, APulledLinkComesBackByItselfWithAGapOnTheChart) {
-    test::ModbusPeer peer({"serve"});
-    ASSERT_TRUE(peer.start());
-    QTemporaryDir dir;
-    FixedPlatform platform;
-    auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies(form->ModbusClient1, &live::ModbusPoller::requestFinished);
-    QSignalSpy lost(form->ModbusClient1, &live::ModbusPoller::portFailed);
-    QSignalSpy attempts(form->ModbusClient1, &live::ModbusPoller::reconnecting);
-    QSignalSpy back(form->ModbusClient1, &live::ModbusPoller::reconnected);
+TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
     form->AdvSmoothButton12->click();
-    ASSERT_TRUE(waitForGoodReplies(replies, 2));
+    ASSERT_TRUE(waitForGoodReplies(*replies, 2));
 
     peer.pullLink();
-    ASSERT_TRUE(lost.wait(10000));
+    ASSERT_TRUE(lost->wait(10000));
     EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("COM: Connection lost ("));
     // Still connected as far as the user is concerned: no box, the button still disconnects.
     EXPECT_TRUE(form->livePolling());
     EXPECT_EQ(form->AdvSmoothButton12->text(), "Disconnect");
-    ASSERT_TRUE(attempts.wait(10000));
+    ASSERT_TRUE(attempts->wait(10000));
     EXPECT_EQ(form->DolnyBar->panelText(1), "COM: Ponowne łączenie z " + peer.port() + " (próba 1)");
 
     peer.stop();
     ASSERT_TRUE(peer.start());
-    ASSERT_TRUE(back.wait(15000));
+    ASSERT_TRUE(back->wait(15000));
     const int before = form->chartModel().pointCount(0);
-    replies.clear();
-    ASSERT_TRUE(waitForGoodReplies(replies, 2));
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 2));
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("v.")) << form->DolnyBar->panelText(1).toStdString();
 
@@ -222,20 +226,12 @@ TEST(LiveReconnect, APulledLinkComesBackByItselfWithAGapOnTheChart) {
         << form->AdvSmoothButton12->toolTip().toStdString();
 }
 
-TEST(LiveReconnect, DisconnectWhileWaitingEndsTheAttempts) {
-    test::ModbusPeer peer({"serve"});
-    ASSERT_TRUE(peer.start());
-    QTemporaryDir dir;
-    FixedPlatform platform;
-    auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies(form->ModbusClient1, &live::ModbusPoller::requestFinished);
-    QSignalSpy lost(form->ModbusClient1, &live::ModbusPoller::portFailed);
-    QSignalSpy attempts(form->ModbusClient1, &live::ModbusPoller::reconnecting);
+TEST_F(LiveSession, DisconnectWhileWaitingEndsTheAttempts) {
     form->AdvSmoothButton12->click();
-    ASSERT_TRUE(waitForGoodReplies(replies, 1));
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
 
     peer.pullLink();
-    ASSERT_TRUE(lost.wait(10000));
+    ASSERT_TRUE(lost->wait(10000));
     form->AdvSmoothButton12->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
@@ -243,12 +239,12 @@ TEST(LiveReconnect, DisconnectWhileWaitingEndsTheAttempts) {
     EXPECT_FALSE(form->recording().isOpen());
     peer.stop();
     ASSERT_TRUE(peer.start());
-    EXPECT_FALSE(attempts.wait(2 * live::reconnectDelayMs(1)));
+    EXPECT_FALSE(attempts->wait(2 * live::reconnectDelayMs(1)));
     EXPECT_FALSE(form->ModbusClient1->isOpen());
 
     // Connect opens the port that is back, and polling starts again.
     form->AdvSmoothButton12->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    replies.clear();
-    EXPECT_TRUE(waitForGoodReplies(replies, 1));
+    replies->clear();
+    EXPECT_TRUE(waitForGoodReplies(*replies, 1));
 }
