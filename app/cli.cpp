@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -407,11 +408,20 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+volatile std::sig_atomic_t pollStopRequested = 0;
+
 int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
-    zunel::live::runPoll(zunel::live::parsePollCommand(inv.words), [](const QByteArray& line) {
-        writeOut(line + '\n');
-        std::fflush(stdout); // a line per request as it completes, also into a pipe
-    });
+    // Ctrl+C or a service manager's stop ends the poll in order: the recording is closed and the
+    // link counter printed.
+    for (int sig : {SIGINT, SIGTERM})
+        std::signal(sig, [](int) { pollStopRequested = 1; });
+    zunel::live::runPoll(
+        zunel::live::parsePollCommand(inv.words),
+        [](const QByteArray& line) {
+            writeOut(line + '\n');
+            std::fflush(stdout); // a line per request as it completes, also into a pipe
+        },
+        [] { return pollStopRequested != 0; });
     return 0;
 }
 

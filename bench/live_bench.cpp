@@ -1,7 +1,6 @@
 // A day of live polling fed in fast: 86,400 readings of nine channels through the window's reply
 // path (plot, diagram, Cure Index). Prints figures; never fails on a time.
-#include "shell/platform.h"
-#include "ui/tform2.h"
+#include "livewindow.h"
 
 #include "chartview/chartview.h"
 
@@ -12,43 +11,18 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    zunel::FixedPlatform platform;
-    platform.folder = dir.path() + u'/';
-    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), dir.filePath(QStringLiteral("PL.dat")));
-    QFile settings(dir.filePath(QStringLiteral("Data.dat")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("PL\r\n0\r\n");
-    settings.close();
-    zunel::ui::StartupOptions options;
-    options.openSerialPort = false;
-    zunel::ui::TForm2 form(platform, options);
-    form.resize(1600, 900);
-    form.show();
-    form.StworzInfrastruktureDoZunel();
-    form.OdswiezChartWgFiltrow();
+    zunel::bench::LiveWindow live;
+    zunel::ui::TForm2& form = *live.form;
     form.Chart1->show(); // Connect shows the chart; the feed below bypasses the port
     form.showNormal();   // the offscreen screen is small; measure at the size of a desktop window
     form.resize(1600, 900);
     QCoreApplication::processEvents();
 
     const int readings = 86400;
-    const long before = rssKb();
+    const long before = zunel::bench::rssKb();
     QElapsedTimer total;
     total.start();
     double lastThousandNs = 0;
@@ -66,7 +40,7 @@ int main(int argc, char** argv) {
         if (i % 2000 == 0) QCoreApplication::processEvents();
     }
     const double feedS = static_cast<double>(total.nsecsElapsed()) / 1e9;
-    const long after = rssKb();
+    const long after = zunel::bench::rssKb();
 
     QElapsedTimer replot;
     double best = 1e9;

@@ -47,17 +47,13 @@ die() {
   exit 1
 }
 
-python=/usr/bin/python3
 missing=()
 for tool in cmake ninja Xvfb xdotool import identify socat; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
-[ -x "$python" ] || missing+=("$python")
 if [ ${#missing[@]} -gt 0 ]; then
   die "missing: ${missing[*]}; scripts/install-deps.sh installs them"
 fi
-"$python" -c 'import pymodbus, serial' 2>/dev/null ||
-  die "$python cannot import pymodbus and serial; scripts/install-deps.sh installs them"
 
 # --- build and program folder -------------------------------------------------------------------
 
@@ -65,7 +61,7 @@ export CCACHE_BASEDIR="$repo" CCACHE_NOHASHDIR=1
 if [ ! -f build/default/CMakeCache.txt ]; then
   cmake --preset default >/dev/null
 fi
-cmake --build --preset default --target zunel zunel-cli zunel-gen
+cmake --build --preset default --target zunel zunel-cli zunel-gen zunel-sim
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zunel-screenshots.XXXXXX")
 xvfb_pid="" zunel_pid="" socat_pid="" peer_pid=""
@@ -133,25 +129,35 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-# --- the Modbus test peer ------------------------------------------------------------------------
+# --- the oven: zunel-sim on a socat pty pair ---------------------------------------------------
 
+# Ten times faster than a real oven, so the curves rise visibly within the few seconds shot here.
 port="$work/port"
-socat -d -d "pty,raw,echo=0,link=$work/peer" "pty,raw,echo=0,link=$port" 2>"$work/socat.log" &
-socat_pid=$!
-for _ in $(seq 1 50); do
-  [ -e "$port" ] && [ -e "$work/peer" ] && break
-  running "$socat_pid" || die "socat did not start: $(cat "$work/socat.log")"
-  sleep 0.1
-done
-[ -e "$port" ] || die "socat made no pty pair"
-"$python" tests/peers/modbus_peer.py serve "$work/peer" >"$work/peer.log" 2>&1 &
-peer_pid=$!
-for _ in $(seq 1 100); do
-  grep -q '^ready$' "$work/peer.log" 2>/dev/null && break
-  running "$peer_pid" || die "the Modbus peer did not start: $(cat "$work/peer.log")"
-  sleep 0.1
-done
-grep -q '^ready$' "$work/peer.log" || die "the Modbus peer did not get ready"
+start_oven() {
+  rm -f "$port" "$work/peer"
+  socat -d -d "pty,raw,echo=0,link=$work/peer" "pty,raw,echo=0,link=$port" 2>"$work/socat.log" &
+  socat_pid=$!
+  for _ in $(seq 1 50); do
+    [ -e "$port" ] && [ -e "$work/peer" ] && break
+    running "$socat_pid" || die "socat did not start: $(cat "$work/socat.log")"
+    sleep 0.1
+  done
+  [ -e "$port" ] || die "socat made no pty pair"
+  build/default/app/zunel-sim "$work/peer" --speed 10 >"$work/peer.log" 2>&1 &
+  peer_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q '^ready$' "$work/peer.log" 2>/dev/null && break
+    running "$peer_pid" || die "zunel-sim did not start: $(cat "$work/peer.log")"
+    sleep 0.1
+  done
+  grep -q '^ready$' "$work/peer.log" || die "zunel-sim did not get ready"
+}
+# The link pulled out, as an adapter unplugged.
+stop_oven() {
+  stop "$peer_pid"
+  stop "$socat_pid"
+}
+start_oven
 
 # --- helpers for driving the window --------------------------------------------------------------
 
@@ -351,8 +357,24 @@ fi
 
 # "Connect": the live view; a few readings come in once a second.
 click 48 65
-sleep 5
+sleep 8
 shot 15-live
+
+# The link pulled out: the status bar says it is being reopened; back in, the readings go on
+# after a gap in the curves. Then the link counter, the tooltip of Connect.
+stop_oven
+sleep 2.5
+shot 15a-live-link-lost
+start_oven
+sleep 8
+shot 15b-live-link-back
+# The pointer still rests on Connect from its click: move off and back, so that it hovers anew.
+xdo mousemove 300 300
+sleep 0.3
+xdo mousemove 48 65
+sleep 2
+shot 15c-live-link-counter
+xdo mousemove 600 500
 
 # The chamber page "Piec" of the live view (the channel list is narrower there than the cycle list,
 # so the page tabs sit further left than in the archive view).

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace zunel::chartview {
 
@@ -59,8 +60,11 @@ QStringList temperatureTable(const cycle::ChartModel& model) {
         const QString label = p < t1Points ? model.xLabel(cycle::series::T1, p) : QString();
         lines.append(dateCell + label.toHtmlEscaped() + cellEnd);
         for (const int s : kExportedSeries)
-            if (model.isActive(s) && model.pointCount(s) > p)
-                lines.append(valueCell + num::formatGeneral(model.yValue(s, p)) + cellEnd);
+            if (model.isActive(s) && model.pointCount(s) > p) {
+                // A gap in a live series (the link was down) is an empty cell, not a number.
+                const double y = model.yValue(s, p);
+                lines.append(valueCell + (std::isnan(y) ? QString() : num::formatGeneral(y)) + cellEnd);
+            }
         lines.append(rowEnd);
     }
     return lines;

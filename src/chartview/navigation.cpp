@@ -3,10 +3,14 @@
 #include "cycle/loader.h"
 #include "shell/numbers.h"
 
+#include <cmath>
+
 namespace zunel::chartview {
 
 namespace {
-QString percent(int level) { return num::formatInt(level) + u'%'; }
+QString percent(int level) {
+    return num::formatInt(level) + u'%';
+}
 } // namespace
 
 ZoomStep zoomReset(int level, bool chartVisible) {
@@ -42,7 +46,8 @@ std::optional<ReadOut> readOutAt(const cycle::ChartModel& chart, double p, bool 
     out.time = chart.xLabel(cycle::series::T1, static_cast<int>(i));
     for (size_t k = 0; k < kReadOutSeries.size(); ++k) {
         const int s = kReadOutSeries[k];
-        if (i < chart.pointCount(s))
+        // A gap in a live series (the link was down) has no value to show.
+        if (i < chart.pointCount(s) && !std::isnan(chart.yValue(s, static_cast<int>(i))))
             out.values[k] = num::formatGeneral(chart.yValue(s, static_cast<int>(i))) + QStringLiteral("°C");
     }
     return out;

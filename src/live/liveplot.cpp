@@ -3,6 +3,7 @@
 #include "shell/numbers.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zunel::live {
 
@@ -36,6 +37,13 @@ std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array
     std::array<int, 9> whole{};
     std::copy_n(readings.begin(), 9, whole.begin());
     return whole;
+}
+
+void appendGap(cycle::ChartModel& chart, const QString& time) {
+    for (int s : kChannelSeries)
+        if (chart.pointCount(s) > 0) append(chart, s, std::numeric_limits<double>::quiet_NaN(), time);
+    for (int s : {cycle::series::CureUpper, cycle::series::CureLower})
+        if (chart.pointCount(s) > 0) append(chart, s, std::numeric_limits<double>::quiet_NaN(), time);
 }
 
 } // namespace zunel::live

@@ -21,4 +21,9 @@ std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint1
 std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array<int, 10>& readings,
                                       const chartview::CureWindow& window, const QString& time);
 
+// Marks a break in the readings (the link was lost, or polling stopped and started again): one
+// point without a value on every live series that has points, so the chart shows a gap there
+// instead of joining the readings on either side. Its label is the time the readings resume.
+void appendGap(cycle::ChartModel& chart, const QString& time);
+
 } // namespace zunel::live

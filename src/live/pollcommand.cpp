@@ -1,5 +1,6 @@
 #include "live/pollcommand.h"
 
+#include "live/recording.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 const char* const kUsage =
     "usage: zunel-cli poll PORT [--start N] [--count N] [--interval MS] [--baud B] "
-    "[--parity none|odd|even] [--data-bits 7|8] [--stop-bits 1|2] [--timeout MS] [--retries N]";
+    "[--parity none|odd|even] [--data-bits 7|8] [--stop-bits 1|2] [--timeout MS] [--retries N] "
+    "[--record FILE] [--stats]";
 
 [[noreturn]] void usage(const QString& text = {}) {
     throw Error(text.isEmpty() ? QString::fromLatin1(kUsage) : text);
@@ -45,6 +47,10 @@ PollCommand parsePollCommand(const QStringList& words) {
         if (!word.startsWith(QLatin1String("--"))) {
             if (port) usage();
             port = word;
+            continue;
+        }
+        if (word == QLatin1String("--stats")) {
+            c.stats = true;
             continue;
         }
         QString value;
@@ -84,6 +90,9 @@ PollCommand parsePollCommand(const QStringList& words) {
             s.receiveTimeoutMs = s.sendTimeoutMs = atLeast(word, value, 10);
         } else if (word == QLatin1String("--retries")) {
             s.maxRetries = atLeast(word, value, 0);
+        } else if (word == QLatin1String("--record")) {
+            if (value.isEmpty()) usage(QStringLiteral("option %1 needs a value").arg(word));
+            c.recordPath = value;
         } else {
             usage(QStringLiteral("unknown option %1").arg(word));
         }
@@ -106,22 +115,61 @@ QByteArray outcomeJson(const PollOutcome& outcome) {
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
-void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine) {
+QByteArray statsJson(const LinkStats& stats) {
+    const QJsonObject counts{
+        {QStringLiteral("requests"), stats.requests},
+        {QStringLiteral("goodReplies"), stats.goodReplies},
+        {QStringLiteral("timeouts"), stats.timeouts},
+        {QStringLiteral("crcErrors"), stats.crcErrors},
+        {QStringLiteral("exceptions"), stats.exceptions},
+        {QStringLiteral("otherFailures"), stats.otherFailures},
+        {QStringLiteral("reconnects"), stats.reconnects},
+    };
+    return QJsonDocument(QJsonObject{{QStringLiteral("stats"), counts}}).toJson(QJsonDocument::Compact);
+}
+
+namespace {
+QByteArray statusJson(const QString& text) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("status"), text}}).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine,
+             const std::function<bool()>& stop) {
     ModbusPoller poller;
     poller.setSettings(command.settings);
+    poller.setAutoReconnect(true);
     poller.open();
+    RecordingFile recording;
+    if (!command.recordPath.isEmpty()) recording.open(command.recordPath);
 
     QEventLoop loop;
     std::optional<Error> failure; // exceptions must not cross the event loop
     int completed = 0;
     QObject::connect(&poller, &ModbusPoller::requestFinished, &loop, [&](const PollOutcome& outcome) {
+        if (outcome.reply == ReplyKind::NormalReply && recording.isOpen()) {
+            try {
+                recording.append(outcome.channels(), QDateTime::currentDateTime());
+            } catch (const Error& e) {
+                failure = e;
+                loop.quit();
+                return;
+            }
+        }
         writeLine(outcomeJson(outcome));
         if (command.count > 0 && ++completed >= command.count) loop.quit();
     });
-    QObject::connect(&poller, &ModbusPoller::portFailed, &loop, [&](const QString& text) {
-        failure = Error(text);
-        loop.quit();
-    });
+    QObject::connect(&poller, &ModbusPoller::portFailed, &loop,
+                     [&](const QString& text) { writeLine(statusJson(text)); });
+    QObject::connect(&poller, &ModbusPoller::reconnecting, &loop,
+                     [&](int, const QString& text) { writeLine(statusJson(text)); });
+    QTimer stopCheck;
+    if (stop) {
+        QObject::connect(&stopCheck, &QTimer::timeout, &loop, [&] {
+            if (stop()) loop.quit();
+        });
+        stopCheck.start(100);
+    }
     QTimer timer;
     timer.setInterval(command.intervalMs);
     const auto tick = [&] {
@@ -136,6 +184,8 @@ void runPoll(const PollCommand& command, const std::function<void(const QByteArr
     timer.start();
     QTimer::singleShot(0, &loop, tick);
     loop.exec();
+    recording.close();
+    if (command.stats) writeLine(statsJson(poller.stats()));
     if (failure) throw *failure;
 }
 

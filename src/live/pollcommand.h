@@ -14,19 +14,28 @@ struct PollCommand {
     int startAddress = 200;
     int count = -1;        // completed requests to print before stopping; -1 polls forever
     int intervalMs = 1000; // between ticks, as the window's timer
+    QString recordPath;    // every good reply appended there as a data row; empty: none
+    bool stats = false;    // the link counter as a last line
 };
 
 // PORT followed by the options, in the order typed:
 // [--start N] [--count N] [--interval MS] [--baud B] [--parity none|odd|even] [--data-bits 7|8]
-// [--stop-bits 1|2] [--timeout MS] [--retries N]; "--option=value" works too. Throws Error.
+// [--stop-bits 1|2] [--timeout MS] [--retries N] [--record FILE] [--stats]; "--option=value" works
+// too. Throws Error.
 PollCommand parsePollCommand(const QStringList& words);
 
 // {"readings":[T1..T9 as unsigned registers]} for a normal reply, {"status":"COM: ..."} else.
 QByteArray outcomeJson(const PollOutcome& outcome);
+// {"stats":{"requests":N,"goodReplies":N,...}}
+QByteArray statsJson(const LinkStats& stats);
 
 // Opens the port and ticks at once and then every interval, skipping a tick while a request is
-// pending, until `count` requests have completed; writeLine gets each JSON line. Throws Error when
-// the port cannot be opened, a tick fails, or the port goes away.
-void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine);
+// pending, until `count` requests have completed or `stop` turns true (checked every 100 ms);
+// writeLine gets each JSON line. A port that goes away is reported ({"status":"COM: Connection
+// lost ..."}, then one status line per reconnect attempt) and opened again by itself. A good
+// reply is in the recording file before its line is written. Throws Error when the port cannot
+// be opened at the start or a tick fails.
+void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine,
+             const std::function<bool()>& stop = {});
 
 } // namespace zunel::live

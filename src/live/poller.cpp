@@ -9,6 +9,7 @@
 #include <QModbusRtuSerialClient>
 #include <QRandomGenerator>
 #include <QSerialPort>
+#include <QTimer>
 #include <QVariant>
 #include <cmath>
 
@@ -154,6 +155,31 @@ QString statusText(const PollOutcome& outcome) {
     return {};
 }
 
+int reconnectDelayMs(int attempt) {
+    switch (attempt) {
+    case 1:
+        return 1000;
+    case 2:
+        return 2000;
+    case 3:
+        return 5000;
+    default:
+        return 10000;
+    }
+}
+
+QString linkStatsText(const LinkStats& s) {
+    return QStringList{texts::tr("Link counter"),
+                       texts::tr("Requests: %1").arg(s.requests),
+                       texts::tr("Good replies: %1").arg(s.goodReplies),
+                       texts::tr("Timeouts: %1").arg(s.timeouts),
+                       texts::tr("CRC errors: %1").arg(s.crcErrors),
+                       texts::tr("Exceptions: %1").arg(s.exceptions),
+                       texts::tr("Other failures: %1").arg(s.otherFailures),
+                       texts::tr("Reconnects: %1").arg(s.reconnects)}
+        .join(u'\n');
+}
+
 // ---- test readings ---------------------------------------------------------------------------
 
 std::array<int, 10> makeTestReadings(const UniformInt& draw) {
@@ -220,6 +246,9 @@ ModbusPoller::ModbusPoller(QObject* parent) : QObject(parent), client_(new QModb
     connect(client_, &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
         if (error == QModbusDevice::ReadError) portLost();
     });
+    reconnectTimer_ = new QTimer(this);
+    reconnectTimer_->setSingleShot(true);
+    connect(reconnectTimer_, &QTimer::timeout, this, &ModbusPoller::attemptReconnect);
     applySettings();
 }
 
@@ -281,12 +310,40 @@ void ModbusPoller::applyLineSettings() {
 
 void ModbusPoller::open() {
     if (isOpen()) return;
+    openPort();
+    stopReconnecting(); // opened by hand: no attempt is due any more
+}
+
+void ModbusPoller::openPort() {
     if (failing_) close(); // a failed port not yet closed
     applySettings();
     // The text names the port: "could not open" alone leaves the user guessing which one.
     if (!client_->connectDevice())
         throw Error(texts::tr("Could not open serial port %1").arg(settings_.port));
     applyLineSettings();
+}
+
+void ModbusPoller::stopReconnecting() {
+    reconnectTimer_->stop();
+    reconnecting_ = false;
+    attempts_ = 0;
+}
+
+void ModbusPoller::attemptReconnect() {
+    if (!reconnecting_) return;
+    ++attempts_;
+    Q_EMIT reconnecting(attempts_,
+                        texts::tr("COM: Reconnecting %1 (attempt %2)").arg(settings_.port).arg(attempts_));
+    try {
+        openPort();
+    } catch (const Error&) {
+        if (reconnecting_) reconnectTimer_->start(reconnectDelayMs(attempts_ + 1));
+        return;
+    }
+    const int attempts = attempts_;
+    stopReconnecting();
+    ++stats_.reconnects;
+    Q_EMIT reconnected(attempts);
 }
 
 bool ModbusPoller::isOpen() const {
@@ -305,6 +362,9 @@ bool ModbusPoller::requestTick(const QString& startAddressText) {
 
 bool ModbusPoller::requestTick(int startAddress) {
     const auto start = static_cast<quint16>(startAddress); // the wire carries 16 bits
+    // Between the read error and its handling the port is already lost: the attempts to reopen it
+    // are coming, and a tick then is no error of the user's.
+    if (reconnecting_ || (failing_ && autoReconnect_)) return false;
     if (!isOpen()) throw Error(texts::tr("There is no active connection"));
     if (start + kRegisterCount > 65536)
         throw Error(texts::tr("Starting register index is invalid (%1)").arg(start));
@@ -316,9 +376,11 @@ bool ModbusPoller::requestTick(int startAddress) {
     QModbusReply* reply = client_->sendReadRequest(block, serverAddress_);
     if (!reply) throw Error(texts::tr("There is no active connection"));
     if (reply->isFinished()) { // a broadcast ends as it is sent
+        ++stats_.requests;
         finish(reply, start);
         return true;
     }
+    ++stats_.requests;
     pending_ = reply;
     connect(reply, &QModbusReply::finished, this, [this, reply, start] { finish(reply, start); });
     return true;
@@ -379,8 +441,27 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
     // A request the port closed under is dropped without a word.
     if (reply->error() == QModbusDevice::ReplyAbortedError || !isOpen()) return;
 
-    Q_EMIT requestFinished(classifyReply(reply->error(), reply->result(), reply->rawResult().data(),
-                                         reply->intermediateErrors(), start));
+    const PollOutcome outcome = classifyReply(reply->error(), reply->result(), reply->rawResult().data(),
+                                              reply->intermediateErrors(), start);
+    switch (outcome.reply) {
+    case ReplyKind::NormalReply:
+        ++stats_.goodReplies;
+        break;
+    case ReplyKind::None:
+        ++stats_.timeouts;
+        break;
+    case ReplyKind::InvalidFrame:
+        ++stats_.crcErrors;
+        break;
+    case ReplyKind::ExceptionReply:
+        ++stats_.exceptions;
+        break;
+    case ReplyKind::UnexpectedReply:
+    case ReplyKind::UnmatchedReply:
+        ++stats_.otherFailures;
+        break;
+    }
+    Q_EMIT requestFinished(outcome);
 }
 
 void ModbusPoller::portLost() {
@@ -393,6 +474,12 @@ void ModbusPoller::portLost() {
         [this] {
             if (!failing_) return; // closed or reopened meanwhile
             close();
+            // Set before the signal, so that its receivers see the attempts are coming.
+            if (autoReconnect_) {
+                reconnecting_ = true;
+                attempts_ = 0;
+                reconnectTimer_->start(reconnectDelayMs(1));
+            }
             Q_EMIT portFailed(
                 QStringLiteral("COM: Connection lost (%1 closed after a read error)").arg(settings_.port));
         },

@@ -12,6 +12,7 @@
 
 class QModbusReply;
 class QModbusRtuSerialClient;
+class QTimer;
 
 namespace zunel::live {
 
@@ -139,6 +140,29 @@ QString statusText(const PollOutcome& outcome);
 // The text of a Modbus exception code: 2 is "Illegal data address".
 QString exceptionCodeText(int code);
 
+// What the link has done since the poller was made, for the link counter the window shows on
+// request and `zunel-cli poll --stats` prints at the end. Every request sent ends in one of the
+// outcome counters, unless the port went away under it.
+struct LinkStats {
+    qint64 requests = 0;
+    qint64 goodReplies = 0;
+    qint64 timeouts = 0;      // no reply at all
+    qint64 crcErrors = 0;     // a reply with a corrupted frame
+    qint64 exceptions = 0;    // the controller refused the request
+    qint64 otherFailures = 0; // a reply from another server, or one that does not match the request
+    qint64 reconnects = 0;    // a lost port opened again by itself
+
+    bool operator==(const LinkStats&) const = default;
+};
+
+// The wait before reconnect attempt n (1, 2, ...) after a lost port: 1 s, 2 s, 5 s, then every
+// 10 s. Quick at first, since a loose plug is often back at once, and then slow enough that a
+// port that stays away costs nothing.
+int reconnectDelayMs(int attempt);
+
+// The counter as lines of text for the window: a title, then one "Name: n" line per count.
+QString linkStatsText(const LinkStats& stats);
+
 // A uniform draw from low..high, both bounds included.
 using UniformInt = std::function<int(int low, int high)>;
 // The ten whole-degree readings test mode makes up at every tick, T1..T9 and a tenth value.
@@ -176,9 +200,20 @@ public:
     // whether a request went out. Throws Error when the text is not an integer, when the port is
     // closed ("There is no active connection") or when the block runs past register 65535.
     // Of a start address beyond 16 bits only the low 16 bits are sent.
+    // While the poller is reconnecting by itself (or about to: the port was just lost) a tick
+    // sends nothing and returns false.
     bool requestTick(const QString& startAddressText);
     bool requestTick(int startAddress);
     bool isRequestPending() const { return !pending_.isNull(); }
+
+    // When on, a port lost under a read is opened again by itself, after the waits of
+    // reconnectDelayMs(), until it opens or stopReconnecting() is called. Off by default.
+    void setAutoReconnect(bool on) { autoReconnect_ = on; }
+    bool isReconnecting() const { return reconnecting_; }
+    // Ends the attempts (the user disconnected); the port stays closed.
+    void stopReconnecting();
+
+    const LinkStats& stats() const { return stats_; }
 
 Q_SIGNALS:
     // Once per request that completes while the port is open, on the UI thread.
@@ -186,18 +221,29 @@ Q_SIGNALS:
     // The port went away under a read (an adapter pulled out): it has been closed and open()
     // may be tried again later. The text is meant for the status bar.
     void portFailed(const QString& statusText);
+    // Attempt n to open the lost port again is being made; the text is for the status bar.
+    void reconnecting(int attempt, const QString& statusText);
+    // The lost port is open again after `attempts` attempts; polling may go on.
+    void reconnected(int attempts);
 
 private:
     void applySettings();
     void applyLineSettings();
     void finish(QModbusReply* reply, quint16 start);
     void portLost();
+    void openPort();
+    void attemptReconnect();
 
     ConnectionSettings settings_;
     int serverAddress_ = kDefaultServerAddress;
     QModbusRtuSerialClient* client_ = nullptr;
     QPointer<QModbusReply> pending_;
     bool failing_ = false;
+    bool autoReconnect_ = false;
+    bool reconnecting_ = false;
+    int attempts_ = 0;
+    QTimer* reconnectTimer_ = nullptr;
+    LinkStats stats_;
 };
 
 } // namespace zunel::live

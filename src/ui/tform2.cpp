@@ -147,6 +147,8 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     : QMainWindow(parent), platform_(platform), options_(std::move(options)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("MOVEK Zunel"));
+    // Tooltips carry the link counter; a monitoring window is often looked at without the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     buildLayout();
     buildFloatingPanels();
     bindLaterHandlers();
@@ -166,9 +168,13 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     ModbusClient1->setObjectName(QStringLiteral("ModbusClient1"));
     connect(ModbusClient1, &live::ModbusPoller::requestFinished, this,
             &TForm2::ModbusClient1HoldingRegistersRead);
-    // The adapter is gone: polling stops rather than report a closed port every second, and
-    // Connect opens the port again once it is back.
-    connect(ModbusClient1, &live::ModbusPoller::portFailed, this, &TForm2::stopPolling);
+    // The adapter is gone: the poller opens it again by itself, with growing waits, until it is
+    // back or the user disconnects; meanwhile the ticks send nothing.
+    ModbusClient1->setAutoReconnect(true);
+    connect(ModbusClient1, &live::ModbusPoller::portFailed, this, &TForm2::linkLost);
+    connect(ModbusClient1, &live::ModbusPoller::reconnecting, this,
+            [this](int, const QString& text) { showLinkStatus(text); });
+    connect(ModbusClient1, &live::ModbusPoller::reconnected, this, &TForm2::showLinkCounter);
     FormCreate();
     // After the settings are read, so that a port that cannot be opened is reported in the
     // language the user chose.
@@ -219,7 +225,8 @@ QWidget* TForm2::buildToolTabs() {
     };
 
     AdvSmoothTabPage2 = page("AdvSmoothTabPage2", QString());
-    AdvSmoothButton13 = button(AdvSmoothTabPage2, "AdvSmoothButton13", QString());
+    // Shown with the live view: it starts a new recording file by hand.
+    AdvSmoothButton13 = button(AdvSmoothTabPage2, "AdvSmoothButton13", texts::tr("New recording"));
     AdvSmoothButton13->hide();
     ZunelLoadButton = button(AdvSmoothTabPage2, "ZunelLoadButton", QString());
     AdvSmoothButton8 = button(AdvSmoothTabPage2, "AdvSmoothButton8", QString());
@@ -820,6 +827,8 @@ void TForm2::applyOwnLanguage(const QString& code) {
     }
     if (form1_) form1_->CalendarOd->setLocale(texts::locale());
     DataButton->setLocale(texts::locale());
+    AdvSmoothButton13->setText(texts::tr("New recording"));
+    showLinkCounter();
 }
 
 void TForm2::applyLanguageCaptions() {
@@ -1492,11 +1501,13 @@ void TForm2::StworzInfrastruktureDoZunel() {
     for (int k = 0; k < 9; ++k)
         ListBox1->setProgressMaximum(k, 200);
     LiveTableBuilt = true;
+    AdvSmoothButton13->show();
     ConnectingPopup->hide();
     showMaximized();
 }
 
 void TForm2::plotReply(const std::array<quint16, 9>& registers) {
+    if (std::exchange(gapPending_, false)) live::appendGap(chartModel_, liveTimeLabel());
     freshReadings_ = live::appendReply(chartModel_, registers, liveTimeLabel());
     liveReplot_->start();
     const int values[9] = {registers[0], registers[1], registers[2], registers[3], registers[4],
@@ -1505,6 +1516,7 @@ void TForm2::plotReply(const std::array<quint16, 9>& registers) {
 }
 
 void TForm2::plotTestReadings(const std::array<int, 10>& readings) {
+    if (std::exchange(gapPending_, false)) live::appendGap(chartModel_, liveTimeLabel());
     freshReadings_ = live::appendTestReadings(chartModel_, readings, cureWindow(), liveTimeLabel());
     liveReplot_->start();
     RysujPiec(readings.data(), 10);
@@ -1535,6 +1547,7 @@ void TForm2::TestCheckboxClick() {
 
 void TForm2::AdvSmoothButton13Click() {
     guarded([&] {
+        closeRecording();
         Memo1.clear();
         recordingCounter_ += 1;
         DataMemo.setLine(1, num::formatInt(recordingCounter_));
@@ -1544,8 +1557,11 @@ void TForm2::AdvSmoothButton13Click() {
         // The recordings folder is made when missing, so the first recording does not fail.
         const QString folder = programFolder_ + QStringLiteral("Data/Temp");
         if (!QDir().mkpath(folder)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(folder));
-        text::writeLinesAtomic(folder + u'/' + n + QStringLiteral(".csv"), Memo1);
+        // The header now, a row for every good reply from here on, each on disk before the next
+        // request goes out.
+        recording_.open(folder + u'/' + n + QStringLiteral(".csv"));
         const QDateTime now = platform_.now();
+        recordingEntry_ = ListBox1->count();
         ListBox1->addEntry(
             RichEntry{QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") +
                           platform_.formatShortDate(now.date()) + QStringLiteral("</b></font>"),
@@ -1554,6 +1570,29 @@ void TForm2::AdvSmoothButton13Click() {
                           JezykMemo.line(20) + QStringLiteral(":</b> "),
                       n + QStringLiteral(".csv"), true, n + QStringLiteral(".csv"), -1});
     });
+}
+
+void TForm2::closeRecording() {
+    if (!recording_.isOpen()) return;
+    const qint64 rows = recording_.rows();
+    recording_.close();
+    if (recordingEntry_ < 0 || recordingEntry_ >= ListBox1->count()) return;
+    RichEntry e = ListBox1->entry(recordingEntry_);
+    e.notes += platform_.now().time().toString(platform_.longTimeFormat()) + QStringLiteral("<br>") +
+               texts::tr("Rows: %1").arg(rows);
+    ListBox1->setEntry(recordingEntry_, e);
+    recordingEntry_ = -1;
+}
+
+void TForm2::recordReply(const std::array<quint16, 9>& registers) {
+    if (!recording_.isOpen()) return;
+    try {
+        recording_.append(registers, platform_.now());
+    } catch (const Error& e) {
+        // A full disk would fail every second: say it once and stop recording; polling goes on.
+        closeRecording();
+        showLinkStatus(texts::tr("Recording stopped: %1").arg(e.text()));
+    }
 }
 
 void TForm2::ListBox1ItemDblClick(int itemindex) {
@@ -1601,6 +1640,7 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::ModbusClient1HoldingRegistersRead(const live::PollOutcome& outcome) {
+    showLinkCounter();
     if (outcome.reply != live::ReplyKind::NormalReply) {
         showLinkStatus(live::statusText(outcome));
         return;
@@ -1610,6 +1650,7 @@ void TForm2::ModbusClient1HoldingRegistersRead(const live::PollOutcome& outcome)
         DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
         linkStatusShown_ = false;
     }
+    recordReply(outcome.channels());
     plotReply(outcome.channels());
 }
 
@@ -1621,12 +1662,32 @@ void TForm2::showLinkStatus(const QString& text) {
 void TForm2::stopPolling(const QString& why) {
     showLinkStatus(why);
     LivePolling = false;
+    ModbusClient1->stopReconnecting();
+    closeRecording();
+    gapPending_ = true;
     AdvSmoothButton12->setText(QStringLiteral("Connect"));
 }
 
+void TForm2::linkLost(const QString& why) {
+    showLinkStatus(why);
+    gapPending_ = true;
+    // Not polling: nobody is waiting for the port, so it is not reopened behind the user's back.
+    if (!LivePolling) ModbusClient1->stopReconnecting();
+}
+
+void TForm2::showLinkCounter() {
+    const QString text = live::linkStatsText(ModbusClient1->stats());
+    DolnyBar->setPanelToolTip(1, text);
+    DolnyBar->setPanelToolTip(2, text);
+    AdvSmoothButton12->setToolTip(text);
+}
+
 void TForm2::AdvSmoothButton12Click() {
+    // Disconnect while the lost port is being reopened: the attempts stop, nothing is opened.
+    const bool disconnecting = LivePolling;
+    if (disconnecting) ModbusClient1->stopReconnecting();
     try {
-        ModbusClient1->open();
+        if (!disconnecting) ModbusClient1->open();
     } catch (const Error& e) {
         platform_.showError(e.text());
         return;
@@ -1637,9 +1698,14 @@ void TForm2::AdvSmoothButton12Click() {
     AdvSmoothButton12->setText(LivePolling ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     if (!LiveTableBuilt) StworzInfrastruktureDoZunel();
     if (LivePolling) {
-        // A new session: its Cure Index and its minute counters start together from zero.
+        // A new session: its Cure Index and its minute counters start together from zero, and
+        // its readings go into a recording of their own.
         liveCure_.resetIndex();
         liveCure_.resetCounters();
+        AdvSmoothButton13Click();
+    } else {
+        closeRecording();
+        gapPending_ = true;
     }
     OdswiezChartWgFiltrow();
     ChartZoomReset();

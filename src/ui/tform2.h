@@ -10,6 +10,7 @@
 #include "cycle/loader.h"
 #include "live/livecure.h"
 #include "live/poller.h"
+#include "live/recording.h"
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -89,6 +90,8 @@ public:
     const cycle::LoadedValues& loadedValues() const { return loaded_; }
     const chartview::SeriesFilters& filters() const { return filters_; }
     const live::LiveCureIndex& liveCureIndex() const { return liveCure_; }
+    // The live recording being written; closed when polling is off.
+    const live::RecordingFile& recording() const { return recording_; }
     double deltaMax() const { return DeltaMax; }
     const QStringList& cycleLines() const { return Memo1; }
     // The folder of the chosen oven, with a trailing '/'.
@@ -222,6 +225,14 @@ private:
     void showLinkStatus(const QString& text);
     // Polling ends with a reason in the status bar; Connect starts it again.
     void stopPolling(const QString& why);
+    // The port went away: said in the status bar while the poller opens it again by itself.
+    void linkLost(const QString& why);
+    // The link counter, on request: the tooltip of the link's status panel and of Connect.
+    void showLinkCounter();
+    // Ends the recording being written, its list entry noting when.
+    void closeRecording();
+    // A good reply's row into the recording; a recording that cannot be written stops, once.
+    void recordReply(const std::array<quint16, 9>& registers);
     // The language of the program's own texts, Qt's dialogs and the calendar.
     void applyOwnLanguage(const QString& code);
     // Runs a handler body; an error ends the handler and is shown by the standard error report.
@@ -256,6 +267,9 @@ private:
     double DeltaMax = 0;
     int editedEntry_ = 0;
     bool linkStatusShown_ = false; // the status bar shows a link failure
+    bool gapPending_ = false;      // the readings broke off; the next one starts after a gap
+    live::RecordingFile recording_;
+    int recordingEntry_ = -1; // the list entry of the recording being written
     QTimer* liveReplot_ = nullptr;
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;

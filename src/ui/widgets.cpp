@@ -30,6 +30,10 @@ void StatusBar::setPanelText(int panel, const QString& text) {
     if (panel >= 0 && panel < panels_.size()) panels_[panel]->setText(text);
 }
 
+void StatusBar::setPanelToolTip(int panel, const QString& text) {
+    if (panel >= 0 && panel < panels_.size()) panels_[panel]->setToolTip(text);
+}
+
 QString StatusBar::panelText(int panel) const {
     return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
 }

@@ -25,6 +25,7 @@ public:
     explicit StatusBar(QWidget* parent = nullptr);
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
+    void setPanelToolTip(int panel, const QString& text);
 
 private:
     QVector<QLabel*> panels_;

@@ -1,9 +1,11 @@
 // `zunel-cli poll` against the same real peer as the poller.
 #include "live/peer.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using zunel::test::ModbusPeer;
@@ -93,4 +95,55 @@ TEST(CliPoll, AStartAddressPastTheLastRegisterStopsAtTheFirstTick) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Starting register index is invalid (65524)\n");
     EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+// Headless as in the window: a pulled link is reported, reopened by itself, and polling goes on
+// into the same recording; the counter at the end says so.
+TEST(CliPoll, APulledLinkIsReopenedAndTheRecordingGoesOn) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    QTemporaryDir dir;
+    const QString record = dir.filePath("oven.csv");
+    QProcess p;
+    p.start(QStringLiteral(ZUNEL_CLI),
+            {"--decimal-separator", ".", "poll", peer.port(), "--count", "6", "--interval", "20", "--timeout",
+             "300", "--parity", "none", "--record", record, "--stats"});
+    QByteArray out;
+    const auto waitFor = [&](const QByteArray& text) {
+        while (!out.contains(text)) {
+            if (!p.waitForReadyRead(15000)) return false;
+            out += p.readAllStandardOutput();
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor("{\"readings\""));
+    peer.pullLink();
+    ASSERT_TRUE(waitFor("(attempt 1)\"}")) << out.constData();
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.isEmpty()) lines.append(QJsonDocument::fromJson(line).object());
+    ASSERT_GE(lines.size(), 4);
+    int readings = 0, lostAt = -1, lastReading = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString status = lines[i].value("status").toString();
+        if (lines[i].contains("readings")) ++readings, lastReading = i;
+        if (status.startsWith("COM: Connection lost (" + peer.port())) lostAt = i;
+    }
+    EXPECT_GE(lostAt, 1);
+    EXPECT_GT(lastReading, lostAt); // readings again after the loss
+    EXPECT_EQ(lines[lostAt + 1].value("status").toString(),
+              "COM: Reconnecting " + peer.port() + " (attempt 1)");
+    const QJsonObject stats = lines.last().value("stats").toObject();
+    EXPECT_EQ(stats.value("reconnects").toInt(), 1);
+    EXPECT_EQ(stats.value("goodReplies").toInt(), readings);
+
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n1;185.3;180.1;"), readings);
 }

@@ -65,10 +65,15 @@ bool ModbusPeer::start() {
     }
 
     peerOut_.clear();
-    peer_.start(
-        QStringLiteral(ZUNEL_PYTHON),
-        QStringList{QStringLiteral(ZUNEL_SOURCE_DIR "/tests/peers/modbus_peer.py"), mode_.first(), peerEnd} +
-            mode_.mid(1));
+#ifdef ZUNEL_SIM
+    if (mode_.first() == QLatin1String("sim"))
+        peer_.start(QStringLiteral(ZUNEL_SIM), QStringList{peerEnd} + mode_.mid(1));
+    else
+#endif
+        peer_.start(QStringLiteral(ZUNEL_PYTHON),
+                    QStringList{QStringLiteral(ZUNEL_SOURCE_DIR "/tests/peers/modbus_peer.py"), mode_.first(),
+                                peerEnd} +
+                        mode_.mid(1));
     if (!waitFor(peer_, QProcess::StandardOutput, "ready\n", peerOut_)) {
         ADD_FAILURE() << "the Modbus peer did not come up: " << peerOut_.constData()
                       << peer_.readAllStandardError().constData();

@@ -12,7 +12,8 @@ namespace zunel::test {
 // here, at the latest when the object goes.
 class ModbusPeer {
 public:
-    // mode: {"serve"} for the pymodbus server, {"crafted", BEHAVIOUR} for hand-made replies.
+    // mode: {"serve"} for the pymodbus server, {"crafted", BEHAVIOUR} for hand-made replies,
+    // {"sim", OPTIONS...} for zunel-sim with those options.
     explicit ModbusPeer(QStringList mode);
     ~ModbusPeer();
     ModbusPeer(const ModbusPeer&) = delete;

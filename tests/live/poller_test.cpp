@@ -79,20 +79,26 @@ TEST(PollerAgainstServer, ANormalReplyCarriesTheThirteenRegistersUnsigned) {
 // Every way a request fails, with one retry allowed: silence, a corrupted frame and a foreign
 // server are sent again; an exception or a reply of the wrong size ends the request at once.
 TEST(PollerAgainstCraftedPeer, EachFailureGivesItsStatusText) {
+    using Counter = qint64 zunel::live::LinkStats::*;
+    using zunel::live::LinkStats;
     struct Case {
         const char* behaviour;
         ReplyKind reply;
         QString status;
         int framesSent;
+        Counter counted; // the one outcome counter the request lands in
     } cases[] = {
         {"exception2", ReplyKind::ExceptionReply,
-         "COM: Failed (server returned exception reply): Illegal data address", 1},
+         "COM: Failed (server returned exception reply): Illegal data address", 1, &LinkStats::exceptions},
         {"exception9", ReplyKind::ExceptionReply,
-         "COM: Failed (server returned exception reply): Unknown exception code", 1},
-        {"badcrc", ReplyKind::InvalidFrame, "COM: Timed out (reply frame is corrupted)", 2},
-        {"server2", ReplyKind::UnexpectedReply, "COM: Timed out (reply from unexpected server)", 2},
-        {"short12", ReplyKind::UnmatchedReply, "COM: Failed (reply does not match request)", 1},
-        {"silent", ReplyKind::None, "COM: Timed out (no reply)", 2},
+         "COM: Failed (server returned exception reply): Unknown exception code", 1, &LinkStats::exceptions},
+        {"badcrc", ReplyKind::InvalidFrame, "COM: Timed out (reply frame is corrupted)", 2,
+         &LinkStats::crcErrors},
+        {"server2", ReplyKind::UnexpectedReply, "COM: Timed out (reply from unexpected server)", 2,
+         &LinkStats::otherFailures},
+        {"short12", ReplyKind::UnmatchedReply, "COM: Failed (reply does not match request)", 1,
+         &LinkStats::otherFailures},
+        {"silent", ReplyKind::None, "COM: Timed out (no reply)", 2, &LinkStats::timeouts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -109,6 +115,11 @@ TEST(PollerAgainstCraftedPeer, EachFailureGivesItsStatusText) {
         EXPECT_TRUE(outcome.registers.isEmpty());
         EXPECT_EQ(zunel::live::statusText(outcome), c.status);
         EXPECT_EQ(finished.count(), 1);
+        // One request, counted once whatever the retries, under its outcome and nowhere else.
+        LinkStats expected;
+        expected.requests = 1;
+        expected.*c.counted = 1;
+        EXPECT_EQ(poller.stats(), expected);
         // Server 1, function 3, start 200, 13 registers, then the checksum.
         const QStringList frames = peer.requests();
         EXPECT_EQ(frames.size(), c.framesSent);
@@ -273,6 +284,102 @@ TEST(PollerAgainstServer, APortPulledAwayIsClosedReportedAndOpenedAgain) {
     ASSERT_TRUE(waitForGoodReplies(3));
     EXPECT_EQ(finished.last().at(0).value<PollOutcome>().registers, kServedRegisters);
     EXPECT_EQ(failed.count(), 1);
+}
+
+namespace {
+
+// Ticks the poller as the window's timer does and counts good replies as they come.
+struct TickingPoller {
+    ModbusPoller poller;
+    QTimer timer;
+    QStringList tickErrors;
+    QSignalSpy finished{&poller, &ModbusPoller::requestFinished};
+
+    explicit TickingPoller(const ConnectionSettings& s) {
+        poller.setSettings(s);
+        poller.setAutoReconnect(true);
+        poller.open();
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, &poller, [this] {
+            try {
+                poller.requestTick(200);
+            } catch (const zunel::Error& e) {
+                tickErrors.append(e.text());
+            }
+        });
+        timer.start();
+    }
+
+    bool waitForGoodReplies(int n) {
+        int good = 0;
+        while (good < n && finished.wait(kWaitMs))
+            if (finished.last().at(0).value<PollOutcome>().reply == ReplyKind::NormalReply) ++good;
+        return good == n;
+    }
+};
+
+} // namespace
+
+TEST(PollerReconnect, ALostPortIsOpenedAgainByItselfAndPollingGoesOn) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    TickingPoller t(settingsFor(peer));
+    QSignalSpy failed(&t.poller, &ModbusPoller::portFailed);
+    QSignalSpy attempts(&t.poller, &ModbusPoller::reconnecting);
+    QSignalSpy reconnected(&t.poller, &ModbusPoller::reconnected);
+    ASSERT_TRUE(t.waitForGoodReplies(3));
+
+    peer.pullLink();
+    ASSERT_TRUE(failed.wait(kWaitMs));
+    EXPECT_TRUE(t.poller.isReconnecting());
+    // The first attempt meets no port; the ticks meanwhile send nothing and raise nothing.
+    ASSERT_TRUE(attempts.wait(kWaitMs));
+    EXPECT_EQ(attempts.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(attempts.at(0).at(1).toString(), "COM: Reconnecting " + peer.port() + " (attempt 1)");
+    EXPECT_FALSE(t.poller.isOpen());
+
+    // The link is back: a later attempt opens it and the readings go on.
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(reconnected.wait(kWaitMs));
+    EXPECT_GE(reconnected.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(reconnected.at(0).at(0).toInt(), attempts.count());
+    EXPECT_FALSE(t.poller.isReconnecting());
+    t.finished.clear();
+    ASSERT_TRUE(t.waitForGoodReplies(3));
+    EXPECT_EQ(t.finished.last().at(0).value<PollOutcome>().registers, kServedRegisters);
+    EXPECT_TRUE(t.tickErrors.isEmpty()) << t.tickErrors.join('|').toStdString();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(t.poller.stats().reconnects, 1);
+    EXPECT_GE(t.poller.stats().goodReplies, 6);
+}
+
+TEST(PollerReconnect, StoppingDuringTheWaitEndsTheAttempts) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    TickingPoller t(settingsFor(peer));
+    QSignalSpy failed(&t.poller, &ModbusPoller::portFailed);
+    QSignalSpy attempts(&t.poller, &ModbusPoller::reconnecting);
+    ASSERT_TRUE(t.waitForGoodReplies(1));
+
+    peer.pullLink();
+    ASSERT_TRUE(failed.wait(kWaitMs));
+    t.poller.stopReconnecting();
+    EXPECT_FALSE(t.poller.isReconnecting());
+    // The port comes back, yet no attempt is made in twice the first wait: it stays closed, and
+    // ticks report the closed port as before.
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    EXPECT_FALSE(attempts.wait(2 * zunel::live::reconnectDelayMs(1)));
+    EXPECT_FALSE(t.poller.isOpen());
+    EXPECT_TRUE(t.tickErrors.contains("There is no active connection"));
+}
+
+TEST(PollerReconnect, WaitsGrowFromOneSecondToTen) {
+    const std::pair<int, int> waits[] = {{1, 1000},  {2, 2000},  {3, 5000},
+                                         {4, 10000}, {5, 10000}, {100, 10000}};
+    for (const auto& [attempt, ms] : waits)
+        EXPECT_EQ(zunel::live::reconnectDelayMs(attempt), ms) << "attempt " << attempt;
 }
 
 TEST(TestReadings, DrawEachRangeInOrderWithBothBoundsIncluded) {

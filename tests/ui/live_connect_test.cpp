@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,4 +104,147 @@ TEST(LiveConnect, NoPortMeansNoConnect) {
     EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
     EXPECT_FALSE(form->livePolling());
     EXPECT_FALSE(form->liveTableBuilt());
+}
+
+namespace {
+
+int goodReplies(const QSignalSpy& spy) {
+    int n = 0;
+    for (const QList<QVariant>& call : spy)
+        if (call.at(0).value<live::PollOutcome>().reply == live::ReplyKind::NormalReply) ++n;
+    return n;
+}
+
+bool waitForGoodReplies(QSignalSpy& spy, int n) {
+    while (goodReplies(spy) < n)
+        if (!spy.wait(10000)) return false;
+    return true;
+}
+
+QList<QByteArray> dataRowsOf(const QString& path) {
+    QFile f(path);
+    QList<QByteArray> rows;
+    if (!f.open(QIODevice::ReadOnly)) return rows;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("1;")) rows.append(line);
+    return rows;
+}
+
+// A window on the served controller with the link's signals watched.
+class LiveSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(peer.start());
+        form = windowOn(platform, dir, peer.port());
+        replies = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::requestFinished);
+        lost = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::portFailed);
+        attempts = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnecting);
+        back = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnected);
+    }
+
+    test::ModbusPeer peer{{"serve"}};
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    std::unique_ptr<TForm2> form;
+    std::unique_ptr<QSignalSpy> replies, lost, attempts, back;
+};
+
+} // namespace
+
+TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
+    EXPECT_TRUE(form->AdvSmoothButton13->isHidden());
+
+    form->AdvSmoothButton12->click();
+    EXPECT_FALSE(form->AdvSmoothButton13->isHidden());
+    const QString first = dir.filePath("Data/Temp/1.csv");
+    EXPECT_EQ(form->recording().path(), first);
+    ASSERT_TRUE(waitForGoodReplies(*replies, 3));
+    // Each reply is in the file by the time it is on the chart.
+    EXPECT_EQ(form->recording().rows(), 3);
+    EXPECT_EQ(dataRowsOf(first).size(), 3);
+
+    form->AdvSmoothButton12->click(); // Disconnect ends the recording, its entry says how long
+    EXPECT_FALSE(form->recording().isOpen());
+    const QList<QByteArray> rows = dataRowsOf(first);
+    EXPECT_EQ(rows.size(), form->chartModel().pointCount(0));
+    EXPECT_TRUE(rows.first().startsWith("1;185.3;180.1;")) << rows.first().constData();
+    const RichEntry entry = form->ListBox1->entry(9);
+    EXPECT_EQ(entry.info, "1.csv");
+    EXPECT_TRUE(entry.notes.endsWith("Wiersze: " + QString::number(rows.size())))
+        << entry.notes.toStdString();
+
+    // Connect again: a new file; the button starts yet another while polling goes on.
+    form->AdvSmoothButton12->click();
+    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/2.csv"));
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
+    form->AdvSmoothButton13->click();
+    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/3.csv"));
+    EXPECT_EQ(form->recordingCounter(), 3);
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
+    EXPECT_GE(dataRowsOf(dir.filePath("Data/Temp/2.csv")).size(), 1);
+    EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->recording().rows());
+    EXPECT_EQ(dataRowsOf(first).size(), rows.size()); // a closed recording gets nothing more
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+}
+
+TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
+    form->AdvSmoothButton12->click();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 2));
+
+    peer.pullLink();
+    ASSERT_TRUE(lost->wait(10000));
+    EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("COM: Connection lost ("));
+    // Still connected as far as the user is concerned: no box, the button still disconnects.
+    EXPECT_TRUE(form->livePolling());
+    EXPECT_EQ(form->AdvSmoothButton12->text(), "Disconnect");
+    ASSERT_TRUE(attempts->wait(10000));
+    EXPECT_EQ(form->DolnyBar->panelText(1), "COM: Ponowne łączenie z " + peer.port() + " (próba 1)");
+
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(back->wait(15000));
+    const int before = form->chartModel().pointCount(0);
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 2));
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("v.")) << form->DolnyBar->panelText(1).toStdString();
+
+    // One point without a value between the readings before and after, on every channel.
+    const cycle::ChartModel& chart = form->chartModel();
+    for (int s : {0, 1, 8, 9, 10, 11, 12, 13, 14}) {
+        ASSERT_GE(chart.pointCount(s), before + 3) << s;
+        EXPECT_DOUBLE_EQ(chart.yValue(s, before - 1), s == 0 ? 185.3 : chart.yValue(s, before + 1)) << s;
+        EXPECT_TRUE(std::isnan(chart.yValue(s, before))) << s;
+        EXPECT_FALSE(std::isnan(chart.yValue(s, before + 1))) << s;
+    }
+    // The same recording goes on; the gap is no row of it.
+    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/1.csv"));
+    EXPECT_EQ(form->recording().rows(), chart.pointCount(0) - 1);
+    EXPECT_TRUE(form->AdvSmoothButton12->toolTip().contains("Ponowne połączenia: 1"))
+        << form->AdvSmoothButton12->toolTip().toStdString();
+}
+
+TEST_F(LiveSession, DisconnectWhileWaitingEndsTheAttempts) {
+    form->AdvSmoothButton12->click();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
+
+    peer.pullLink();
+    ASSERT_TRUE(lost->wait(10000));
+    form->AdvSmoothButton12->click();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
+    EXPECT_FALSE(form->ModbusClient1->isReconnecting());
+    EXPECT_FALSE(form->recording().isOpen());
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    EXPECT_FALSE(attempts->wait(2 * live::reconnectDelayMs(1)));
+    EXPECT_FALSE(form->ModbusClient1->isOpen());
+
+    // Connect opens the port that is back, and polling starts again.
+    form->AdvSmoothButton12->click();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    replies->clear();
+    EXPECT_TRUE(waitForGoodReplies(*replies, 1));
 }
