@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -43,6 +44,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -224,12 +226,15 @@ QWidget* TForm2::buildToolTabs() {
     ZunelLoadButton = button(AdvSmoothTabPage2, "ZunelLoadButton", QString());
     AdvSmoothButton8 = button(AdvSmoothTabPage2, "AdvSmoothButton8", QString());
     AdvSmoothButton11 = button(AdvSmoothTabPage2, "AdvSmoothButton11", QStringLiteral("Zapisz"));
+    CureScheduleButton = button(AdvSmoothTabPage2, "CureScheduleButton", texts::tr("Cure schedule"));
+    connect(CureScheduleButton, &QPushButton::clicked, this, &TForm2::CureScheduleButtonClick);
     auto* absoluteCaption = label(AdvSmoothTabPage2, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
     AbsoluteTimeSlider = named<QCheckBox>(AdvSmoothTabPage2, "AbsoluteTimeSlider");
     AbsoluteTimeSlider->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton13), static_cast<QWidget*>(ZunelLoadButton),
                        static_cast<QWidget*>(AdvSmoothButton8), static_cast<QWidget*>(AdvSmoothButton11),
-                       static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(AbsoluteTimeSlider)})
+                       static_cast<QWidget*>(CureScheduleButton), static_cast<QWidget*>(absoluteCaption),
+                       static_cast<QWidget*>(AbsoluteTimeSlider)})
         AdvSmoothTabPage2->layout()->addWidget(w);
     static_cast<QHBoxLayout*>(AdvSmoothTabPage2->layout())->addStretch(1);
 
@@ -590,6 +595,8 @@ void TForm2::buildFloatingPanels() {
     }
     AnalizaPanel->hide();
 
+    buildCurePanel();
+
     EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
     {
         QGridLayout* form = floatingPanel(EdycjaPanel);
@@ -820,6 +827,7 @@ void TForm2::applyOwnLanguage(const QString& code) {
     }
     if (form1_) form1_->CalendarOd->setLocale(texts::locale());
     DataButton->setLocale(texts::locale());
+    retranslateCurePanel();
 }
 
 void TForm2::applyLanguageCaptions() {
@@ -1185,6 +1193,7 @@ void TForm2::loadCycle(const QStringList& lines) {
     }
     WczytajWykres();
     ChartZoomReset();
+    if (CurePanel->isVisible()) updateCurePanel();
 }
 
 QStringList TForm2::readForChart(const std::function<QStringList()>& read) {
@@ -1208,6 +1217,7 @@ void TForm2::showStartState() {
     chartview::applyStartState(chartModel_, filters_, JezykMemo);
     showStatistics();
     OdswiezChartWgFiltrow();
+    if (CurePanel->isVisible()) updateCurePanel();
 }
 
 void TForm2::WczytajWykres() {
@@ -1595,6 +1605,138 @@ void TForm2::GlownySrodekPagerChange() {
     GlownySrodekPager->update();
     Image4->update();
     Image3->update();
+}
+
+void TForm2::buildCurePanel() {
+    CurePanel = named<QGroupBox>(this, "CurePanel");
+    QGridLayout* form = floatingPanel(CurePanel);
+    ScheduleComboLabel = label(CurePanel, "ScheduleComboLabel", QString());
+    ScheduleCombo = named<QComboBox>(CurePanel, "ScheduleCombo");
+    ScheduleCombo->setMinimumWidth(260);
+    ScheduleComboLabel->setBuddy(ScheduleCombo);
+    form->addWidget(ScheduleComboLabel, 0, 0);
+    form->addWidget(ScheduleCombo, 0, 1);
+    CureScheduleInfo = label(CurePanel, "CureScheduleInfo", QString());
+    CureScheduleInfo->setWordWrap(true);
+    form->addWidget(CureScheduleInfo, 1, 0, 1, 2);
+    CureTable = named<QTableWidget>(CurePanel, "CureTable", 0, 3);
+    CureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CureTable->setSelectionMode(QAbstractItemView::NoSelection);
+    CureTable->verticalHeader()->hide();
+    CureTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CureTable->horizontalHeader()->setStretchLastSection(true);
+    CureTable->setMinimumSize(420, 150);
+    form->addWidget(CureTable, 2, 0, 1, 2);
+    ScheduleNameLabel = label(CurePanel, "ScheduleNameLabel", QString());
+    ScheduleNameEdit = named<QLineEdit>(CurePanel, "ScheduleNameEdit");
+    SchedulePointsLabel = label(CurePanel, "SchedulePointsLabel", QString());
+    SchedulePointsEdit = named<QLineEdit>(CurePanel, "SchedulePointsEdit");
+    SchedulePointsEdit->setPlaceholderText(QStringLiteral("160:25, 180:15, 200:10"));
+    ScheduleSaveButton = button(CurePanel, "ScheduleSaveButton", QString());
+    form->addWidget(ScheduleNameLabel, 3, 0);
+    form->addWidget(ScheduleNameEdit, 3, 1);
+    form->addWidget(SchedulePointsLabel, 4, 0);
+    form->addWidget(SchedulePointsEdit, 4, 1);
+    form->addWidget(ScheduleSaveButton, 5, 1);
+    connect(ScheduleCombo, &QComboBox::currentIndexChanged, this, &TForm2::ScheduleComboChange);
+    connect(ScheduleSaveButton, &QPushButton::clicked, this, &TForm2::ScheduleSaveButtonClick);
+    retranslateCurePanel();
+    CurePanel->hide();
+}
+
+void TForm2::retranslateCurePanel() {
+    if (!CurePanel) return;
+    CureScheduleButton->setText(texts::tr("Cure schedule"));
+    CurePanel->setTitle(texts::tr("Cure schedule"));
+    ScheduleComboLabel->setText(texts::tr("Schedule"));
+    CureTable->setHorizontalHeaderLabels({texts::tr("Series"), texts::tr("Cure"), texts::tr("Verdict")});
+    ScheduleNameLabel->setText(texts::tr("Name"));
+    SchedulePointsLabel->setText(texts::tr("Points (°C:min, ...)"));
+    ScheduleSaveButton->setText(texts::tr("Save schedule"));
+    if (CurePanel->isVisible()) updateCurePanel();
+}
+
+void TForm2::CureScheduleButtonClick() {
+    guarded([&] {
+        schedules_ = analysis::readScheduleFile(programFolder_ + analysis::scheduleFileName());
+        fillScheduleCombo(ScheduleCombo->currentText());
+        updateCurePanel();
+        showFloatingPanel(CurePanel, GlownySrodekPager->mapTo(this, QPoint(20, 40)));
+    });
+}
+
+void TForm2::fillScheduleCombo(const QString& choose) {
+    const QSignalBlocker quiet(ScheduleCombo);
+    ScheduleCombo->clear();
+    for (const analysis::CureSchedule& s : schedules_.schedules)
+        ScheduleCombo->addItem(s.name);
+    ScheduleCombo->setCurrentIndex(std::max(0, ScheduleCombo->findText(choose)));
+}
+
+void TForm2::ScheduleComboChange(int) {
+    updateCurePanel();
+}
+
+void TForm2::ScheduleSaveButtonClick() {
+    guarded([&] {
+        analysis::CureSchedule s =
+            analysis::parsePoints(ScheduleNameEdit->text().trimmed(), SchedulePointsEdit->text());
+        if (s.name.isEmpty()) throw Error(texts::tr("A cure schedule needs a name"));
+        if (const analysis::CureSchedule* old = schedules_.find(s.name))
+            s.overBakePercent = old->overBakePercent;
+        const QString path = programFolder_ + analysis::scheduleFileName();
+        analysis::saveSchedule(path, s);
+        schedules_ = analysis::readScheduleFile(path);
+        fillScheduleCombo(s.name);
+        updateCurePanel();
+        CurePanel->adjustSize();
+    });
+}
+
+void TForm2::updateCurePanel() {
+    CureTable->setRowCount(0);
+    QStringList info = schedules_.errors;
+    const analysis::CureSchedule* schedule = schedules_.find(ScheduleCombo->currentText());
+    if (!schedule) {
+        info.prepend(texts::tr("No cure schedules yet: add one below."));
+    } else {
+        QStringList points;
+        for (const analysis::SchedulePoint& p : schedule->points)
+            points.append(num::formatGeneral(p.temperature) + QStringLiteral(" °C ") +
+                          num::formatGeneral(p.minutes) + QStringLiteral(" min"));
+        info.prepend(points.join(QStringLiteral(", ")) + QStringLiteral(". ") +
+                     texts::tr("Over-bake above %1%").arg(num::formatGeneral(schedule->overBakePercent)));
+        // A cycle is on show when its air temperatures are on the chart.
+        if (chartModel_.pointCount(cycle::series::T1) == 0) {
+            info.append(texts::tr("Load a cycle to see its cure."));
+        } else {
+            try {
+                const QVector<analysis::SeriesCure> cure = analysis::cycleCure(Memo1, chartModel_, *schedule);
+                CureTable->setRowCount(static_cast<int>(cure.size()));
+                for (int row = 0; row < cure.size(); ++row) {
+                    const analysis::SeriesCure& c = cure.at(row);
+                    QString verdict = texts::tr("cured");
+                    QColor tint(0xd8, 0xf0, 0xd8);
+                    if (c.verdict == analysis::Verdict::Under)
+                        verdict = texts::tr("under-cured"), tint = QColor(0xf6, 0xc8, 0xc8);
+                    else if (c.verdict == analysis::Verdict::Over)
+                        verdict = texts::tr("over-baked"), tint = QColor(0xf6, 0xdc, 0xa8);
+                    const QString cells[] = {c.title, num::formatFixed2(c.percent) + u'%', verdict};
+                    for (int col = 0; col < 3; ++col) {
+                        auto* item = new QTableWidgetItem(cells[col]);
+                        item->setData(Qt::UserRole, static_cast<int>(c.verdict));
+                        if (col > 0) item->setBackground(tint);
+                        if (col == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                        CureTable->setItem(row, col, item);
+                    }
+                }
+            } catch (const Error& e) {
+                // A cycle the chart stopped reading part-way cannot be rated; say why in the panel.
+                info.append(e.text());
+            }
+        }
+    }
+    CureScheduleInfo->setText(info.join(u'\n'));
 }
 
 } // namespace zunel::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/cureschedule.h"
 #include "archive/curemeasures.h"
 #include "archive/summaries.h"
 #include "chartview/cureindex.h"
@@ -33,6 +34,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
 
 namespace zunel::chartview {
@@ -96,6 +98,8 @@ public:
     const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
     const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
     chartview::CureWindow cureWindow() const;
+    // The cure schedules as last read from the program folder.
+    const analysis::ScheduleFile& schedules() const { return schedules_; }
     QDate today() const { return platform_.today(); }
     // For the calendar window: the timeline's visible range and closing its pop-up.
     void setTimelineRange(const QDateTime& from, const QDateTime& to);
@@ -169,6 +173,11 @@ public Q_SLOTS:
     void AdvSmoothTabPager23Show();
     void AdvSmoothTabPager23MouseMove();
 
+    // The cure schedule panel: opening it reads the schedule file anew.
+    void CureScheduleButtonClick();
+    void ScheduleComboChange(int index);
+    void ScheduleSaveButtonClick();
+
     // The live view.
     void StworzInfrastruktureDoZunel();
     // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
@@ -186,6 +195,12 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void buildFloatingPanels();
+    void buildCurePanel();
+    void retranslateCurePanel();
+    // Fills the schedule list from schedules_, keeping the chosen name where it still exists.
+    void fillScheduleCombo(const QString& choose);
+    // The cure of the loaded cycle under the chosen schedule, into the panel's table.
+    void updateCurePanel();
     // Makes a panel float over the window and returns the grid its fields go into.
     QGridLayout* floatingPanel(QGroupBox* panel);
     void showFloatingPanel(QGroupBox* panel, const QPoint& at);
@@ -250,6 +265,7 @@ private:
     QTimer* liveReplot_ = nullptr;
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
+    analysis::ScheduleFile schedules_;
 
     // Hidden buffers.
     SettingsFile DataMemo;
@@ -298,6 +314,14 @@ public:
     QHash<QString, QWidget*> statisticsPictures; // PalnikImg, Olej, ... by name
     QProgressBar* regulacjaMocyBar = nullptr;
     QGroupBox *AnalizaPanel = nullptr, *EdycjaPanel = nullptr, *ExpanderUstawieniaZunel = nullptr;
+    QPushButton* CureScheduleButton = nullptr;
+    QGroupBox* CurePanel = nullptr;
+    QComboBox* ScheduleCombo = nullptr;
+    QLabel *ScheduleComboLabel = nullptr, *CureScheduleInfo = nullptr, *ScheduleNameLabel = nullptr,
+           *SchedulePointsLabel = nullptr;
+    QTableWidget* CureTable = nullptr;
+    QLineEdit *ScheduleNameEdit = nullptr, *SchedulePointsEdit = nullptr;
+    QPushButton* ScheduleSaveButton = nullptr;
     QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
     QLabel* Popup1Header = nullptr;
     ProgressDialog* MsgDialog = nullptr;
