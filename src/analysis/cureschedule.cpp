@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,14 @@ double number(const QString& text) {
     if (!num::tryToDouble(text.trimmed(), u'.', value) || !std::isfinite(value))
         throw Error(texts::tr("'%1' is not a valid floating point value").arg(text.trimmed()));
     return value;
+}
+
+// The shortest text that reads back as exactly the same number, so a schedule written and read
+// again is the same schedule.
+QString exact(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 } // namespace
@@ -71,7 +80,12 @@ void normalise(CureSchedule& schedule) {
     std::sort(p.begin(), p.end(),
               [](const SchedulePoint& a, const SchedulePoint& b) { return a.temperature < b.temperature; });
     for (qsizetype i = 0; i < p.size(); ++i) {
-        if (p.at(i).minutes <= 0) throw Error(texts::tr("The minutes of a cure schedule must be above zero"));
+        // Beyond these the figures stop meaning an oven, and a cure could overflow.
+        if (!(p.at(i).minutes >= 0.01 && p.at(i).minutes <= 1e6))
+            throw Error(texts::tr("The minutes of a cure schedule must lie between 0.01 and 1000000"));
+        if (!(p.at(i).temperature >= -273.15 && p.at(i).temperature <= 10000))
+            throw Error(
+                texts::tr("The temperatures of a cure schedule must lie between -273.15 and 10000 °C"));
         if (i > 0 && p.at(i).temperature == p.at(i - 1).temperature)
             throw Error(
                 texts::tr("A cure schedule names %1 °C twice").arg(num::formatGeneral(p.at(i).temperature)));
@@ -124,10 +138,10 @@ CureSchedule parseScheduleLine(const QString& line) {
 QString formatScheduleLine(const CureSchedule& schedule) {
     QStringList pairs;
     for (const SchedulePoint& p : schedule.points)
-        pairs.append(num::formatGeneral(p.temperature, u'.') + u':' + num::formatGeneral(p.minutes, u'.'));
+        pairs.append(exact(p.temperature) + u':' + exact(p.minutes));
     QString line = schedule.name + QStringLiteral(" = ") + pairs.join(QStringLiteral(", "));
     if (schedule.overBakePercent != kDefaultOverBakePercent)
-        line += QStringLiteral("; over-bake ") + num::formatGeneral(schedule.overBakePercent, u'.') + u'%';
+        line += QStringLiteral("; over-bake ") + exact(schedule.overBakePercent) + u'%';
     return line;
 }
 

@@ -113,7 +113,10 @@ TEST(CureSchedule, InlinePointsAreCheckedAndSorted) {
         {"200:10,18O:15", "'18O' is not a valid floating point value"},
         {"200:10,180:15,180:20", "names 180 °C twice"},
         {"200:20,180:15", "must fall as the temperature rises"},
-        {"200:0,180:15", "must be above zero"},
+        {"200:0,180:15", "must lie between 0.01 and 1000000"},
+        {"200:0.001,180:15", "must lie between 0.01 and 1000000"},
+        {"200:5,180:2e6", "must lie between 0.01 and 1000000"},
+        {"200:5,-300:15", "must lie between -273.15 and 10000"},
         {"200:10,180:nan", "'nan' is not a valid floating point value"},
     };
     for (const Case& c : bad) {
@@ -180,6 +183,22 @@ TEST(ScheduleFile, SavingReplacesOneLineAndKeepsTheRest) {
     EXPECT_EQ(f.errors.size(), 1);
     // Nothing is left beside the file by the atomic write.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{scheduleFileName()});
+}
+
+TEST(ScheduleFile, AScheduleWrittenReadsBackExactly) {
+    CureSchedule s;
+    s.name = "Fine";
+    s.points = {{180.00000000000003, 12.345678901234567}, {180.00000000000006, 12.345678901234565}};
+    s.overBakePercent = 222.22222222222223;
+    normalise(s);
+    const CureSchedule back = parseScheduleLine(formatScheduleLine(s));
+    ASSERT_EQ(back.points.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.points[i].temperature, s.points[i].temperature);
+        EXPECT_EQ(back.points[i].minutes, s.points[i].minutes);
+    }
+    EXPECT_EQ(back.overBakePercent, s.overBakePercent);
+    EXPECT_EQ(formatScheduleLine(parsePoints("P", "160:25, 200:10.5")), "P = 160:25, 200:10.5");
 }
 
 TEST(ScheduleFile, ShippedExamplesLoadWithoutErrors) {
