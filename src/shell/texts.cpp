@@ -96,8 +96,10 @@ const QHash<QString, QString>& polishTexts() {
             // Cure schedules.
             {"A cure schedule needs at least two points",
              "Harmonogram utwardzania wymaga co najmniej dwóch punktów"},
-            {"The minutes of a cure schedule must be above zero",
-             "Minuty harmonogramu utwardzania muszą być większe od zera"},
+            {"The minutes of a cure schedule must lie between 0.01 and 1000000",
+             "Minuty harmonogramu utwardzania muszą mieścić się między 0.01 a 1000000"},
+            {"The temperatures of a cure schedule must lie between -273.15 and 10000 °C",
+             "Temperatury harmonogramu utwardzania muszą mieścić się między -273.15 a 10000 °C"},
             {"A cure schedule names %1 °C twice", "Harmonogram utwardzania podaje %1 °C dwa razy"},
             {"The minutes of a cure schedule must fall as the temperature rises",
              "Minuty harmonogramu utwardzania muszą maleć wraz ze wzrostem temperatury"},
@@ -126,6 +128,11 @@ const QHash<QString, QString>& polishTexts() {
             {"Name", "Nazwa"},
             {"Points (°C:min, ...)", "Punkty (°C:min, ...)"},
             {"Save schedule", "Zapisz harmonogram"},
+            // Cursors.
+            {"Mean", "Średnia"},
+            {"Min", "Min"},
+            {"Max", "Maks"},
+            {"Clear cursors", "Usuń kursory"},
         };
         QHash<QString, QString> t;
         for (const auto& [en, pl] : pairs)

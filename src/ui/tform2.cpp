@@ -596,6 +596,7 @@ void TForm2::buildFloatingPanels() {
     AnalizaPanel->hide();
 
     buildCurePanel();
+    buildCursorPanel();
 
     EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
     {
@@ -693,6 +694,7 @@ void TForm2::bindLaterHandlers() {
         connect(b, &QPushButton::clicked, this, slot);
     connect(TestCheckbox, &QCheckBox::clicked, this, &TForm2::TestCheckboxClick);
     connect(Chart1, &chartview::ChartView::chartMouseMove, this, &TForm2::Chart1MouseMove);
+    connect(Chart1, &chartview::ChartView::chartClicked, this, &TForm2::Chart1Click);
     connect(Chart1, &chartview::ChartView::chartMouseWheelUp, this, &TForm2::Chart1MouseWheelUp);
     connect(Chart1, &chartview::ChartView::chartMouseWheelDown, this, &TForm2::Chart1MouseWheelDown);
     Chart1->setScrollCheck([this](QCPAxis* axis, double newMin, double newMax) {
@@ -1181,6 +1183,7 @@ void TForm2::ListBox1ItemClick(int itemindex) {
 void TForm2::loadCycle(const QStringList& lines) {
     // Both readers hand the lines over in lower case, as the cycle buffer keeps them.
     Memo1 = lines;
+    clearCursors();
     if (Memo1.size() < 3) {
         showStartState();
         platform_.showMessage(JezykMemo.line(17));
@@ -1212,6 +1215,7 @@ QStringList TForm2::readForChart(const std::function<QStringList()>& read) {
 void TForm2::showStartState() {
     // Nothing of the file can be shown: nothing of the previous cycle may stay either.
     chartModel_.clearAll();
+    clearCursors();
     panel_ = cycle::StatisticsPanel();
     loaded_ = cycle::LoadedValues();
     chartview::applyStartState(chartModel_, filters_, JezykMemo);
@@ -1283,6 +1287,7 @@ void TForm2::OdswiezChartWgFiltrow() {
         TNames[i]->setVisible(filters_.valueLabelShown(i));
     }
     showChart();
+    if (CursorPanel->isVisible()) updateCursorPanel();
 }
 
 void TForm2::ListBoxPrawyItemCheckClick(int item, bool checked) {
@@ -1737,6 +1742,88 @@ void TForm2::updateCurePanel() {
         }
     }
     CureScheduleInfo->setText(info.join(u'\n'));
+}
+
+void TForm2::buildCursorPanel() {
+    CursorPanel = named<QGroupBox>(this, "CursorPanel");
+    QGridLayout* form = floatingPanel(CursorPanel);
+    CursorTimes = label(CursorPanel, "CursorTimes", QString());
+    form->addWidget(CursorTimes, 0, 0);
+    CursorTable = named<QTableWidget>(CursorPanel, "CursorTable", 0, 7);
+    CursorTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CursorTable->setSelectionMode(QAbstractItemView::NoSelection);
+    CursorTable->verticalHeader()->hide();
+    CursorTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CursorTable->setMinimumSize(520, 140);
+    form->addWidget(CursorTable, 1, 0);
+    CursorClearButton = button(CursorPanel, "CursorClearButton", QString());
+    form->addWidget(CursorClearButton, 2, 0, Qt::AlignRight);
+    connect(CursorClearButton, &QPushButton::clicked, this, &TForm2::CursorClearButtonClick);
+    CursorPanel->hide();
+}
+
+void TForm2::Chart1Click(double x, Qt::MouseButton button) {
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    if (chartModel_.pointCount(cycle::series::T1) == 0) return;
+    Chart1->setChartCursor(button == Qt::LeftButton ? 0 : 1, x);
+    guarded([&] { updateCursorPanel(); });
+    if (!CursorPanel->isVisible()) {
+        // Beside the chart's right edge, where it hides least of the curves.
+        const QPoint at = Chart1->mapTo(this, QPoint(Chart1->width(), 0));
+        showFloatingPanel(CursorPanel, at - QPoint(CursorPanel->sizeHint().width() + 10, -10));
+    }
+}
+
+void TForm2::CursorClearButtonClick() {
+    clearCursors();
+}
+
+void TForm2::clearCursors() {
+    if (!CursorPanel) return;
+    Chart1->setChartCursor(0, std::nullopt);
+    Chart1->setChartCursor(1, std::nullopt);
+    CursorPanel->hide();
+}
+
+void TForm2::updateCursorPanel() {
+    CursorTimes->setText(QString());
+    CursorTable->setRowCount(0);
+    CursorTable->setHorizontalHeaderLabels({texts::tr("Series"), QStringLiteral("A"), QStringLiteral("B"),
+                                            QStringLiteral("ΔT"), texts::tr("Mean"), texts::tr("Min"),
+                                            texts::tr("Max")});
+    CursorClearButton->setText(texts::tr("Clear cursors"));
+    QVector<int> shown;
+    for (int i = 0; i < chartModel_.seriesCount(); ++i)
+        if (chartModel_.isActive(i)) shown.append(i);
+    const analysis::CursorSpan span = analysis::measureCursors(
+        chartModel_, shown, analysis::sampleClock(Memo1), Chart1->chartCursor(0), Chart1->chartCursor(1));
+    QStringList times;
+    if (span.a) times.append(QStringLiteral("A: ") + span.timeA);
+    if (span.b) times.append(QStringLiteral("B: ") + span.timeB);
+    if (span.seconds) {
+        const qint64 s = std::llround(*span.seconds);
+        times.append(QStringLiteral("Δt: ") + (s < 0 ? QStringLiteral("-") : QString()) +
+                     cycle::elapsedLabel(std::llabs(s)));
+    }
+    CursorTimes->setText(times.join(QStringLiteral("   ")));
+    auto figure = [](std::optional<double> v) { return v ? num::formatFixed2(*v) : QString(); };
+    CursorTable->setRowCount(static_cast<int>(span.series.size()));
+    for (int row = 0; row < span.series.size(); ++row) {
+        const analysis::CursorSeries& c = span.series.at(row);
+        const bool inSpan = c.count > 0;
+        const QString cells[] = {c.title,
+                                 figure(c.atA),
+                                 figure(c.atB),
+                                 figure(c.delta()),
+                                 inSpan ? num::formatFixed2(c.mean) : QString(),
+                                 inSpan ? num::formatFixed2(c.min) : QString(),
+                                 inSpan ? num::formatFixed2(c.max) : QString()};
+        for (int col = 0; col < 7; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            CursorTable->setItem(row, col, item);
+        }
+    }
 }
 
 } // namespace zunel::ui

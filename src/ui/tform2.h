@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/cureschedule.h"
+#include "analysis/cursors.h"
 #include "archive/curemeasures.h"
 #include "archive/summaries.h"
 #include "chartview/cureindex.h"
@@ -178,6 +179,10 @@ public Q_SLOTS:
     void ScheduleComboChange(int index);
     void ScheduleSaveButtonClick();
 
+    // Cursors: a click on the chart places A, a right click B; the read-out panel shows both.
+    void Chart1Click(double x, Qt::MouseButton button);
+    void CursorClearButtonClick();
+
     // The live view.
     void StworzInfrastruktureDoZunel();
     // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
@@ -201,6 +206,10 @@ private:
     void fillScheduleCombo(const QString& choose);
     // The cure of the loaded cycle under the chosen schedule, into the panel's table.
     void updateCurePanel();
+    void buildCursorPanel();
+    // The cursors' read-out for the series shown now.
+    void updateCursorPanel();
+    void clearCursors();
     // Makes a panel float over the window and returns the grid its fields go into.
     QGridLayout* floatingPanel(QGroupBox* panel);
     void showFloatingPanel(QGroupBox* panel, const QPoint& at);
@@ -322,6 +331,10 @@ public:
     QTableWidget* CureTable = nullptr;
     QLineEdit *ScheduleNameEdit = nullptr, *SchedulePointsEdit = nullptr;
     QPushButton* ScheduleSaveButton = nullptr;
+    QGroupBox* CursorPanel = nullptr;
+    QLabel* CursorTimes = nullptr;
+    QTableWidget* CursorTable = nullptr;
+    QPushButton* CursorClearButton = nullptr;
     QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
     QLabel* Popup1Header = nullptr;
     ProgressDialog* MsgDialog = nullptr;
