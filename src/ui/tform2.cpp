@@ -1768,9 +1768,10 @@ void TForm2::Chart1Click(double x, Qt::MouseButton button) {
     Chart1->setChartCursor(button == Qt::LeftButton ? 0 : 1, x);
     guarded([&] { updateCursorPanel(); });
     if (!CursorPanel->isVisible()) {
-        // Beside the chart's right edge, where it hides least of the curves.
-        const QPoint at = Chart1->mapTo(this, QPoint(Chart1->width(), 0));
-        showFloatingPanel(CursorPanel, at - QPoint(CursorPanel->sizeHint().width() + 10, -10));
+        // In the window's bottom left corner, over the cycle list and the timeline: the chart
+        // stays free for the next click.
+        CursorPanel->adjustSize();
+        showFloatingPanel(CursorPanel, QPoint(0, height() - CursorPanel->height()));
     }
 }
 
