@@ -1,5 +1,6 @@
 // The headless companion: the same core as the window, driven from the command line, printing
 // JSON on stdout. Errors go to stderr with exit code 1.
+#include "analysis/cureschedule.h"
 #include "archive/curemeasures.h"
 #include "archive/importer.h"
 #include "archive/listing.h"
@@ -28,6 +29,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -59,7 +61,8 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
     const QStringList globals = {QStringLiteral("--program-folder"), QStringLiteral("--decimal-separator"),
                                  QStringLiteral("--today"), QStringLiteral("--date-format")};
     const QStringList valueOptions = {QStringLiteral("--type"), QStringLiteral("--out"),
-                                      QStringLiteral("--model"), QStringLiteral("--serial")};
+                                      QStringLiteral("--model"), QStringLiteral("--serial"),
+                                      QStringLiteral("--schedule")};
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString arg = args.at(i);
         QString value;
@@ -183,6 +186,7 @@ struct LoadedCycle {
     zunel::cycle::StatisticsPanel panel;
     zunel::cycle::LoadedValues values;
     qint64 lines = 0;
+    QStringList text;                    // the lines as the cycle buffer holds them
     QJsonValue error = QJsonValue::Null; // the text that stopped the load
 };
 
@@ -491,6 +495,62 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+// A schedule of the program folder's schedule file by name, else one written inline as
+// temperature:minutes pairs.
+zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel::FixedPlatform& platform) {
+    namespace an = zunel::analysis;
+    const an::ScheduleFile file = an::readScheduleFile(platform.programFolder() + an::scheduleFileName());
+    if (const an::CureSchedule* named = file.find(text)) return *named;
+    if (!text.contains(u':')) throw Error(zunel::texts::tr("Unknown cure schedule \"%1\"").arg(text));
+    return an::parsePoints(text, text);
+}
+
+int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
+    namespace an = zunel::analysis;
+    bool raw = false;
+    QString scheduleText;
+    for (const QString& option : inv.options) {
+        if (option == QLatin1String("--raw"))
+            raw = true;
+        else if (option.section(u'=', 0, 0) == QLatin1String("--schedule"))
+            scheduleText = option.section(u'=', 1);
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (inv.arguments.size() != 1 || scheduleText.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli cure FILE --schedule NAME|T:MIN,T:MIN,... [--raw]"));
+    const an::CureSchedule schedule = scheduleArgument(scheduleText, platform);
+
+    Session session;
+    startSession(session, platform);
+    LoadedCycle cycle;
+    loadCycle(inv.arguments.first(), raw, false, session, cycle, platform);
+    // The cure counts time by the rows' clock, which only the lines themselves carry.
+    cycle.text = raw ? zunel::archive::readChosenFile(inv.arguments.first(), platform.decimalSeparator())
+                     : zunel::cycle::readCycleBuffer(inv.arguments.first());
+    if (!cycle.error.isNull()) throw Error(cycle.error.toString());
+
+    QJsonArray points;
+    for (const an::SchedulePoint& p : schedule.points)
+        points.append(QJsonObject{{QStringLiteral("temperature"), p.temperature},
+                                  {QStringLiteral("minutes"), p.minutes}});
+    QJsonArray series;
+    for (const an::SeriesCure& c : an::cycleCure(cycle.text, cycle.chart, schedule))
+        series.append(QJsonObject{{QStringLiteral("index"), c.index},
+                                  {QStringLiteral("title"), c.title},
+                                  {QStringLiteral("cure"), std::round(c.percent * 100) / 100},
+                                  {QStringLiteral("verdict"), an::verdictWord(c.verdict)}});
+    const QJsonObject out{
+        {QStringLiteral("schedule"), QJsonObject{{QStringLiteral("name"), schedule.name},
+                                                 {QStringLiteral("points"), points},
+                                                 {QStringLiteral("overBake"), schedule.overBakePercent}}},
+        {QStringLiteral("series"), series},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+    };
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
 // Whether the command draws the chart, which takes a widget and so a GUI application. Only
 // those runs pay for one, offscreen unless a platform was chosen, so the rest run anywhere.
 bool drawsChart(int argc, char** argv) {
@@ -529,7 +589,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("normalise"), runNormalise}, {QStringLiteral("cycle"), runCycle},
         {QStringLiteral("scan"), runScan},           {QStringLiteral("list"), runList},
         {QStringLiteral("import"), runImport},       {QStringLiteral("export"), runExport},
-        {QStringLiteral("poll"), runPoll},
+        {QStringLiteral("poll"), runPoll},           {QStringLiteral("cure"), runCure},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

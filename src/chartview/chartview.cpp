@@ -518,6 +518,7 @@ bool ChartView::scrollAxis(QCPAxis* axis, const QCPRange& from, double shift) {
 
 void ChartView::mousePressEvent(QMouseEvent* event) {
     QCustomPlot::mousePressEvent(event);
+    pressedAt_ = event->position();
     if (event->button() == Qt::LeftButton && axisRect()->rect().contains(event->position().toPoint())) {
         dragging_ = true;
         dragStart_ = event->position();
@@ -543,6 +544,44 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
 void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     QCustomPlot::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) dragging_ = false;
+    // A press and release on (nearly) the same spot is a click, not the end of a drag.
+    const QPointF moved = event->position() - pressedAt_;
+    if (std::abs(moved.x()) <= 3 && std::abs(moved.y()) <= 3 &&
+        axisRect()->rect().contains(event->position().toPoint()))
+        Q_EMIT chartClicked(xAxis->pixelToCoord(event->position().x()), event->button());
+}
+
+void ChartView::setChartCursor(int which, std::optional<double> x) {
+    QCPItemStraightLine*& line = cursorLines_.at(static_cast<size_t>(which));
+    QCPItemText*& letter = cursorLetters_.at(static_cast<size_t>(which));
+    if (!x) {
+        if (line) removeItem(line), removeItem(letter);
+        line = nullptr, letter = nullptr;
+        replot(rpQueuedReplot);
+        return;
+    }
+    if (!line) {
+        const QColor colour = which == 0 ? QColor(0x10, 0x70, 0x30) : QColor(0xa0, 0x30, 0x90);
+        line = new QCPItemStraightLine(this);
+        line->setPen(QPen(colour, 1, Qt::DashLine));
+        letter = new QCPItemText(this);
+        letter->setText(which == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        letter->setColor(colour);
+        letter->setFont(QFont(font().family(), 10, QFont::Bold));
+        letter->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        letter->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        letter->setBrush(QBrush(Qt::white));
+    }
+    line->point1->setCoords(*x, 0);
+    line->point2->setCoords(*x, 1);
+    letter->position->setCoords(*x, 0);
+    replot(rpQueuedReplot);
+}
+
+std::optional<double> ChartView::chartCursor(int which) const {
+    const QCPItemStraightLine* line = cursorLines_.at(static_cast<size_t>(which));
+    if (!line) return std::nullopt;
+    return line->point1->coords().x();
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {

@@ -4,7 +4,9 @@
 #include "cycle/chartmodel.h"
 
 #include <QVector>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace zunel::chartview {
 
@@ -67,11 +69,18 @@ public:
     void zoomReset();
     bool automaticRange() const { return automatic_; }
 
+    // Cursor A (0) or B (1): a vertical line with its letter at x on the time axis, drawn in plot
+    // coordinates so that it follows every zoom and scroll; nothing clears it but this.
+    void setChartCursor(int which, std::optional<double> x);
+    std::optional<double> chartCursor(int which) const;
+
 Q_SIGNALS:
     void chartMouseMove(int x, int y);
     // One signal per notch of the wheel (120 units of angle; finer wheels add up to a notch).
     void chartMouseWheelUp();
     void chartMouseWheelDown();
+    // A click that did not drag, inside the plot: x is the time axis value under it.
+    void chartClicked(double x, Qt::MouseButton button);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -110,6 +119,9 @@ private:
     QPointF dragStart_;
     QCPRange dragX_, dragY_;
     int wheelAngle_ = 0;
+    QPointF pressedAt_;
+    std::array<QCPItemStraightLine*, 2> cursorLines_{};
+    std::array<QCPItemText*, 2> cursorLetters_{};
 };
 
 } // namespace zunel::chartview

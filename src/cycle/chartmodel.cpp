@@ -178,6 +178,19 @@ double ChartModel::yValue(int index, int point) const {
     }
 }
 
+double ChartModel::xValue(int index, int point) const {
+    const Series& s = series(index);
+    if (point < 0 || point >= s.pointCount()) throw listIndexError(point);
+    switch (s.kind) {
+    case SeriesKind::Arrow:
+        return s.arrows.at(point).x0;
+    case SeriesKind::Bubble:
+        return s.bubbles.at(point).x;
+    default:
+        return s.xs.at(point);
+    }
+}
+
 QString ChartModel::xLabel(int index, int point) const {
     const Series& s = series(index);
     if (point < 0 || point >= s.pointCount()) throw listIndexError(point);

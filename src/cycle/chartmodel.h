@@ -94,6 +94,8 @@ public:
     int pointCount(int index) const { return series(index).pointCount(); }
     // Value and time text of point p: y of a line or bubble point, y0 of an arrow.
     double yValue(int index, int point) const;
+    // x of point p: x of a line or bubble point, x0 of an arrow.
+    double xValue(int index, int point) const;
     QString xLabel(int index, int point) const;
 
     const QString& chartTitle() const { return chartTitle_; }

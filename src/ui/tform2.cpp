@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -43,6 +44,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -231,12 +233,15 @@ QWidget* TForm2::buildToolTabs() {
     ZunelLoadButton = button(AdvSmoothTabPage2, "ZunelLoadButton", QString());
     AdvSmoothButton8 = button(AdvSmoothTabPage2, "AdvSmoothButton8", QString());
     AdvSmoothButton11 = button(AdvSmoothTabPage2, "AdvSmoothButton11", QStringLiteral("Zapisz"));
+    CureScheduleButton = button(AdvSmoothTabPage2, "CureScheduleButton", texts::tr("Cure schedule"));
+    connect(CureScheduleButton, &QPushButton::clicked, this, &TForm2::CureScheduleButtonClick);
     auto* absoluteCaption = label(AdvSmoothTabPage2, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
     AbsoluteTimeSlider = named<QCheckBox>(AdvSmoothTabPage2, "AbsoluteTimeSlider");
     AbsoluteTimeSlider->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton13), static_cast<QWidget*>(ZunelLoadButton),
                        static_cast<QWidget*>(AdvSmoothButton8), static_cast<QWidget*>(AdvSmoothButton11),
-                       static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(AbsoluteTimeSlider)})
+                       static_cast<QWidget*>(CureScheduleButton), static_cast<QWidget*>(absoluteCaption),
+                       static_cast<QWidget*>(AbsoluteTimeSlider)})
         AdvSmoothTabPage2->layout()->addWidget(w);
     static_cast<QHBoxLayout*>(AdvSmoothTabPage2->layout())->addStretch(1);
 
@@ -597,6 +602,9 @@ void TForm2::buildFloatingPanels() {
     }
     AnalizaPanel->hide();
 
+    buildCurePanel();
+    buildCursorPanel();
+
     EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
     {
         QGridLayout* form = floatingPanel(EdycjaPanel);
@@ -693,6 +701,7 @@ void TForm2::bindLaterHandlers() {
         connect(b, &QPushButton::clicked, this, slot);
     connect(TestCheckbox, &QCheckBox::clicked, this, &TForm2::TestCheckboxClick);
     connect(Chart1, &chartview::ChartView::chartMouseMove, this, &TForm2::Chart1MouseMove);
+    connect(Chart1, &chartview::ChartView::chartClicked, this, &TForm2::Chart1Click);
     connect(Chart1, &chartview::ChartView::chartMouseWheelUp, this, &TForm2::Chart1MouseWheelUp);
     connect(Chart1, &chartview::ChartView::chartMouseWheelDown, this, &TForm2::Chart1MouseWheelDown);
     Chart1->setScrollCheck([this](QCPAxis* axis, double newMin, double newMax) {
@@ -829,6 +838,7 @@ void TForm2::applyOwnLanguage(const QString& code) {
     DataButton->setLocale(texts::locale());
     AdvSmoothButton13->setText(texts::tr("New recording"));
     showLinkCounter();
+    retranslateCurePanel();
 }
 
 void TForm2::applyLanguageCaptions() {
@@ -1187,6 +1197,9 @@ constexpr qint64 kBackgroundLoadBytes = 4 << 20;
 
 void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
     chartFile_ = QFileInfo(path).fileName(); // an error names the file it found
+    chartPath_ = path;
+    chartForm_ = form;
+    clearCursors(); // cursors belong to the cycle they were set on
     cycle::LoadRequest request;
     request.path = path;
     request.form = form;
@@ -1251,6 +1264,7 @@ void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
     // What was computed before a bad field stays on show; the error goes to the report.
     if (result.outcome == Outcome::Failed) throw Error(chartFile_ + QStringLiteral(": ") + result.error);
     ChartZoomReset();
+    if (CurePanel->isVisible()) updateCurePanel();
 }
 
 void TForm2::showLoadBusy(bool busy) {
@@ -1271,14 +1285,31 @@ void TForm2::showLoadBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
+const QStringList& TForm2::chartText() {
+    // The load does not keep the lines (a week of samples would double the memory); the cure
+    // panel and the cursors read the rows' clock from them, so they are read again when asked for.
+    if (Memo1.isEmpty() && !chartPath_.isEmpty() && !LiveTableBuilt) {
+        try {
+            Memo1 = chartForm_ == cycle::FileForm::Chosen
+                        ? archive::readChosenFile(chartPath_, decimalSeparator_)
+                        : cycle::readCycleBuffer(chartPath_);
+        } catch (const Error&) {
+            Memo1.clear(); // gone since the load: the figures that need the clock stay empty
+        }
+    }
+    return Memo1;
+}
+
 void TForm2::showStartState() {
     // Nothing of the file can be shown: nothing of the previous cycle may stay either.
     chartModel_.clearAll();
+    clearCursors();
     panel_ = cycle::StatisticsPanel();
     loaded_ = cycle::LoadedValues();
     chartview::applyStartState(chartModel_, filters_, JezykMemo);
     showStatistics();
     OdswiezChartWgFiltrow();
+    if (CurePanel->isVisible()) updateCurePanel();
 }
 
 void TForm2::WczytajWykres() {
@@ -1344,6 +1375,7 @@ void TForm2::OdswiezChartWgFiltrow() {
         TNames[i]->setVisible(filters_.valueLabelShown(i));
     }
     showChart();
+    if (CursorPanel->isVisible()) updateCursorPanel();
 }
 
 void TForm2::ListBoxPrawyItemCheckClick(int item, bool checked) {
@@ -1723,6 +1755,223 @@ void TForm2::GlownySrodekPagerChange() {
     GlownySrodekPager->update();
     Image4->update();
     Image3->update();
+}
+
+void TForm2::buildCurePanel() {
+    CurePanel = named<QGroupBox>(this, "CurePanel");
+    QGridLayout* form = floatingPanel(CurePanel);
+    ScheduleComboLabel = label(CurePanel, "ScheduleComboLabel", QString());
+    ScheduleCombo = named<QComboBox>(CurePanel, "ScheduleCombo");
+    ScheduleCombo->setMinimumWidth(260);
+    ScheduleComboLabel->setBuddy(ScheduleCombo);
+    form->addWidget(ScheduleComboLabel, 0, 0);
+    form->addWidget(ScheduleCombo, 0, 1);
+    CureScheduleInfo = label(CurePanel, "CureScheduleInfo", QString());
+    CureScheduleInfo->setWordWrap(true);
+    form->addWidget(CureScheduleInfo, 1, 0, 1, 2);
+    CureTable = named<QTableWidget>(CurePanel, "CureTable", 0, 3);
+    CureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CureTable->setSelectionMode(QAbstractItemView::NoSelection);
+    CureTable->verticalHeader()->hide();
+    CureTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CureTable->horizontalHeader()->setStretchLastSection(true);
+    CureTable->setMinimumSize(420, 150);
+    form->addWidget(CureTable, 2, 0, 1, 2);
+    ScheduleNameLabel = label(CurePanel, "ScheduleNameLabel", QString());
+    ScheduleNameEdit = named<QLineEdit>(CurePanel, "ScheduleNameEdit");
+    SchedulePointsLabel = label(CurePanel, "SchedulePointsLabel", QString());
+    SchedulePointsEdit = named<QLineEdit>(CurePanel, "SchedulePointsEdit");
+    SchedulePointsEdit->setPlaceholderText(QStringLiteral("160:25, 180:15, 200:10"));
+    ScheduleSaveButton = button(CurePanel, "ScheduleSaveButton", QString());
+    form->addWidget(ScheduleNameLabel, 3, 0);
+    form->addWidget(ScheduleNameEdit, 3, 1);
+    form->addWidget(SchedulePointsLabel, 4, 0);
+    form->addWidget(SchedulePointsEdit, 4, 1);
+    form->addWidget(ScheduleSaveButton, 5, 1);
+    connect(ScheduleCombo, &QComboBox::currentIndexChanged, this, &TForm2::ScheduleComboChange);
+    connect(ScheduleSaveButton, &QPushButton::clicked, this, &TForm2::ScheduleSaveButtonClick);
+    retranslateCurePanel();
+    CurePanel->hide();
+}
+
+void TForm2::retranslateCurePanel() {
+    if (!CurePanel) return;
+    CureScheduleButton->setText(texts::tr("Cure schedule"));
+    CurePanel->setTitle(texts::tr("Cure schedule"));
+    ScheduleComboLabel->setText(texts::tr("Schedule"));
+    CureTable->setHorizontalHeaderLabels({texts::tr("Series"), texts::tr("Cure"), texts::tr("Verdict")});
+    ScheduleNameLabel->setText(texts::tr("Name"));
+    SchedulePointsLabel->setText(texts::tr("Points (°C:min, ...)"));
+    ScheduleSaveButton->setText(texts::tr("Save schedule"));
+    if (CurePanel->isVisible()) updateCurePanel();
+}
+
+void TForm2::CureScheduleButtonClick() {
+    guarded([&] {
+        schedules_ = analysis::readScheduleFile(programFolder_ + analysis::scheduleFileName());
+        fillScheduleCombo(ScheduleCombo->currentText());
+        updateCurePanel();
+        showFloatingPanel(CurePanel, GlownySrodekPager->mapTo(this, QPoint(20, 40)));
+    });
+}
+
+void TForm2::fillScheduleCombo(const QString& choose) {
+    const QSignalBlocker quiet(ScheduleCombo);
+    ScheduleCombo->clear();
+    for (const analysis::CureSchedule& s : schedules_.schedules)
+        ScheduleCombo->addItem(s.name);
+    ScheduleCombo->setCurrentIndex(std::max(0, ScheduleCombo->findText(choose)));
+}
+
+void TForm2::ScheduleComboChange(int) {
+    updateCurePanel();
+}
+
+void TForm2::ScheduleSaveButtonClick() {
+    guarded([&] {
+        analysis::CureSchedule s =
+            analysis::parsePoints(ScheduleNameEdit->text().trimmed(), SchedulePointsEdit->text());
+        if (s.name.isEmpty()) throw Error(texts::tr("A cure schedule needs a name"));
+        if (const analysis::CureSchedule* old = schedules_.find(s.name))
+            s.overBakePercent = old->overBakePercent;
+        const QString path = programFolder_ + analysis::scheduleFileName();
+        analysis::saveSchedule(path, s);
+        schedules_ = analysis::readScheduleFile(path);
+        fillScheduleCombo(s.name);
+        updateCurePanel();
+        CurePanel->adjustSize();
+    });
+}
+
+void TForm2::updateCurePanel() {
+    CureTable->setRowCount(0);
+    QStringList info = schedules_.errors;
+    const analysis::CureSchedule* schedule = schedules_.find(ScheduleCombo->currentText());
+    if (!schedule) {
+        info.prepend(texts::tr("No cure schedules yet: add one below."));
+    } else {
+        QStringList points;
+        for (const analysis::SchedulePoint& p : schedule->points)
+            points.append(num::formatGeneral(p.temperature) + QStringLiteral(" °C ") +
+                          num::formatGeneral(p.minutes) + QStringLiteral(" min"));
+        info.prepend(points.join(QStringLiteral(", ")) + QStringLiteral(". ") +
+                     texts::tr("Over-bake above %1%").arg(num::formatGeneral(schedule->overBakePercent)));
+        // A cycle is on show when its air temperatures are on the chart.
+        if (chartModel_.pointCount(cycle::series::T1) == 0) {
+            info.append(texts::tr("Load a cycle to see its cure."));
+        } else {
+            try {
+                const QVector<analysis::SeriesCure> cure =
+                    analysis::cycleCure(chartText(), chartModel_, *schedule);
+                CureTable->setRowCount(static_cast<int>(cure.size()));
+                for (int row = 0; row < cure.size(); ++row) {
+                    const analysis::SeriesCure& c = cure.at(row);
+                    QString verdict = texts::tr("cured");
+                    QColor tint(0xd8, 0xf0, 0xd8);
+                    if (c.verdict == analysis::Verdict::Under)
+                        verdict = texts::tr("under-cured"), tint = QColor(0xf6, 0xc8, 0xc8);
+                    else if (c.verdict == analysis::Verdict::Over)
+                        verdict = texts::tr("over-baked"), tint = QColor(0xf6, 0xdc, 0xa8);
+                    const QString cells[] = {c.title, num::formatFixed2(c.percent) + u'%', verdict};
+                    for (int col = 0; col < 3; ++col) {
+                        auto* item = new QTableWidgetItem(cells[col]);
+                        item->setData(Qt::UserRole, static_cast<int>(c.verdict));
+                        if (col > 0) item->setBackground(tint);
+                        if (col == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                        CureTable->setItem(row, col, item);
+                    }
+                }
+            } catch (const Error& e) {
+                // A cycle the chart stopped reading part-way cannot be rated; say why in the panel.
+                info.append(e.text());
+            }
+        }
+    }
+    CureScheduleInfo->setText(info.join(u'\n'));
+}
+
+void TForm2::buildCursorPanel() {
+    CursorPanel = named<QGroupBox>(this, "CursorPanel");
+    QGridLayout* form = floatingPanel(CursorPanel);
+    CursorTimes = label(CursorPanel, "CursorTimes", QString());
+    form->addWidget(CursorTimes, 0, 0);
+    CursorTable = named<QTableWidget>(CursorPanel, "CursorTable", 0, 7);
+    CursorTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CursorTable->setSelectionMode(QAbstractItemView::NoSelection);
+    CursorTable->verticalHeader()->hide();
+    CursorTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    CursorTable->setMinimumSize(520, 140);
+    form->addWidget(CursorTable, 1, 0);
+    CursorClearButton = button(CursorPanel, "CursorClearButton", QString());
+    form->addWidget(CursorClearButton, 2, 0, Qt::AlignRight);
+    connect(CursorClearButton, &QPushButton::clicked, this, &TForm2::CursorClearButtonClick);
+    CursorPanel->hide();
+}
+
+void TForm2::Chart1Click(double x, Qt::MouseButton button) {
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    if (chartModel_.pointCount(cycle::series::T1) == 0) return;
+    Chart1->setChartCursor(button == Qt::LeftButton ? 0 : 1, x);
+    guarded([&] { updateCursorPanel(); });
+    if (!CursorPanel->isVisible()) {
+        // In the window's bottom left corner, over the cycle list and the timeline: the chart
+        // stays free for the next click.
+        CursorPanel->adjustSize();
+        showFloatingPanel(CursorPanel, QPoint(0, height() - CursorPanel->height()));
+    }
+}
+
+void TForm2::CursorClearButtonClick() {
+    clearCursors();
+}
+
+void TForm2::clearCursors() {
+    if (!CursorPanel) return;
+    Chart1->setChartCursor(0, std::nullopt);
+    Chart1->setChartCursor(1, std::nullopt);
+    CursorPanel->hide();
+}
+
+void TForm2::updateCursorPanel() {
+    CursorTimes->setText(QString());
+    CursorTable->setRowCount(0);
+    CursorTable->setHorizontalHeaderLabels({texts::tr("Series"), QStringLiteral("A"), QStringLiteral("B"),
+                                            QStringLiteral("ΔT"), texts::tr("Mean"), texts::tr("Min"),
+                                            texts::tr("Max")});
+    CursorClearButton->setText(texts::tr("Clear cursors"));
+    QVector<int> shown;
+    for (int i = 0; i < chartModel_.seriesCount(); ++i)
+        if (chartModel_.isActive(i)) shown.append(i);
+    const analysis::CursorSpan span =
+        analysis::measureCursors(chartModel_, shown, analysis::sampleClock(chartText()),
+                                 Chart1->chartCursor(0), Chart1->chartCursor(1));
+    QStringList times;
+    if (span.a) times.append(QStringLiteral("A: ") + span.timeA);
+    if (span.b) times.append(QStringLiteral("B: ") + span.timeB);
+    if (span.seconds) {
+        const qint64 s = std::llround(*span.seconds);
+        times.append(QStringLiteral("Δt: ") + (s < 0 ? QStringLiteral("-") : QString()) +
+                     cycle::elapsedLabel(std::llabs(s)));
+    }
+    CursorTimes->setText(times.join(QStringLiteral("   ")));
+    auto figure = [](std::optional<double> v) { return v ? num::formatFixed2(*v) : QString(); };
+    CursorTable->setRowCount(static_cast<int>(span.series.size()));
+    for (int row = 0; row < span.series.size(); ++row) {
+        const analysis::CursorSeries& c = span.series.at(row);
+        const bool inSpan = c.count > 0;
+        const QString cells[] = {c.title,
+                                 figure(c.atA),
+                                 figure(c.atB),
+                                 figure(c.delta()),
+                                 inSpan ? num::formatFixed2(c.mean) : QString(),
+                                 inSpan ? num::formatFixed2(c.min) : QString(),
+                                 inSpan ? num::formatFixed2(c.max) : QString()};
+        for (int col = 0; col < 7; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            CursorTable->setItem(row, col, item);
+        }
+    }
 }
 
 } // namespace zunel::ui

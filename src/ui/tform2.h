@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/cureschedule.h"
+#include "analysis/cursors.h"
 #include "archive/curemeasures.h"
 #include "archive/summaries.h"
 #include "chartview/cureindex.h"
@@ -35,6 +37,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
 
 namespace zunel::chartview {
@@ -100,6 +103,8 @@ public:
     const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
     const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
     chartview::CureWindow cureWindow() const;
+    // The cure schedules as last read from the program folder.
+    const analysis::ScheduleFile& schedules() const { return schedules_; }
     QDate today() const { return platform_.today(); }
     // For the calendar window: the timeline's visible range and closing its pop-up.
     void setTimelineRange(const QDateTime& from, const QDateTime& to);
@@ -173,6 +178,15 @@ public Q_SLOTS:
     void AdvSmoothTabPager23Show();
     void AdvSmoothTabPager23MouseMove();
 
+    // The cure schedule panel: opening it reads the schedule file anew.
+    void CureScheduleButtonClick();
+    void ScheduleComboChange(int index);
+    void ScheduleSaveButtonClick();
+
+    // Cursors: a click on the chart places A, a right click B; the read-out panel shows both.
+    void Chart1Click(double x, Qt::MouseButton button);
+    void CursorClearButtonClick();
+
     // The live view.
     void StworzInfrastruktureDoZunel();
     // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
@@ -190,6 +204,16 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void buildFloatingPanels();
+    void buildCurePanel();
+    void retranslateCurePanel();
+    // Fills the schedule list from schedules_, keeping the chosen name where it still exists.
+    void fillScheduleCombo(const QString& choose);
+    // The cure of the loaded cycle under the chosen schedule, into the panel's table.
+    void updateCurePanel();
+    void buildCursorPanel();
+    // The cursors' read-out for the series shown now.
+    void updateCursorPanel();
+    void clearCursors();
     // Makes a panel float over the window and returns the grid its fields go into.
     QGridLayout* floatingPanel(QGroupBox* panel);
     void showFloatingPanel(QGroupBox* panel, const QPoint& at);
@@ -202,6 +226,8 @@ private:
     void applyZoom(const chartview::ZoomStep& step);
     // The chart, statistics and filters as start-up leaves them, for a file that shows nothing.
     void showStartState();
+    // The lines of the cycle on the chart, read again after a load when something needs them.
+    const QStringList& chartText();
     // Loads a cycle file into the (cleared) chart: at once when it is small, otherwise on a worker
     // thread with a busy cursor and progress, the window painting on; a second load replaces one
     // still running.
@@ -254,6 +280,8 @@ private:
     QString currentOvenFolder_;
     QString chartCycle_; // the name of the cycle on the chart, for its title
     QString chartFile_;  // the file being loaded, for its errors
+    QString chartPath_;  // and where it is, to read its rows again when asked for
+    cycle::FileForm chartForm_ = cycle::FileForm::Archive;
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
     cycle::ChartModel chartModel_;
@@ -273,6 +301,7 @@ private:
     QTimer* liveReplot_ = nullptr;
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
+    analysis::ScheduleFile schedules_;
 
     // Hidden buffers.
     SettingsFile DataMemo;
@@ -321,6 +350,18 @@ public:
     QHash<QString, QWidget*> statisticsPictures; // PalnikImg, Olej, ... by name
     QProgressBar* regulacjaMocyBar = nullptr;
     QGroupBox *AnalizaPanel = nullptr, *EdycjaPanel = nullptr, *ExpanderUstawieniaZunel = nullptr;
+    QPushButton* CureScheduleButton = nullptr;
+    QGroupBox* CurePanel = nullptr;
+    QComboBox* ScheduleCombo = nullptr;
+    QLabel *ScheduleComboLabel = nullptr, *CureScheduleInfo = nullptr, *ScheduleNameLabel = nullptr,
+           *SchedulePointsLabel = nullptr;
+    QTableWidget* CureTable = nullptr;
+    QLineEdit *ScheduleNameEdit = nullptr, *SchedulePointsEdit = nullptr;
+    QPushButton* ScheduleSaveButton = nullptr;
+    QGroupBox* CursorPanel = nullptr;
+    QLabel* CursorTimes = nullptr;
+    QTableWidget* CursorTable = nullptr;
+    QPushButton* CursorClearButton = nullptr;
     QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
     QLabel* Popup1Header = nullptr;
     ProgressDialog* MsgDialog = nullptr;

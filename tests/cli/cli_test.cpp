@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -368,8 +369,7 @@ TEST(CliHostile, WhatIsNoRegularFileIsRefusedAtOnce) {
         for (const QString& path : {fifo, folder.path()}) {
             const CliRun r = cli(global + QStringList{command, path});
             EXPECT_EQ(r.exitCode, 1) << command.toStdString();
-            EXPECT_TRUE(r.err.contains("To nie jest zwykły plik."))
-                << r.err.constData();
+            EXPECT_TRUE(r.err.contains("To nie jest zwykły plik.")) << r.err.constData();
         }
     }
 }
@@ -390,4 +390,88 @@ TEST(CliHostile, ImportPrintsEachFileLeftOnTheDriveWithItsReason) {
     EXPECT_EQ(left.at(0).toObject().value("file").toString(), "P0005.csv");
     EXPECT_EQ(left.at(0).toObject().value("reason").toString(), "plik jest pusty");
     EXPECT_EQ(left.at(1).toObject().value("reason").toString(), "plik jest binarny, nie tekstowy");
+}
+
+namespace {
+
+const QString kCureCycle = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/cure-cycle.csv");
+const QString kDist = QStringLiteral(ZUNEL_SOURCE_DIR "/dist");
+
+} // namespace
+
+// The fixture holds 15 minutes of readings, once a minute across midnight: T1 at 210 °C, T2 at 170,
+// the part probes at 190 and 160.
+TEST(CliCure, RatesEachSeriesAgainstANamedOrAnInlineSchedule) {
+    struct Expect {
+        int index;
+        double cure;
+        const char* verdict;
+    };
+    struct Case {
+        QString schedule;
+        QString name;
+        int points;
+        std::vector<Expect> series;
+    } cases[] = {
+        {"Polyester (standard)",
+         "Polyester (standard)",
+         3,
+         {{0, 150, "ok"},
+          {1, 100 * 15 / std::sqrt(375.0), "under"},
+          {76, 100 * 15 / std::sqrt(150.0), "ok"},
+          {77, 60, "under"}}},
+        {"200:5,180:10",
+         "200:5,180:10",
+         2,
+         {{0, 300, "over"}, {1, 0, "under"}, {76, 100 * 15 / std::sqrt(50.0), "over"}, {77, 0, "under"}}},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli({"cure", kCureCycle, "--schedule", c.schedule, "--program-folder", kDist,
+                              "--decimal-separator", ","});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        const QJsonObject schedule = o["schedule"].toObject();
+        EXPECT_EQ(schedule["name"].toString(), c.name);
+        EXPECT_EQ(schedule["points"].toArray().size(), c.points);
+        const QJsonArray series = o["series"].toArray();
+        ASSERT_EQ(series.size(), static_cast<qsizetype>(c.series.size())) << r.out.constData();
+        for (size_t i = 0; i < c.series.size(); ++i) {
+            const QJsonObject s = series[static_cast<qsizetype>(i)].toObject();
+            EXPECT_EQ(s["index"].toInt(), c.series[i].index);
+            EXPECT_NEAR(s["cure"].toDouble(), c.series[i].cure, 0.005) << c.series[i].index;
+            EXPECT_EQ(s["verdict"].toString(), c.series[i].verdict) << c.series[i].index;
+            EXPECT_TRUE(s["title"].isString());
+        }
+    }
+    // The first point of the named schedule, read from the program folder's file.
+    const CliRun r = cli({"cure", kCureCycle, "--schedule=Polyester (standard)", "--program-folder", kDist,
+                          "--decimal-separator", ","});
+    const QJsonObject schedule = QJsonDocument::fromJson(r.out).object()["schedule"].toObject();
+    const QJsonObject first = schedule["points"].toArray().first().toObject();
+    EXPECT_EQ(first["temperature"].toDouble(), 160);
+    EXPECT_EQ(first["minutes"].toDouble(), 25);
+}
+
+// The shipped program folder speaks Polish, so do the errors.
+TEST(CliCure, UnknownOrBadSchedulesAreErrors) {
+    struct Case {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{"cure", kCureCycle, "--schedule", "Nothing like it"},
+         "Nieznany harmonogram utwardzania \"Nothing like it\""},
+        {{"cure", kCureCycle, "--schedule", "200:5"}, "co najmniej dwóch punktów"},
+        {{"cure", kCureCycle, "--schedule", "200:5,180:x"}, "'x' nie jest poprawną liczbą dziesiętną"},
+        {{"cure", kCureCycle}, "usage: zunel-cli cure"},
+        {{"cure", "/nonexistent/P1.csv", "--schedule", "200:5,180:10"}, "/nonexistent/P1.csv"},
+    };
+    for (const Case& c : cases) {
+        QStringList args = c.args;
+        args << "--program-folder" << kDist << "--decimal-separator"
+             << ",";
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 1) << c.error;
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.error))) << r.err.constData();
+    }
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -255,4 +256,74 @@ TEST_F(WindowPictures, MonthTimelineThinsItsLabelsAndKeepsBarsInside) {
     EXPECT_GT(rightmost, 0);
     EXPECT_LE(rightmost, line.width() - 50);
     EXPECT_EQ(line.hintAt(QPoint(line.width() - 48, 33)), QString());
+}
+
+namespace {
+
+// A click on the chart at sample x, halfway up the plot.
+QPoint chartPoint(chartview::ChartView* chart, double x) {
+    return QPoint(qRound(chart->xAxis->coordToPixel(x)), chart->axisRect()->center().y());
+}
+
+QStringList tableRow(const QTableWidget* table, int row) {
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells.append(table->item(row, c) ? table->item(row, c)->text() : QString());
+    return cells;
+}
+
+} // namespace
+
+// The fixture's samples 2 and 10 are 22:58:10 and 22:58:50; T1 goes 20.3 -> 29.5 over
+// 20.3 20.8 21.6 22.2 23.4 25.0 26.4 27.7 29.5, T2 20.0 -> 28.5.
+TEST_F(WindowPictures, CursorsMeasureAndFollowZoomFiltersAndLoads) {
+    loadAllTicked();
+    const QImage fitted = chart();
+    QTest::mouseClick(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 2));
+    QTest::mouseClick(form->Chart1, Qt::RightButton, {}, chartPoint(form->Chart1, 10));
+    ASSERT_TRUE(form->CursorPanel->isVisible());
+    const QString times = "A: 22:58:10   B: 22:58:50   Δt: 00:40";
+    EXPECT_EQ(form->CursorTimes->text(), times);
+    const QStringList t1 = tableRow(form->CursorTable, 0), t2 = tableRow(form->CursorTable, 1);
+    EXPECT_EQ(t1.mid(1), (QStringList{"20,30", "29,50", "9,20", "24,10", "20,30", "29,50"}));
+    EXPECT_EQ(t2.mid(1, 3), (QStringList{"20,00", "28,50", "8,50"}));
+    const QImage withCursors = chart();
+    EXPECT_GT(differingPixels(withCursors, fitted), 100);
+
+    // A drag scrolls and places nothing.
+    QTest::mousePress(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 5));
+    QTest::mouseRelease(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 5) + QPoint(40, 0));
+    EXPECT_EQ(form->CursorTimes->text(), times);
+    form->AdvSmoothButton1->click(); // back to the fitted view
+
+    // Zoomed, the lines stay on their samples and the read-out stays.
+    const double pixelBefore = form->Chart1->xAxis->coordToPixel(2);
+    form->AdvSmoothButton2->click();
+    chart();
+    EXPECT_NE(form->Chart1->xAxis->coordToPixel(2), pixelBefore);
+    EXPECT_NEAR(form->Chart1->chartCursor(0).value_or(-1), 2, 0.1);
+    EXPECT_NEAR(form->Chart1->chartCursor(1).value_or(-1), 10, 0.1);
+    EXPECT_EQ(form->CursorTimes->text(), times);
+    form->AdvSmoothButton1->click();
+
+    // Filters change which series are read, not where the cursors are.
+    const int rows = form->CursorTable->rowCount();
+    form->AdvSmoothButton10->click(); // untick all
+    EXPECT_LT(form->CursorTable->rowCount(), rows);
+    EXPECT_EQ(form->CursorTimes->text(), times);
+    form->AdvSmoothButton9->click(); // tick all
+    EXPECT_EQ(form->CursorTable->rowCount(), rows);
+    EXPECT_EQ(tableRow(form->CursorTable, 0), t1);
+    EXPECT_EQ(differingPixels(chart(), withCursors), 0);
+
+    // Clearing restores the picture exactly; so does a new load, which also closes the read-out.
+    form->CursorClearButton->click();
+    EXPECT_EQ(differingPixels(chart(), fitted), 0);
+    EXPECT_FALSE(form->CursorPanel->isVisible());
+    QTest::mouseClick(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 2));
+    EXPECT_TRUE(form->Chart1->chartCursor(0).has_value());
+    loadAllTicked();
+    EXPECT_FALSE(form->Chart1->chartCursor(0).has_value());
+    EXPECT_FALSE(form->CursorPanel->isVisible());
+    EXPECT_EQ(differingPixels(chart(), fitted), 0);
 }

@@ -1,0 +1,276 @@
+#include "analysis/cureschedule.h"
+#include "archive/archiverow.h"
+#include "shell/error.h"
+#include "shell/textfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace zunel::analysis;
+using zunel::cycle::ChartModel;
+namespace series = zunel::cycle::series;
+
+namespace {
+
+// A powder maker's schedule: 25 min at 160 °C, 15 min at 180 °C, 10 min at 200 °C.
+CureSchedule polyester() {
+    return parsePoints(QStringLiteral("Polyester"), QStringLiteral("200:10, 160:25, 180:15"));
+}
+
+// Readings every `step` seconds at one temperature for `seconds`.
+QVector<Sample> constant(double temperature, int seconds, int step = 60) {
+    QVector<Sample> out;
+    for (int s = 0; s <= seconds; s += step)
+        out.append({double(s), temperature});
+    return out;
+}
+
+} // namespace
+
+TEST(CureSchedule, RequiredMinutesInterpolateInLogTime) {
+    const CureSchedule s = polyester();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double temperature, minutes;
+    } cases[] = {
+        {160, 25},
+        {180, 15},
+        {200, 10},                     // on the points
+        {190, std::sqrt(15.0 * 10.0)}, // halfway: the geometric mean
+        {170, std::sqrt(25.0 * 15.0)}, //
+        {185, std::exp(0.75 * std::log(15.0) + 0.25 * std::log(10.0))},
+        {159.9, inf},
+        {20, inf}, // below the lowest point nothing cures
+        {200.1, 10},
+        {260, 10}, // above the highest its minutes hold
+    };
+    for (const Case& c : cases) {
+        if (std::isinf(c.minutes))
+            EXPECT_EQ(requiredMinutes(s, c.temperature), c.minutes) << c.temperature;
+        else
+            EXPECT_NEAR(requiredMinutes(s, c.temperature), c.minutes, 1e-9) << c.temperature;
+    }
+}
+
+TEST(CureSchedule, CureGainedAgainstHandComputedTables) {
+    const CureSchedule s = polyester();
+    struct Case {
+        const char* what;
+        QVector<Sample> samples;
+        double percent;
+    } cases[] = {
+        {"10 min at 200", constant(200, 600), 100},
+        {"15 min at 180", constant(180, 900), 100},
+        {"25 min at 160, read every 20 s", constant(160, 1500, 20), 100},
+        {"30 min at 180", constant(180, 1800), 200},
+        {"600 s at 190", constant(190, 600, 10), 100 * 10 / std::sqrt(150.0)},
+        {"an hour just below the lowest point", constant(159.9, 3600), 0},
+        {"5 min above the highest", constant(240, 300), 50},
+        // A ramp: each reading carries the minute since the one before it.
+        {"ramp 170..200",
+         {{0, 170}, {60, 180}, {120, 190}, {180, 200}},
+         100 * (1 / 15.0 + 1 / std::sqrt(150.0) + 1 / 10.0)},
+        {"uneven spacing, one temperature", {{0, 200}, {30, 200}, {330, 200}, {600, 200}}, 100},
+        {"uneven spacing, two temperatures",
+         {{0, 180}, {300, 200}, {360, 180}},
+         100 * (300 / 600.0 + 60 / 900.0)},
+        {"one reading", {{0, 200}}, 0},
+        {"none", {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(curePercent(s, c.samples), c.percent, 1e-9) << c.what;
+}
+
+TEST(CureSchedule, VerdictMarksUnderCureAndOverBake) {
+    CureSchedule s = polyester();
+    EXPECT_EQ(verdictOf(s, 99.99), Verdict::Under);
+    EXPECT_EQ(verdictOf(s, 100), Verdict::Ok);
+    EXPECT_EQ(verdictOf(s, 200), Verdict::Ok);
+    EXPECT_EQ(verdictOf(s, 200.01), Verdict::Over);
+    s.overBakePercent = 150;
+    EXPECT_EQ(verdictOf(s, 150.01), Verdict::Over);
+    EXPECT_EQ(verdictWord(Verdict::Under), "under");
+    EXPECT_EQ(verdictWord(Verdict::Ok), "ok");
+    EXPECT_EQ(verdictWord(Verdict::Over), "over");
+}
+
+TEST(CureSchedule, InlinePointsAreCheckedAndSorted) {
+    const CureSchedule s = parsePoints("x", "200:10,160:25.5,180:15");
+    ASSERT_EQ(s.points.size(), 3);
+    EXPECT_EQ(s.points[0].temperature, 160);
+    EXPECT_EQ(s.points[0].minutes, 25.5);
+    EXPECT_EQ(s.points[2].temperature, 200);
+    struct Case {
+        const char* pairs;
+        const char* error;
+    } bad[] = {
+        {"200:10", "at least two points"},
+        {"", "at least two points"},
+        {"200:10,180", "'180' is not a temperature:minutes pair"},
+        {"200:10,180:1:5", "'180:1:5' is not a temperature:minutes pair"},
+        {"200:10,18O:15", "'18O' is not a valid floating point value"},
+        {"200:10,180:15,180:20", "names 180 °C twice"},
+        {"200:20,180:15", "must fall as the temperature rises"},
+        {"200:0,180:15", "must lie between 0.01 and 1000000"},
+        {"200:0.001,180:15", "must lie between 0.01 and 1000000"},
+        {"200:5,180:2e6", "must lie between 0.01 and 1000000"},
+        {"200:5,-300:15", "must lie between -273.15 and 10000"},
+        {"200:10,180:nan", "'nan' is not a valid floating point value"},
+    };
+    for (const Case& c : bad) {
+        try {
+            parsePoints("x", c.pairs);
+            ADD_FAILURE() << c.pairs << " was accepted";
+        } catch (const zunel::Error& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.error))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(ScheduleFile, BadLinesAreNamedAndTheOthersStillLoad) {
+    const ScheduleFile f = parseScheduleFile({
+        "# Cure schedules",                                // 1
+        "Polyester = 160:25, 180:15, 200:10",              // 2
+        "",                                                // 3
+        "Epoxy 160:20, 180:12",                            // 4: no '='
+        "Hybrid = 150:30, 170:20, 190:10; over-bake 250%", // 5
+        "Low = 140:40",                                    // 6: one point
+        "Polyester = 170:20, 190:10",                      // 7: taken name
+        " = 170:20, 190:10",                               // 8: no name
+        "Fast = 180:10, 200:5; overbake",                  // 9: bad option
+        "Zywica żółta = 180:12, 200:6",                    // 10
+    });
+    ASSERT_EQ(f.schedules.size(), 3);
+    EXPECT_EQ(f.schedules[0].name, "Polyester");
+    EXPECT_EQ(f.schedules[0].overBakePercent, 200);
+    EXPECT_EQ(f.schedules[1].name, "Hybrid");
+    EXPECT_EQ(f.schedules[1].overBakePercent, 250);
+    EXPECT_EQ(f.schedules[2].name, QString::fromUtf8("Zywica żółta"));
+    ASSERT_EQ(f.errors.size(), 5) << f.errors.join('\n').toStdString();
+    const char* expected[] = {"Line 4: ", "Line 6: ", "Line 7: ", "Line 8: ", "Line 9: "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(f.errors[i].startsWith(expected[i])) << f.errors[i].toStdString();
+    EXPECT_TRUE(f.errors[2].contains("\"Polyester\" is already defined"));
+    EXPECT_EQ(f.find("Hybrid"), &f.schedules[1]);
+    EXPECT_EQ(f.find("Epoxy"), nullptr);
+}
+
+TEST(ScheduleFile, SavingReplacesOneLineAndKeepsTheRest) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(scheduleFileName());
+    EXPECT_TRUE(readScheduleFile(path).schedules.isEmpty()); // no file yet: no schedules, no error
+    EXPECT_TRUE(readScheduleFile(path).errors.isEmpty());
+
+    CureSchedule fast = parsePoints(QString::fromUtf8("Szybki żółty"), "180:10, 200:5.5");
+    fast.overBakePercent = 180;
+    saveSchedule(path, fast);
+    zunel::text::writeLinesAtomic(path,
+                                  zunel::text::readLines(path) +
+                                      QStringList{"# a note", "Broken = 1", "Polyester = 160:25, 200:10"});
+    fast.points[1].minutes = 6;
+    saveSchedule(path, fast);
+    saveSchedule(path, polyester());
+
+    EXPECT_EQ(zunel::text::readLines(path),
+              (QStringList{QString::fromUtf8("Szybki żółty = 180:10, 200:6; over-bake 180%"), "# a note",
+                           "Broken = 1", "Polyester = 160:25, 180:15, 200:10"}));
+    const ScheduleFile f = readScheduleFile(path);
+    ASSERT_EQ(f.schedules.size(), 2);
+    EXPECT_EQ(f.schedules[0].overBakePercent, 180);
+    EXPECT_EQ(f.schedules[0].points[1].minutes, 6);
+    EXPECT_EQ(f.errors.size(), 1);
+    // Nothing is left beside the file by the atomic write.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{scheduleFileName()});
+}
+
+TEST(ScheduleFile, AScheduleWrittenReadsBackExactly) {
+    CureSchedule s;
+    s.name = "Fine";
+    s.points = {{180.00000000000003, 12.345678901234567}, {180.00000000000006, 12.345678901234565}};
+    s.overBakePercent = 222.22222222222223;
+    normalise(s);
+    const CureSchedule back = parseScheduleLine(formatScheduleLine(s));
+    ASSERT_EQ(back.points.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.points[i].temperature, s.points[i].temperature);
+        EXPECT_EQ(back.points[i].minutes, s.points[i].minutes);
+    }
+    EXPECT_EQ(back.overBakePercent, s.overBakePercent);
+    EXPECT_EQ(formatScheduleLine(parsePoints("P", "160:25, 200:10.5")), "P = 160:25, 200:10.5");
+}
+
+TEST(ScheduleFile, ShippedExamplesLoadWithoutErrors) {
+    const ScheduleFile f = readScheduleFile(ZUNEL_SOURCE_DIR "/dist/Schedules.dat");
+    EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
+    EXPECT_EQ(f.schedules.size(), 2);
+}
+
+namespace {
+
+// A cycle's lines: header, rows at the given clock times and temperatures, two closing lines.
+struct RowSpec {
+    const char *hour, *minute, *second, *t1, *t2;
+    const char* probes = "0"; // field 83
+    const char* part1 = "0";
+    const char* part2 = "0";
+};
+
+QStringList cycleLines(std::initializer_list<RowSpec> rows) {
+    QStringList lines{"m;1;2;3"};
+    for (const RowSpec& r : rows)
+        lines.append(zunel::test::row({{3, r.hour},
+                                       {4, r.minute},
+                                       {5, r.second},
+                                       {1, r.t1},
+                                       {2, r.t2},
+                                       {83, r.probes},
+                                       {84, r.part1},
+                                       {85, r.part2}}));
+    lines.append("0;0");
+    lines.append("end");
+    return lines;
+}
+
+} // namespace
+
+TEST(CycleCure, ClockTimesWrapPastMidnightAndProbesCountWhenPresent) {
+    const QStringList lines = cycleLines({
+        {"23", "58", "0", "200", "150", "2", "180", "170"},
+        {"23", "59", "0", "200", "150", "2", "180", "170"},
+        {"0", "0", "30", "200", "150", "2", "180", "170"}, // past midnight: 90 s after the one before
+        {"0", "5", "30", "200", "150", "1", "180", "170"}, // the second probe has stopped reporting
+    });
+    const QVector<Sample> t1 = cycleSamples(lines, series::T1);
+    ASSERT_EQ(t1.size(), 4);
+    EXPECT_EQ(t1[1].seconds - t1[0].seconds, 60);
+    EXPECT_EQ(t1[2].seconds - t1[1].seconds, 90);
+    EXPECT_EQ(t1[3].seconds - t1[2].seconds, 300);
+    EXPECT_EQ(cycleSamples(lines, series::Part1).size(), 4);
+    EXPECT_EQ(cycleSamples(lines, series::Part2).size(), 3);
+    EXPECT_TRUE(cycleSamples(lines, series::Power).isEmpty());
+
+    ChartModel chart;
+    chart.setTitle(series::T1, "Air 1");
+    chart.setTitle(series::Part1, "Part A");
+    const QVector<SeriesCure> cure = cycleCure(lines, chart, polyester());
+    ASSERT_EQ(cure.size(), 4);
+    // T1: 450 s at 200 °C of 600 needed.
+    EXPECT_EQ(cure[0].index, series::T1);
+    EXPECT_EQ(cure[0].title, "Air 1");
+    EXPECT_NEAR(cure[0].percent, 75, 1e-9);
+    EXPECT_EQ(cure[0].verdict, Verdict::Under);
+    EXPECT_EQ(cure[1].index, series::T2);
+    EXPECT_NEAR(cure[1].percent, 0, 1e-9); // 150 °C is below the schedule
+    EXPECT_EQ(cure[2].index, series::Part1);
+    EXPECT_EQ(cure[2].title, "Part A");
+    EXPECT_NEAR(cure[2].percent, 100 * 450 / 900.0, 1e-9);
+    EXPECT_EQ(cure[3].index, series::Part2);
+    EXPECT_NEAR(cure[3].percent, 100 * 150 / (std::sqrt(25.0 * 15.0) * 60), 1e-9);
+
+    // Without probes the part series are left out.
+    const QVector<SeriesCure> airOnly =
+        cycleCure(cycleLines({{"6", "0", "0", "200", "200"}}), chart, polyester());
+    ASSERT_EQ(airOnly.size(), 2);
+}
