@@ -1,7 +1,10 @@
 // Choosing a large oven and listing a month of it, against a naive whole-file read of the same
 // folder. Prints figures; never fails on a time.
 //
-//   archive_bench [OVEN_DIR] [--files N] [--rows N]
+//   archive_bench [OVEN_DIR] [--files N] [--rows N] [--cache FILE]
+//
+// With --cache the first listing reads and writes the rating measures' cache file as the window
+// does: run it twice, the second run is a new start of the program with the file in place.
 //
 // The oven folder is generated once (deterministically) when it does not hold the files yet.
 #include "archive/curemeasures.h"
@@ -59,12 +62,15 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     int files = 10000, rows = 5400;
     bool scanOnly = false;
+    QString cacheFile; // the window's kept rating measures: read before the first listing, written after
     QString folder = QDir::temp().filePath(QStringLiteral("zunel-bench-oven"));
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--files") && i + 1 < args.size())
             files = args[++i].toInt();
         else if (args[i] == QLatin1String("--rows") && i + 1 < args.size())
             rows = args[++i].toInt();
+        else if (args[i] == QLatin1String("--cache") && i + 1 < args.size())
+            cacheFile = args[++i];
         else if (args[i] == QLatin1String("--scan-only"))
             scanOnly = true;
         else if (args[i].startsWith(QLatin1String("--")))
@@ -128,8 +134,10 @@ int main(int argc, char** argv) {
     auto rating = [&](const archive::CycleSummary& s) { return archive::cycleRating(s, ovenFolder, cache); };
     QElapsedTimer t;
     t.start();
+    const bool cacheRead = !cacheFile.isEmpty() && cache.readFrom(cacheFile);
     archive::CycleListing listing =
         archive::buildListing(scan.summaries, today.addDays(-30), today, language, platform, rating);
+    if (!cacheFile.isEmpty()) cache.writeTo(cacheFile);
     const double firstListing = seconds(t);
     const int readsAfterFirst = cache.fileReads();
     t.restart();
@@ -143,7 +151,10 @@ int main(int argc, char** argv) {
     std::printf("naive whole-file read, warm:       %.3f s  (%.1f times slower)\n", naiveBest,
                 naiveBest / scanBest);
     std::printf("list 31 days: %lld cycles\n", static_cast<long long>(listing.entries.size()));
-    std::printf("  first listing with rating bars:  %.3f s (%d file reads)\n", firstListing, readsAfterFirst);
+    std::printf("  first listing with rating bars:  %.3f s (%d file reads; %s)\n", firstListing, readsAfterFirst,
+                cacheFile.isEmpty() ? "no cache file"
+                : cacheRead         ? "measures taken from the cache file, then written back"
+                                    : "no usable cache file yet; written after the listing");
     std::printf("  later listings, measures kept:    %.4f s (%d more file reads)\n", warmListings,
                 cache.fileReads() - readsAfterFirst);
     return 0;

@@ -4,12 +4,15 @@
 //   (a) the floor: read the file, split every line, parse the fields the loader uses;
 //   (b) the full load: read the file and CycleLoader::WczytajWykres into a ChartModel;
 //   (c) one replot of the chart view at 1600 x 900 with every series active;
-//   (d) the peak memory of one full load.
+//   (d) the peak memory of one full load, and the memory the loaded model keeps;
+//   (e) the window's way: the longest wait of the event loop while a load runs on a worker thread
+//       and its result is taken over and drawn.
 // Prints figures; it never fails on a time.
 //
 //   load_bench [--rows N] [--runs N] [--replots N] [--keep FILE]
 
 #include "chartview/chartview.h"
+#include "cycle/backgroundload.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
 #include "cycle/cyclelines.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -255,6 +259,50 @@ int main(int argc, char** argv) {
     const double firstReplot = replotMs.ms.front();
     replotMs.ms.erase(replotMs.ms.begin());
 
+    // (e) the window's way: the load on a worker thread while the event loop runs a 5 ms timer,
+    // then the result taken over and drawn on the event loop's thread. The longest wait between
+    // two ticks is what the user feels as a stall.
+    double longestGap = 0, uiPart = 0, backgroundMs = 0;
+    {
+        cycle::ChartModel shown;
+        chartview::ChartView window;
+        window.resize(1600, 900);
+        window.show();
+        window.setModel(&shown);
+        QObject context;
+        cycle::BackgroundLoader background(&context);
+        cycle::LoadRequest request;
+        request.path = path;
+        request.decimalSeparator = num::decimalSeparator();
+        request.language = language;
+        QTimer tick;
+        auto lastTick = Clock::now();
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, &context, [&] {
+            longestGap = std::max(longestGap, msSince(lastTick));
+            lastTick = Clock::now();
+        });
+        bool done = false;
+        const auto started = Clock::now();
+        tick.start();
+        background.start(std::move(request), {}, [&](cycle::LoadResult* result, const QString&) {
+            const auto uiStart = Clock::now();
+            shown.adopt(std::move(result->chart));
+            for (int i = 0; i < shown.seriesCount(); ++i)
+                shown.setActive(i, true);
+            window.refresh();
+            uiPart = msSince(uiStart);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        backgroundMs = msSince(started);
+        // One more tick, so a stall at the very end counts.
+        const auto end = Clock::now();
+        while (msSince(end) < 20)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+
     std::printf("runs: %d (best / median, ms)%s\n", runs, checksum == 0 ? " [checksum 0]" : "");
     std::printf("(a) floor: read + split + parse      %8.1f / %8.1f ms\n", floorMs.best(), floorMs.median());
     std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a)\n", loadMs.best(),
@@ -272,6 +320,9 @@ int main(int argc, char** argv) {
                 peakKb / 1024.0,
                 peakReset ? "VmHWM after - VmRSS before, peak reset" : "VmHWM after - before",
                 modelKb / 1024.0);
+    std::printf("(e) load on a worker thread, all series drawn: %.1f ms in all; longest event-loop gap "
+                "%.1f ms (of it taking over and drawing on the event loop's thread: %.1f ms)\n",
+                backgroundMs, longestGap, uiPart);
     // For scripts that compare the load with other readers.
     std::printf("load_ms_best=%.3f\n", loadMs.best());
     return 0;

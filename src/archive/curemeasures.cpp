@@ -120,6 +120,7 @@ int CureMeasureCache::secondsAtTemperature(const QString& path, int temperature)
     ++reads_;
     const int v = archive::secondsAtTemperature(path, temperature);
     e.atTemperature.insert(temperature, v);
+    changed_ = true;
     return v;
 }
 
@@ -128,6 +129,7 @@ int CureMeasureCache::programmedSeconds(const QString& path) {
     if (e.programmed < 0) {
         ++reads_;
         e.programmed = archive::programmedSeconds(path);
+        changed_ = true;
     }
     return e.programmed;
 }

@@ -23,6 +23,15 @@ public:
     int programmedSeconds(const QString& path);
     int fileReads() const { return reads_; }
 
+    // The measures kept in a file between runs, so a new start does not read every cycle again.
+    // Reading takes the entries of a cache file this program wrote; a missing, damaged or foreign
+    // file is ignored whole (the measures are then read from the cycles as they are needed) and
+    // false returned. Writing keeps the entries whose file is still the same, atomically, and only
+    // when something was measured since; a folder that cannot be written loses nothing but time,
+    // so writing reports failure by returning false rather than stopping the listing.
+    bool readFrom(const QString& cacheFile);
+    bool writeTo(const QString& cacheFile);
+
 private:
     struct Entry {
         qint64 size = -1;
@@ -34,6 +43,7 @@ private:
 
     QHash<QString, Entry> entries_;
     int reads_ = 0;
+    bool changed_ = false;
 };
 
 } // namespace zunel::archive

@@ -932,10 +932,12 @@ void TForm2::ComboPiecItemSelected(int itemindex) {
 void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
     guarded([&] {
         ListBox1->clear();
+        keepCureMeasures();
         const archive::CycleListing listing = archive::buildListing(
             summaries_, dataOd, dataDo, JezykMemo, platform_, [this](const archive::CycleSummary& s) {
                 return archive::cycleRating(s, currentOvenFolder_, cureCache_);
             });
+        keepCureMeasures();
         ListBox1->list()->setUpdatesEnabled(false);
         for (const archive::ListEntry& e : listing.entries)
             ListBox1->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
@@ -950,6 +952,18 @@ void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
         for (const QString& message : listing.messages)
             platform_.showMessage(message);
     });
+}
+
+void TForm2::keepCureMeasures() {
+    // The rating measures of the cycles survive a restart in a file of the program folder (not in
+    // the archive, which other programs read): read once, written after each listing.
+    const QString file = programFolder_ + QStringLiteral("CureMeasures.cache");
+    if (!cureCacheRead_) {
+        cureCacheRead_ = true;
+        cureCache_.readFrom(file);
+        return;
+    }
+    cureCache_.writeTo(file);
 }
 
 void TForm2::ZunelLoadButtonClick() {

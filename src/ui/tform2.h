@@ -235,6 +235,8 @@ private:
     // Shows a finished load as the click would have: messages, statistics, filters, zoom.
     void showLoadedCycle(cycle::LoadResult&& result);
     void showLoadBusy(bool busy);
+    // Before a listing: reads the kept rating measures once; after it: writes them when they grew.
+    void keepCureMeasures();
     QString chartCycleName() const;
     QString liveTimeLabel() const;
     // Progress after each of `count` files: the bar follows the share read, and the window keeps
@@ -302,6 +304,7 @@ private:
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
     analysis::ScheduleFile schedules_;
+    bool cureCacheRead_ = false;
 
     // Hidden buffers.
     SettingsFile DataMemo;

@@ -86,6 +86,20 @@ TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
     EXPECT_EQ(form2->FooterConsLabel->text(), "0");
 }
 
+TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
+    chooseOven("piec02gaz");
+    EXPECT_GT(form2->cureMeasures().fileReads(), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("CureMeasures.cache")));
+    EXPECT_EQ(QDir(dir.filePath("Data/piec02gaz")).entryList(QDir::Files).size(), 3)
+        << "nothing in the archive";
+    const QString listed = form2->ListBox1->entry(0).notes;
+
+    auto next = std::make_unique<TForm2>(platform, noPort());
+    next->ComboPiecItemSelected(next->ComboPiec->findText("piec02gaz"));
+    EXPECT_EQ(next->cureMeasures().fileReads(), 0);
+    EXPECT_EQ(next->ListBox1->entry(0).notes, listed);
+}
+
 TEST_F(ArchiveWindow, ClickingACycleLoadsItAndFiltersShowItsSeries) {
     chooseOven("piec02gaz");
     form2->ListBox1->select(1);

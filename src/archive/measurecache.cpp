@@ -1,0 +1,113 @@
+// The file behind CureMeasureCache: JSON, written by this program only.
+#include "archive/curemeasures.h"
+
+#include "shell/error.h"
+#include "shell/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace zunel::archive {
+
+namespace {
+
+const QString kFormat = QStringLiteral("zunel cure measures");
+constexpr int kVersion = 1;
+
+// A JSON number that is a whole number within [low, high].
+std::optional<qint64> whole(const QJsonValue& v, qint64 low, qint64 high) {
+    if (!v.isDouble()) return std::nullopt;
+    const double d = v.toDouble();
+    if (!(d >= static_cast<double>(low) && d <= static_cast<double>(high)) || std::floor(d) != d)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+constexpr qint64 kIntMax = std::numeric_limits<int>::max();
+constexpr qint64 kIntMin = std::numeric_limits<int>::min();
+// Whole numbers a double carries exactly.
+constexpr qint64 kExact = qint64(1) << 53;
+
+} // namespace
+
+bool CureMeasureCache::readFrom(const QString& cacheFile) {
+    QFile file(cacheFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("format")).toString() != kFormat ||
+        whole(root.value(QStringLiteral("version")), kVersion, kVersion) != kVersion ||
+        !root.value(QStringLiteral("entries")).isArray())
+        return false;
+
+    // Every entry is checked before any is taken: one odd entry says the file is not ours.
+    QHash<QString, Entry> read;
+    for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
+        if (!value.isObject()) return false;
+        const QJsonObject o = value.toObject();
+        const QString path = o.value(QStringLiteral("path")).toString();
+        const auto size = whole(o.value(QStringLiteral("size")), 0, kExact);
+        const auto modified = whole(o.value(QStringLiteral("modified")), -kExact, kExact);
+        const auto programmed = whole(o.value(QStringLiteral("programmed")), -1, kIntMax);
+        const QJsonValue temperatures = o.value(QStringLiteral("atTemperature"));
+        if (path.isEmpty() || !size || !modified || !programmed || !temperatures.isObject() ||
+            read.contains(path))
+            return false;
+        Entry e;
+        e.size = *size;
+        e.modified = QDateTime::fromMSecsSinceEpoch(*modified, Qt::UTC);
+        e.programmed = static_cast<int>(*programmed);
+        const QJsonObject t = temperatures.toObject();
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            bool ok = false;
+            const int temperature = it.key().toInt(&ok);
+            const auto seconds = whole(it.value(), kIntMin, kIntMax);
+            if (!ok || it.key() != QString::number(temperature) || !seconds) return false;
+            e.atTemperature.insert(temperature, static_cast<int>(*seconds));
+        }
+        read.insert(path, e);
+    }
+    // Measures made in this run are newer than the file's.
+    for (auto it = read.begin(); it != read.end(); ++it)
+        if (!entries_.contains(it.key())) entries_.insert(it.key(), it.value());
+    return true;
+}
+
+bool CureMeasureCache::writeTo(const QString& cacheFile) {
+    if (!changed_) return true;
+    QJsonArray entries;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        const Entry& e = it.value();
+        // Files gone or changed since they were measured would only ever be measured again.
+        const QFileInfo info(it.key());
+        if (!info.exists() || info.size() != e.size || info.lastModified() != e.modified) continue;
+        QJsonObject temperatures;
+        for (auto t = e.atTemperature.cbegin(); t != e.atTemperature.cend(); ++t)
+            temperatures.insert(QString::number(t.key()), t.value());
+        entries.append(QJsonObject{{QStringLiteral("path"), it.key()},
+                                   {QStringLiteral("size"), e.size},
+                                   {QStringLiteral("modified"), e.modified.toMSecsSinceEpoch()},
+                                   {QStringLiteral("programmed"), e.programmed},
+                                   {QStringLiteral("atTemperature"), temperatures}});
+    }
+    const QJsonObject root{{QStringLiteral("format"), kFormat},
+                           {QStringLiteral("version"), kVersion},
+                           {QStringLiteral("entries"), entries}};
+    try {
+        text::writeBytesAtomic(cacheFile, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    } catch (const Error&) {
+        return false;
+    }
+    changed_ = false;
+    return true;
+}
+
+} // namespace zunel::archive

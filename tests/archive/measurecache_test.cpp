@@ -1,0 +1,151 @@
+#include "archive/curemeasures.h"
+#include "gen/cyclegen.h"
+#include "shell/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zunel;
+using namespace zunel::archive;
+
+namespace {
+
+// Three generated cycles and the measures a cache without a file gives for them.
+class MeasureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        num::setDecimalSeparator(u',');
+        ASSERT_TRUE(dir.isValid());
+        for (int i = 0; i < 3; ++i) {
+            gen::CycleSpec plan;
+            plan.seed = static_cast<quint32>(i + 1);
+            plan.curingMinutes = 30 + 5 * i;
+            plan.decimalSeparator = u',';
+            const QString path = dir.filePath(QStringLiteral("P%1.csv").arg(i));
+            gen::writeCycleFile(path, gen::generateCycle(plan));
+            paths << path;
+        }
+        CureMeasureCache fresh;
+        for (const QString& path : paths)
+            expected << measures(fresh, path);
+        ASSERT_EQ(fresh.fileReads(), 6);
+        ASSERT_GT(expected.front().first, 0);
+    }
+    void TearDown() override { num::setDecimalSeparator(u'.'); }
+
+    static std::pair<int, int> measures(CureMeasureCache& cache, const QString& path) {
+        return {cache.secondsAtTemperature(path, 180), cache.programmedSeconds(path)};
+    }
+    QVector<std::pair<int, int>> all(CureMeasureCache& cache) const {
+        QVector<std::pair<int, int>> out;
+        for (const QString& path : paths)
+            out << measures(cache, path);
+        return out;
+    }
+    QString cacheFile() const { return dir.filePath(QStringLiteral("CureMeasures.cache")); }
+    void writeCache(const QByteArray& bytes) const {
+        QFile f(cacheFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray goodCache() {
+        CureMeasureCache cache;
+        all(cache);
+        EXPECT_TRUE(cache.writeTo(cacheFile()));
+        QFile f(cacheFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    QStringList paths;
+    QVector<std::pair<int, int>> expected;
+};
+
+} // namespace
+
+TEST_F(MeasureCacheTest, ANewStartTakesTheKeptMeasuresAndRereadsOnlyChangedFiles) {
+    goodCache();
+    CureMeasureCache next;
+    ASSERT_TRUE(next.readFrom(cacheFile()));
+    EXPECT_EQ(all(next), expected);
+    EXPECT_EQ(next.fileReads(), 0);
+
+    // A cycle written again under the same name is measured again; the others are not.
+    gen::CycleSpec plan;
+    plan.seed = 9;
+    plan.curingMinutes = 90;
+    plan.decimalSeparator = u',';
+    gen::writeCycleFile(paths[1], gen::generateCycle(plan));
+    CureMeasureCache third;
+    ASSERT_TRUE(third.readFrom(cacheFile()));
+    EXPECT_EQ(measures(third, paths[1]).second, 90 * 60);
+    EXPECT_EQ(measures(third, paths[0]), expected[0]);
+    EXPECT_EQ(third.fileReads(), 2);
+
+    // Written again, the file keeps what is still true and drops the file that is gone.
+    QFile::remove(paths[2]);
+    ASSERT_TRUE(third.writeTo(cacheFile()));
+    CureMeasureCache fourth;
+    ASSERT_TRUE(fourth.readFrom(cacheFile()));
+    EXPECT_EQ(measures(fourth, paths[1]).second, 90 * 60);
+    EXPECT_EQ(measures(fourth, paths[0]), expected[0]);
+    EXPECT_EQ(fourth.fileReads(), 0);
+}
+
+// Whatever lies in the cache file, ratings come out right: a file that is not exactly what this
+// program writes is ignored whole and the cycles are measured again.
+TEST_F(MeasureCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
+    const QByteArray good = goodCache();
+    const QByteArray path = QDir::toNativeSeparators(paths[0]).toUtf8().replace("\\", "\\\\");
+    const QByteArray size = QByteArray::number(QFileInfo(paths[0]).size());
+    const QByteArray modified = QByteArray::number(QFileInfo(paths[0]).lastModified().toMSecsSinceEpoch());
+    auto entry = [&](const QByteArray& fields) {
+        return R"({"format":"zunel cure measures","version":1,"entries":[{"path":")" + path + R"(",)" +
+               fields + "}]}";
+    };
+    const QByteArray valid = R"("size":)" + size + R"(,"modified":)" + modified;
+    const QByteArray cases[] = {
+        "",
+        "\x00\x01garbage",
+        good.left(good.size() / 2),
+        "[1,2,3]",
+        R"({"format":"other","version":1,"entries":[]})",
+        R"({"format":"zunel cure measures","version":2,"entries":[]})",
+        R"({"format":"zunel cure measures","version":1,"entries":{}})",
+        entry(valid + R"(,"programmed":"60","atTemperature":{}})"),
+        entry(valid + R"(,"programmed":1.5,"atTemperature":{}})"),
+        entry(valid + R"(,"programmed":1e300,"atTemperature":{}})"),
+        entry(valid + R"(,"programmed":-7,"atTemperature":{}})"),
+        entry(valid + R"(,"programmed":5,"atTemperature":{"18x":5}})"),
+        entry(valid + R"(,"programmed":5,"atTemperature":{"180":"5"}})"),
+        entry(valid + R"(,"programmed":5,"atTemperature":[]})"),
+        entry(R"("size":-1,"modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
+        entry(R"("modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
+    };
+    for (const QByteArray& bytes : cases) {
+        writeCache(bytes);
+        CureMeasureCache cache;
+        EXPECT_FALSE(cache.readFrom(cacheFile())) << bytes.constData();
+        EXPECT_EQ(all(cache), expected) << bytes.constData();
+        EXPECT_EQ(cache.fileReads(), 6) << bytes.constData();
+    }
+
+    // Well formed, for a file of another size: the entry does not fit the file and is not used.
+    writeCache(R"({"format":"zunel cure measures","version":1,"entries":[{"path":")" + path +
+               R"(","size":1,"modified":)" + modified + R"(,"programmed":5,"atTemperature":{"180":7}}]})");
+    CureMeasureCache cache;
+    EXPECT_TRUE(cache.readFrom(cacheFile()));
+    EXPECT_EQ(all(cache), expected);
+}
+
+TEST_F(MeasureCacheTest, AFolderThatCannotBeWrittenCostsOnlyTime) {
+    CureMeasureCache cache;
+    all(cache);
+    EXPECT_FALSE(cache.writeTo(dir.filePath(QStringLiteral("no/such/folder/CureMeasures.cache"))));
+    EXPECT_FALSE(cache.readFrom(dir.filePath(QStringLiteral("no/such/folder/CureMeasures.cache"))));
+    EXPECT_EQ(all(cache), expected);
+}
