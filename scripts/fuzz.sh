@@ -29,7 +29,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 
-# No allocation stacks while fuzzing (they double the cost of every allocation); rerun a finding
+# No allocation stacks while fuzzing (they are recorded for every allocation); rerun a finding
 # with the target and its input alone for the full report.
 export ASAN_OPTIONS="detect_leaks=0:malloc_context_size=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
