@@ -151,9 +151,10 @@ int main(int argc, char** argv) {
     std::printf("naive whole-file read, warm:       %.3f s  (%.1f times slower)\n", naiveBest,
                 naiveBest / scanBest);
     std::printf("list 31 days: %lld cycles\n", static_cast<long long>(listing.entries.size()));
-    std::printf("  first listing with rating bars:  %.3f s (%d file reads; %s)\n", firstListing, readsAfterFirst,
+    std::printf("  first listing with rating bars:  %.3f s (%d file reads; %s)\n", firstListing,
+                readsAfterFirst,
                 cacheFile.isEmpty() ? "no cache file"
-                : cacheRead         ? "measures taken from the cache file, then written back"
+                : cacheRead         ? "measures taken from the cache file"
                                     : "no usable cache file yet; written after the listing");
     std::printf("  later listings, measures kept:    %.4f s (%d more file reads)\n", warmListings,
                 cache.fileReads() - readsAfterFirst);

@@ -1244,6 +1244,8 @@ void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
         std::move(request), [this](int percent) { loadProgress_->setValue(percent); },
         [this](cycle::LoadResult* result, const QString& readError) {
             showLoadBusy(false);
+            // The live view took the chart over while the file loaded.
+            if (LiveTableBuilt) return;
             guarded([&] {
                 if (!result) {
                     showStartState();

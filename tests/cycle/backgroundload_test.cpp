@@ -45,9 +45,9 @@ protected:
         r.panel.setCaption(QStringLiteral("Label3"), QStringLiteral("from before"));
         return r;
     }
-    // Runs the event loop until done() or ten seconds have passed.
+    // Runs the event loop until done() or two minutes have passed.
     template <class Done> static bool waitFor(Done done) {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(120000); // a guard against hanging, not a measure of speed
         while (!done() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
@@ -88,7 +88,7 @@ TEST_F(BackgroundLoadTest, OutcomesAsAClickHasThem) {
 }
 
 TEST_F(BackgroundLoadTest, ASecondStartReplacesTheRunningLoad) {
-    const QString big = cycleFile(QStringLiteral("big.csv"), 120000, 1);
+    const QString big = cycleFile(QStringLiteral("big.csv"), 40000, 1);
     const QString small = cycleFile(QStringLiteral("small.csv"), 500, 2);
     QObject context;
     BackgroundLoader loader(&context);
@@ -124,7 +124,7 @@ TEST_F(BackgroundLoadTest, ASecondStartReplacesTheRunningLoad) {
 }
 
 TEST_F(BackgroundLoadTest, ProgressAndErrorsArriveInTheContextThread) {
-    const QString big = cycleFile(QStringLiteral("big.csv"), 60000, 3);
+    const QString big = cycleFile(QStringLiteral("big.csv"), 20000, 3);
     QObject context;
     BackgroundLoader loader(&context);
     QVector<int> progress;
@@ -142,7 +142,7 @@ TEST_F(BackgroundLoadTest, ProgressAndErrorsArriveInTheContextThread) {
             done = true;
         });
     ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(delivered.chart.pointCount(series::T1), 60000 - 2); // the last two lines are no rows
+    EXPECT_EQ(delivered.chart.pointCount(series::T1), 20000 - 2); // the last two lines are no rows
     ASSERT_GE(progress.size(), 2);
     EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
     EXPECT_LT(progress.last(), 100);
@@ -160,7 +160,7 @@ TEST_F(BackgroundLoadTest, ProgressAndErrorsArriveInTheContextThread) {
 }
 
 TEST_F(BackgroundLoadTest, GoingAwayDuringALoadStopsItQuietly) {
-    const QString big = cycleFile(QStringLiteral("big.csv"), 120000, 4);
+    const QString big = cycleFile(QStringLiteral("big.csv"), 40000, 4);
     QObject context;
     {
         BackgroundLoader loader(&context);

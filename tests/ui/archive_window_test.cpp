@@ -272,7 +272,7 @@ TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt)
     EXPECT_EQ(form2->chartModel().pointCount(0), 0) << "the load has not blocked the click";
 
     form2->FileOpenDialog1FileOkClick(second);
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(120000); // a guard against hanging, not a measure of speed
     while (!progress->isHidden() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(progress->isHidden());
