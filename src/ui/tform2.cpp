@@ -752,6 +752,8 @@ void TForm2::FormCreate() {
             platform_.showMessage(SettingsFile::missingFileText());
         }
     });
+    // Today's date again, now that the language that names its month is known.
+    DataButton->setText(platform_.formatShortDate(platform_.today()));
     // 9
     DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
     // 10

@@ -62,6 +62,15 @@ protected:
 
 } // namespace
 
+TEST_F(StartupTest, TheDateButtonNamesTheMonthInTheSettingsLanguage) {
+    platform.dateFormat = "d MMM yyyy";
+    writeBytes(path("Data.dat"), "PL\r\n0\r\n");
+    EXPECT_EQ(start().DataButton->text(), "5 mar 2026");
+    writeBytes(path("Data.dat"), "EN\r\n0\r\n");
+    QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/EN.dat"), path("EN.dat"));
+    EXPECT_EQ(start().DataButton->text(), "5 Mar 2026");
+}
+
 TEST_F(StartupTest, PolishSettingsGiveThePolishWindowInItsIdleState) {
     writeBytes(path("Data.dat"), "PL\r\n12\r\n");
     platform.separator = u',';
