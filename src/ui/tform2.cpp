@@ -731,8 +731,7 @@ void TForm2::FormCreate() {
     ListBox1->setEnabled(false);
     DataButton->setEnabled(false);
     ListBox1->clear();
-    // 4
-    DataButton->setText(platform_.formatShortDate(platform_.today()));
+    // 4 comes after 8: the language names the month of today's date on the button.
     // 5
     decimalSeparator_ = platform_.decimalSeparator();
     num::setDecimalSeparator(decimalSeparator_);
@@ -752,10 +751,10 @@ void TForm2::FormCreate() {
             platform_.showMessage(SettingsFile::missingFileText());
         }
     });
-    // Today's date again, now that the language that names its month is known.
+    // 4
     DataButton->setText(platform_.formatShortDate(platform_.today()));
     // 9
-    DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
+    DolnyBar->setPanelText(1, versionText());
     // 10
     resetKoloryLabelPiec();
     // 11
@@ -796,6 +795,10 @@ QString TForm2::GetBuildInfoAsString() const {
     return BuildVersion{v1, v2, v3, v4}.toString();
 }
 
+QString TForm2::versionText() const {
+    return QStringLiteral("v.") + GetBuildInfoAsString();
+}
+
 bool TForm2::chartShown() const {
     // The chart's own flag: the zoom works while another centre page is in front, too.
     return !Chart1->isHidden();
@@ -820,24 +823,17 @@ void TForm2::LoadLanguage() {
 void TForm2::applyOwnLanguage(const QString& code) {
     texts::setLanguage(code);
     // Qt's own words (the file dialogs' buttons and labels, edit menus) follow the same choice.
-    static QTranslator* qtWords = nullptr;
-    if (qtWords) {
-        QCoreApplication::removeTranslator(qtWords);
-        delete qtWords;
-        qtWords = nullptr;
-    }
+    if (qtWords_) QCoreApplication::removeTranslator(qtWords_.get());
+    qtWords_.reset();
     if (texts::polish()) {
-        auto* t = new QTranslator;
-        if (t->load(texts::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(t);
-            qtWords = t;
-        } else {
-            delete t;
+        auto words = std::make_unique<QTranslator>();
+        if (words->load(texts::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(words.get());
+            qtWords_ = std::move(words);
         }
     }
     if (form1_) form1_->CalendarOd->setLocale(texts::locale());
-    DataButton->setLocale(texts::locale());
     AdvSmoothButton13->setText(texts::tr("New recording"));
     showLinkCounter();
     retranslateCurePanel();
@@ -934,12 +930,13 @@ void TForm2::ComboPiecItemSelected(int itemindex) {
 void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
     guarded([&] {
         ListBox1->clear();
-        keepCureMeasures();
+        readCureMeasuresOnce();
         const archive::CycleListing listing = archive::buildListing(
             summaries_, dataOd, dataDo, JezykMemo, platform_, [this](const archive::CycleSummary& s) {
                 return archive::cycleRating(s, currentOvenFolder_, cureCache_);
             });
-        keepCureMeasures();
+        // Kept after a listing that measured something new, so that a new start reads no file again.
+        cureCache_.writeTo(cureMeasuresFile());
         ListBox1->list()->setUpdatesEnabled(false);
         for (const archive::ListEntry& e : listing.entries)
             ListBox1->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
@@ -956,16 +953,16 @@ void TForm2::wczytajKalendarz(const QDate& dataOd, const QDate& dataDo) {
     });
 }
 
-void TForm2::keepCureMeasures() {
+QString TForm2::cureMeasuresFile() const {
     // The rating measures of the cycles survive a restart in a file of the program folder (not in
-    // the archive, which other programs read): read once, written after each listing.
-    const QString file = programFolder_ + QStringLiteral("CureMeasures.cache");
-    if (!cureCacheRead_) {
-        cureCacheRead_ = true;
-        cureCache_.readFrom(file);
-        return;
-    }
-    cureCache_.writeTo(file);
+    // the archive, which other programs read).
+    return programFolder_ + QStringLiteral("CureMeasures.cache");
+}
+
+void TForm2::readCureMeasuresOnce() {
+    if (cureCacheRead_) return;
+    cureCacheRead_ = true;
+    cureCache_.readFrom(cureMeasuresFile());
 }
 
 void TForm2::ZunelLoadButtonClick() {
@@ -1697,7 +1694,7 @@ void TForm2::ModbusClient1HoldingRegistersRead(const live::PollOutcome& outcome)
     }
     // The link answers again: a failure text from before would tell the user it still fails.
     if (linkStatusShown_) {
-        DolnyBar->setPanelText(1, QStringLiteral("v.") + GetBuildInfoAsString());
+        DolnyBar->setPanelText(1, versionText());
         linkStatusShown_ = false;
     }
     recordReply(outcome.channels());

@@ -24,6 +24,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -39,6 +40,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QTranslator;
 
 namespace zunel::chartview {
 class ChartView;
@@ -88,6 +90,8 @@ public:
     QString languageLine(int n) const { return JezykMemo.line(n); }
     // Whether the chart is shown on its page (whichever centre page is in front).
     bool chartShown() const;
+    // What the status bar's second panel shows when the link has nothing to say.
+    QString versionText() const;
     const cycle::ChartModel& chartModel() const { return chartModel_; }
     const cycle::StatisticsPanel& statistics() const { return panel_; }
     const cycle::LoadedValues& loadedValues() const { return loaded_; }
@@ -235,8 +239,9 @@ private:
     // Shows a finished load as the click would have: messages, statistics, filters, zoom.
     void showLoadedCycle(cycle::LoadResult&& result);
     void showLoadBusy(bool busy);
-    // Before a listing: reads the kept rating measures once; after it: writes them when they grew.
-    void keepCureMeasures();
+    // The file that keeps the rating measures, and its reading before the first listing.
+    QString cureMeasuresFile() const;
+    void readCureMeasuresOnce();
     QString chartCycleName() const;
     QString liveTimeLabel() const;
     // Progress after each of `count` files: the bar follows the share read, and the window keeps
@@ -305,6 +310,7 @@ private:
     archive::CureMeasureCache cureCache_;
     analysis::ScheduleFile schedules_;
     bool cureCacheRead_ = false;
+    std::unique_ptr<QTranslator> qtWords_; // Qt's own words in Polish, while the program is
 
     // Hidden buffers.
     SettingsFile DataMemo;

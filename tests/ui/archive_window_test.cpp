@@ -36,14 +36,8 @@ using test::noPort;
 class ArchiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
-        platform.separator = u',';
-        platform.clock = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
-        QDir(dir.path()).mkpath("Data/piec02gaz");
+        test::makeGasOvenFolder(dir, platform);
         QDir(dir.path()).mkpath("Data/Alpha");
-        const QString fixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
-        QFile::copy(fixture, dir.filePath("Data/piec02gaz/p0002.csv"));
-        QFile::copy(fixture, dir.filePath("Data/piec02gaz/P0010.csv"));
         QFile header(dir.filePath("Data/piec02gaz/P0003.csv"));
         header.open(QIODevice::WriteOnly);
         header.write("m;1;2\r\n");

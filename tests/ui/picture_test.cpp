@@ -61,12 +61,7 @@ QRect inkBox(const QImage& image, QRgb background) {
 class WindowPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
-        platform.separator = u',';
-        platform.clock = QDateTime(QDate(2026, 3, 5), QTime(23, 30));
-        QDir(dir.path()).mkpath("Data/piec02gaz");
-        QFile::copy(kFixture, dir.filePath("Data/piec02gaz/p0002.csv"));
-        QFile::copy(kFixture, dir.filePath("Data/piec02gaz/P0010.csv"));
+        test::makeGasOvenFolder(dir, platform);
         form = std::make_unique<TForm2>(platform, test::noPort());
         form->resize(1117, 830);
         form->show();
