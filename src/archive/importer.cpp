@@ -227,17 +227,16 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
 
 QString importSummary(const ImportResult& result) {
     if (result.files.isEmpty() && result.error.isEmpty()) return texts::tr("No cycle files on the drive.");
-    int archived = 0;
+    const auto archived = std::count_if(result.files.cbegin(), result.files.cend(),
+                                        [](const ImportedFile& f) { return f.archived; });
     QStringList left;
-    for (qsizetype i = 0; i < result.files.size(); ++i) {
-        const ImportedFile& f = result.files.at(i);
-        if (f.archived) ++archived;
-        if (f.backedUp) continue;
-        // Whatever is not in Backup is still in the drive's root; say why for each.
-        const bool failedHere = !result.error.isEmpty() && i == result.files.size() - 1;
-        QString why = failedHere ? result.error : !f.leftReason.isEmpty() ? f.leftReason : f.message;
-        if (why.isEmpty() && f.oven.isEmpty()) why = notCycleFileReason();
-        left.append(QStringLiteral("- ") + f.file + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    for (const LeftFile& f : result.leftOnDrive())
+        left.append(QStringLiteral("- ") + f.file + QStringLiteral(": ") + f.reason);
+    // The file the import stopped at is still in the drive's root too, for the error's reason.
+    if (!result.error.isEmpty() && !result.files.isEmpty()) {
+        const ImportedFile& stopped = result.files.last();
+        if (!stopped.backedUp && stopped.leftReason.isEmpty())
+            left.append(QStringLiteral("- ") + stopped.file + QStringLiteral(": ") + result.error);
     }
     QString text = texts::tr("%1 of %2 files archived.").arg(archived).arg(result.files.size());
     if (!left.isEmpty()) text += u'\n' + texts::tr("Left on the drive:") + u'\n' + left.join(u'\n');
