@@ -1,5 +1,6 @@
 #include "chartview/chartview.h"
 
+#include "chartview/densegraph.h"
 #include "chartview/export.h"
 #include "chartview/pictures.h"
 #include "shell/error.h"
@@ -212,7 +213,7 @@ void ChartView::setModel(const ChartModel* model) {
             graph = new BubbleGraph(xAxis, yAxis, s.statePicture, this);
             break;
         default:
-            graph = new QCPGraph(xAxis, yAxis);
+            graph = new DenseGraph(xAxis, yAxis);
             break;
         }
         graphs_.append(graph);
@@ -382,11 +383,24 @@ void ChartView::syncSeries(int index) {
     }
 
     QSharedPointer<QCPGraphDataContainer> data = graph->data();
+    qsizetype changedFrom = 0;
     if (append) {
-        if (!points.isEmpty()) data->add(points, sorted);
+        // Points that sort in among the drawn ones change the data from where they land.
+        if (!points.isEmpty()) {
+            const auto at = data->findBegin(
+                std::min_element(points.cbegin(), points.cend(),
+                                 [](const QCPGraphData& a, const QCPGraphData& b) { return a.key < b.key; })
+                    ->key,
+                false);
+            changedFrom = at - data->constBegin();
+            data->add(points, sorted);
+        } else {
+            changedFrom = data->size();
+        }
     } else {
         data->set(points, sorted);
     }
+    if (auto* dense = dynamic_cast<DenseGraph*>(graph)) dense->dataChangedFrom(changedFrom);
     done.clears = s.clears;
     done.count = count;
     done.lastKey = data->isEmpty() ? 0 : (data->constEnd() - 1)->key;
