@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
         request.path = path;
         request.decimalSeparator = num::decimalSeparator();
         request.language = language;
+        request.prepareDrawing = &chartview::ChartView::prepareDrawing;
         QTimer tick;
         auto lastTick = Clock::now();
         tick.setInterval(5);
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
         tick.start();
         background.start(std::move(request), {}, [&](cycle::LoadResult* result, const QString&) {
             const auto uiStart = Clock::now();
+            window.offerDrawing(std::move(result->drawing));
             shown.adopt(std::move(result->chart));
             for (int i = 0; i < shown.seriesCount(); ++i)
                 shown.setActive(i, true);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace zunel::chartview {
 
@@ -198,6 +200,7 @@ void ChartView::removeGraphs() {
 
 void ChartView::setModel(const ChartModel* model) {
     removeGraphs();
+    offered_.reset();
     model_ = model;
     synced_ = false;
     if (!model_) return;
@@ -315,7 +318,64 @@ bool appendable(const Series& s, int from, double lastKey) {
     }
 }
 
+// A line or area series as the graph holds it: the samples in order, and whether their keys
+// already are (the graph sorts them otherwise).
+struct LinePoints {
+    QVector<QCPGraphData> points;
+    bool sorted = true;
+};
+
+LinePoints linePoints(const Series& s, int from, double lastKey) {
+    LinePoints out;
+    const int count = s.pointCount();
+    out.points.reserve(count - from);
+    for (int i = from; i < count; ++i) {
+        if (s.xs[i] < lastKey) out.sorted = false;
+        lastKey = s.xs[i];
+        out.points.append(QCPGraphData(s.xs[i], s.ys[i]));
+    }
+    return out;
+}
+
+bool drawnAsLine(const Series& s) {
+    return s.kind == SeriesKind::Line || s.kind == SeriesKind::Area;
+}
+
+// Holds the model's vectors it was made from: a change to the model's data after it was made
+// detaches them, so the data pointers tell whether the points still describe the series.
+struct PreparedPoints : cycle::PreparedDrawing {
+    struct Entry {
+        QVector<double> xs, ys;
+        LinePoints line;
+    };
+    std::vector<std::optional<Entry>> series;
+
+    const LinePoints* pointsFor(int index, const Series& s) const {
+        if (index < 0 || index >= static_cast<int>(series.size()) || !series[index]) return nullptr;
+        const Entry& e = *series[index];
+        const bool same = e.xs.constData() == s.xs.constData() && e.ys.constData() == s.ys.constData() &&
+                          e.xs.size() == s.xs.size() && e.ys.size() == s.ys.size();
+        return same ? &e.line : nullptr;
+    }
+};
+
 } // namespace
+
+std::shared_ptr<const cycle::PreparedDrawing> ChartView::prepareDrawing(const ChartModel& model) {
+    auto prepared = std::make_shared<PreparedPoints>();
+    prepared->series.resize(model.seriesCount());
+    const double none = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < model.seriesCount(); ++i) {
+        const Series& s = model.series(i);
+        if (!drawnAsLine(s) || s.pointCount() == 0) continue;
+        prepared->series[i] = PreparedPoints::Entry{s.xs, s.ys, linePoints(s, 0, none)};
+    }
+    return prepared;
+}
+
+void ChartView::offerDrawing(std::shared_ptr<const cycle::PreparedDrawing> drawing) {
+    offered_ = std::move(drawing);
+}
 
 void ChartView::syncSeries(int index) {
     const Series& s = model_->series(index);
@@ -342,12 +402,18 @@ void ChartView::syncSeries(int index) {
         points.append(QCPGraphData(key, value));
     };
 
+    const auto* prepared = dynamic_cast<const PreparedPoints*>(offered_.get());
     switch (s.kind) {
     case SeriesKind::Line:
     case SeriesKind::Area:
-        points.reserve(count - from);
-        for (int i = from; i < count; ++i)
-            push(s.xs[i], s.ys[i]);
+        if (const LinePoints* made = append || !prepared ? nullptr : prepared->pointsFor(index, s)) {
+            points = made->points;
+            sorted = made->sorted;
+        } else {
+            LinePoints line = linePoints(s, from, lastKey);
+            points = std::move(line.points);
+            sorted = line.sorted;
+        }
         break;
     case SeriesKind::Arrow: {
         QVector<Bar> bars = barsOf(s, from);
@@ -459,6 +525,7 @@ bool ChartView::syncFromModel() {
     if (!model_ || (synced_ && model_->revision() == syncedRevision_)) return false;
     for (int i = 0; i < graphs_.size(); ++i)
         syncSeries(i);
+    offered_.reset(); // taken over, or stale
     title_->setText(model_->chartTitle());
     // The axis says what it counts in; the title alone ("Temperatura") leaves the unit open.
     const QString left = model_->leftAxisTitle();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "chartview/qcp.h"
+#include "cycle/backgroundload.h"
 #include "cycle/chartmodel.h"
 
 #include <QVector>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zunel::chartview {
@@ -36,6 +38,13 @@ public:
     bool syncFromModel();
     // syncFromModel, then replot.
     void refresh();
+
+    // The points of the model's line and area series in the graphs' own form. Made on a load's
+    // thread (a LoadRequest's preparer) and offered before the loaded chart is taken over, so
+    // that the next syncFromModel hands them to the graphs instead of building them on the
+    // window's thread. A series whose data changed in between is built as usual.
+    static std::shared_ptr<const cycle::PreparedDrawing> prepareDrawing(const cycle::ChartModel& model);
+    void offerDrawing(std::shared_ptr<const cycle::PreparedDrawing> drawing);
 
     // The graph that draws series index (0..78), or nullptr without a model. Line and area
     // series hold their points; an arrow series holds x0,y0 and x1,y1 of every bar with a NaN
@@ -105,6 +114,7 @@ private:
     bool scrollAxis(QCPAxis* axis, const QCPRange& from, double shift);
 
     const cycle::ChartModel* model_ = nullptr;
+    std::shared_ptr<const cycle::PreparedDrawing> offered_;
     bool synced_ = false;
     quint64 syncedRevision_ = 0;
     QVector<QCPGraph*> graphs_;

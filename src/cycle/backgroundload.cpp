@@ -36,6 +36,7 @@ LoadResult runLoad(LoadRequest request, const CycleLoader::Progress& progress) {
         result.outcome = LoadResult::Outcome::Failed;
         result.error = e.text();
     }
+    if (request.prepareDrawing) result.drawing = request.prepareDrawing(result.chart);
     return result;
 }
 

@@ -17,6 +17,13 @@
 
 namespace zunel::cycle {
 
+// Whatever the view makes of a loaded chart before drawing it (its own form of the points),
+// made on the loading thread so that taking a big cycle over costs the window no time.
+struct PreparedDrawing {
+    virtual ~PreparedDrawing() = default;
+};
+using DrawingPreparer = std::function<std::shared_ptr<const PreparedDrawing>(const ChartModel&)>;
+
 // What a click on a cycle needs to load it without the window: copies of the window's state
 // that a load builds on, so the load can run on any thread.
 struct LoadRequest {
@@ -28,6 +35,7 @@ struct LoadRequest {
     StatisticsPanel panel;
     LoadedValues values;
     LanguageTable language;
+    DrawingPreparer prepareDrawing; // run on the loaded chart when there is one to show
 };
 
 // The window's state after the load, and what to tell the user.
@@ -46,6 +54,7 @@ struct LoadResult {
     QStringList messages; // message boxes in order
     QString error;        // the text of the error that stopped the load (Failed)
     qsizetype lines = 0;
+    std::shared_ptr<const PreparedDrawing> drawing; // from the request's preparer, if any
 };
 
 // One load as a click does it, on the calling thread. The progress callback is passed to the

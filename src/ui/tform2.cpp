@@ -1222,6 +1222,7 @@ void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
     request.panel = panel_;
     request.values = loaded_;
     request.language = JezykMemo;
+    request.prepareDrawing = &chartview::ChartView::prepareDrawing;
     // The lines are read as the load goes and not kept: the chart holds what they say.
     Memo1.clear();
     if (QFileInfo(path).size() < kBackgroundLoadBytes) {
@@ -1257,6 +1258,7 @@ void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
 
 void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
     using Outcome = cycle::LoadResult::Outcome;
+    Chart1->offerDrawing(std::move(result.drawing));
     chartModel_.adopt(std::move(result.chart));
     panel_ = std::move(result.panel);
     loaded_ = result.values;

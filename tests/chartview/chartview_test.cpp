@@ -445,3 +445,36 @@ TEST_F(ChartViewTest, SaveToBitmapFileWritesABitmapWhateverTheName) {
 }
 
 } // namespace
+
+// Points made on a load's thread are taken over only while they still describe the series: a
+// series changed after they were made (cleared and refilled, or grown) is built from the model.
+TEST_F(ChartViewTest, PreparedPointsAreUsedOnlyWhileTheyDescribeTheSeries) {
+    ChartModel loaded;
+    for (int i = 0; i < 5; ++i) {
+        loaded.addXY(0, i, 100 + i, QStringLiteral("t"));
+        loaded.addXY(8, i, 50 + i, QStringLiteral("t"));
+        loaded.addXY(2, i, 10 * i, QStringLiteral("t"));
+    }
+    loaded.addArrow(3, 1, 1, 3, 1, QString());
+    const auto drawing = ChartView::prepareDrawing(loaded);
+    loaded.clear(8);
+    loaded.addXY(8, 0, 7, QStringLiteral("t"));  // refilled after the points were made
+    loaded.addXY(2, 5, 99, QStringLiteral("t")); // grown after the points were made
+
+    view.offerDrawing(drawing);
+    model.adopt(std::move(loaded));
+    ASSERT_TRUE(view.syncFromModel());
+    expectPoints(view.seriesGraph(0), {{0, 100}, {1, 101}, {2, 102}, {3, 103}, {4, 104}});
+    expectPoints(view.seriesGraph(8), {{0, 7}});
+    expectPoints(view.seriesGraph(2), {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 99}});
+    expectPoints(view.seriesGraph(3), {{1, 1}, {3, 1}});
+
+    // Offered points are taken once: a later rebuild of the series reads the model.
+    model.clear(0);
+    model.addXY(0, 0, 1, QStringLiteral("t"));
+    view.offerDrawing(ChartView::prepareDrawing(model));
+    model.clear(0);
+    model.addXY(0, 0, 2, QStringLiteral("t"));
+    ASSERT_TRUE(view.syncFromModel());
+    expectPoints(view.seriesGraph(0), {{0, 2}});
+}
