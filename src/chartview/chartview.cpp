@@ -199,6 +199,7 @@ void ChartView::removeGraphs() {
 }
 
 void ChartView::setModel(const ChartModel* model) {
+    clearOverlay();
     removeGraphs();
     offered_.reset();
     model_ = model;
@@ -533,6 +534,8 @@ bool ChartView::syncFromModel() {
                                                                           : left + QStringLiteral(" [°C]"));
     xAxis->setLabel(model_->bottomAxisTitle());
     chooseLabelSeries();
+    for (const OverlayGraph& o : std::as_const(overlay_))
+        o.graph->setVisible(model_->isActive(o.index));
     if (automatic_) fitAxes();
     synced_ = true;
     syncedRevision_ = model_->revision();
@@ -547,8 +550,16 @@ void ChartView::refresh() {
 void ChartView::fitAxes() {
     // Only drawn series count; an axis with nothing drawn on it keeps its range. The value axis
     // gets a little room above and below, so a line at the extreme (the lowest on/off lane, a
-    // flat set point) is not hidden under the frame.
+    // flat set point) is not hidden under the frame. An overlaid cycle is drawn on the loaded
+    // cycle's axes and does not stretch them, so removing it gives back the same picture.
+    QVector<bool> overlayShown;
+    for (const OverlayGraph& o : std::as_const(overlay_)) {
+        overlayShown.append(o.graph->visible());
+        o.graph->setVisible(false);
+    }
     xAxis->rescale(true);
+    for (qsizetype i = 0; i < overlay_.size(); ++i)
+        overlay_[i].graph->setVisible(overlayShown[i]);
     bool found = false;
     QCPRange values;
     for (QCPGraph* graph : std::as_const(graphs_)) {
@@ -663,6 +674,29 @@ std::optional<double> ChartView::chartCursor(int which) const {
     const QCPItemStraightLine* line = cursorLines_.at(static_cast<size_t>(which));
     if (!line) return std::nullopt;
     return line->point1->coords().x();
+}
+
+void ChartView::addOverlayCurve(int index, const QVector<double>& xs, const QVector<double>& ys) {
+    if (!model_) return;
+    const Series& s = model_->series(index);
+    auto* graph = new QCPGraph(xAxis, yAxis);
+    // The colour the series' line is drawn in, thinner and dashed: the loaded cycle stays in front.
+    QPen pen(colorOf(s.outline ? s.outline : s.color), 1, Qt::DashLine);
+    graph->setPen(pen);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setAdaptiveSampling(true);
+    graph->setData(xs, ys);
+    graph->setVisible(s.active);
+    overlay_.append({index, graph});
+    replot(rpQueuedReplot);
+}
+
+void ChartView::clearOverlay() {
+    if (overlay_.isEmpty()) return;
+    for (const OverlayGraph& o : std::as_const(overlay_))
+        removeGraph(o.graph);
+    overlay_.clear();
+    replot(rpQueuedReplot);
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {

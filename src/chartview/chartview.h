@@ -83,6 +83,14 @@ public:
     void setChartCursor(int which, std::optional<double> x);
     std::optional<double> chartCursor(int which) const;
 
+    // A second cycle drawn over this one to compare them: each curve a thin dashed line in the
+    // colour of the model's series `index`, shown while that series is. The curves are no part
+    // of the model, so the read-out, the cursors, the statistics and the fitted axes know nothing
+    // of them; clearOverlay leaves the chart as it was before the first curve.
+    void addOverlayCurve(int index, const QVector<double>& xs, const QVector<double>& ys);
+    void clearOverlay();
+    bool hasOverlay() const { return !overlay_.isEmpty(); }
+
 Q_SIGNALS:
     void chartMouseMove(int x, int y);
     // One signal per notch of the wheel (120 units of angle; finer wheels add up to a notch).
@@ -132,6 +140,11 @@ private:
     QPointF pressedAt_;
     std::array<QCPItemStraightLine*, 2> cursorLines_{};
     std::array<QCPItemText*, 2> cursorLetters_{};
+    struct OverlayGraph {
+        int index;
+        QCPGraph* graph;
+    };
+    QVector<OverlayGraph> overlay_;
 };
 
 } // namespace zunel::chartview

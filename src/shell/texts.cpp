@@ -146,6 +146,22 @@ const QHash<QString, QString>& polishTexts() {
             {"Min", "Min"},
             {"Max", "Maks"},
             {"Clear cursors", "Usuń kursory"},
+            // Comparison with a reference cycle.
+            {"Compare with …", "Porównaj z …"},
+            {"Choose a cycle…", "Wybierz cykl…"},
+            {"Remove the overlay", "Usuń nakładkę"},
+            {"Align at", "Wyrównaj do"},
+            {"the start", "startu"},
+            {"reaching the set point", "osiągnięcia temperatury zadanej"},
+            {"Compared with: %1", "Porównanie z: %1"},
+            {"Nothing to compare with yet.", "Brak cyklu do porównania."},
+            {"Choose the cycle to compare with", "Wybierz cykl do porównania"},
+            {"The cycle to compare with holds no readings", "Cykl do porównania nie zawiera odczytów"},
+            {"The cycle on the chart holds no readings", "Cykl na wykresie nie zawiera odczytów"},
+            {"The cycle to compare with never reaches its set point",
+             "Cykl do porównania nie osiąga temperatury zadanej"},
+            {"The cycle on the chart never reaches its set point",
+             "Cykl na wykresie nie osiąga temperatury zadanej"},
         };
         QHash<QString, QString> t;
         for (const auto& [en, pl] : pairs)

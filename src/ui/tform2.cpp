@@ -235,13 +235,15 @@ QWidget* TForm2::buildToolTabs() {
     AdvSmoothButton11 = button(AdvSmoothTabPage2, "AdvSmoothButton11", QStringLiteral("Zapisz"));
     CureScheduleButton = button(AdvSmoothTabPage2, "CureScheduleButton", texts::tr("Cure schedule"));
     connect(CureScheduleButton, &QPushButton::clicked, this, &TForm2::CureScheduleButtonClick);
+    CompareButton = button(AdvSmoothTabPage2, "CompareButton", texts::tr("Compare with …"));
+    connect(CompareButton, &QPushButton::clicked, this, &TForm2::CompareButtonClick);
     auto* absoluteCaption = label(AdvSmoothTabPage2, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
     AbsoluteTimeSlider = named<QCheckBox>(AdvSmoothTabPage2, "AbsoluteTimeSlider");
     AbsoluteTimeSlider->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(AdvSmoothButton13), static_cast<QWidget*>(ZunelLoadButton),
                        static_cast<QWidget*>(AdvSmoothButton8), static_cast<QWidget*>(AdvSmoothButton11),
-                       static_cast<QWidget*>(CureScheduleButton), static_cast<QWidget*>(absoluteCaption),
-                       static_cast<QWidget*>(AbsoluteTimeSlider)})
+                       static_cast<QWidget*>(CureScheduleButton), static_cast<QWidget*>(CompareButton),
+                       static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(AbsoluteTimeSlider)})
         AdvSmoothTabPage2->layout()->addWidget(w);
     static_cast<QHBoxLayout*>(AdvSmoothTabPage2->layout())->addStretch(1);
 
@@ -604,6 +606,7 @@ void TForm2::buildFloatingPanels() {
 
     buildCurePanel();
     buildCursorPanel();
+    buildComparePanel();
 
     EdycjaPanel = named<QGroupBox>(this, "EdycjaPanel", QStringLiteral("Edit"));
     {
@@ -837,6 +840,7 @@ void TForm2::applyOwnLanguage(const QString& code) {
     AdvSmoothButton13->setText(texts::tr("New recording"));
     showLinkCounter();
     retranslateCurePanel();
+    retranslateComparePanel();
 }
 
 void TForm2::applyLanguageCaptions() {
@@ -1278,6 +1282,7 @@ void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
         WczytajFiltry();
     else
         showChart();
+    updateOverlay(false);
     // What was computed before a bad field stays on show; the error goes to the report.
     if (result.outcome == Outcome::Failed) throw Error(chartFile_ + QStringLiteral(": ") + result.error);
     ChartZoomReset();
@@ -1326,6 +1331,7 @@ void TForm2::showStartState() {
     chartview::applyStartState(chartModel_, filters_, JezykMemo);
     showStatistics();
     OdswiezChartWgFiltrow();
+    updateOverlay(false);
     if (CurePanel->isVisible()) updateCurePanel();
 }
 
@@ -1743,6 +1749,11 @@ void TForm2::AdvSmoothButton12Click() {
     }
     AdvSmoothButton8->setEnabled(false);
     ZunelLoadButton->setEnabled(false);
+    // The live chart is compared with nothing: its time axis is the readings', not a cycle's.
+    CompareButton->setEnabled(false);
+    ComparePanel->hide();
+    reference_.reset();
+    Chart1->clearOverlay();
     LivePolling = !LivePolling;
     AdvSmoothButton12->setText(LivePolling ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     if (!LiveTableBuilt) StworzInfrastruktureDoZunel();
@@ -1989,6 +2000,108 @@ void TForm2::updateCursorPanel() {
             CursorTable->setItem(row, col, item);
         }
     }
+}
+
+void TForm2::buildComparePanel() {
+    ComparePanel = named<QGroupBox>(this, "ComparePanel");
+    QGridLayout* form = floatingPanel(ComparePanel);
+    CompareInfo = label(ComparePanel, "CompareInfo", QString());
+    CompareInfo->setWordWrap(true);
+    CompareInfo->setMinimumWidth(300);
+    form->addWidget(CompareInfo, 0, 0, 1, 2);
+    CompareAlignLabel = label(ComparePanel, "CompareAlignLabel", QString());
+    CompareAlignCombo = named<QComboBox>(ComparePanel, "CompareAlignCombo");
+    CompareAlignCombo->addItems({QString(), QString()}); // OverlayAlign::Start, OverlayAlign::SetPoint
+    CompareAlignLabel->setBuddy(CompareAlignCombo);
+    form->addWidget(CompareAlignLabel, 1, 0);
+    form->addWidget(CompareAlignCombo, 1, 1);
+    CompareChooseButton = button(ComparePanel, "CompareChooseButton", QString());
+    CompareRemoveButton = button(ComparePanel, "CompareRemoveButton", QString());
+    form->addWidget(CompareChooseButton, 2, 0);
+    form->addWidget(CompareRemoveButton, 2, 1);
+    connect(CompareAlignCombo, &QComboBox::currentIndexChanged, this, &TForm2::CompareAlignComboChange);
+    connect(CompareChooseButton, &QPushButton::clicked, this, &TForm2::CompareChooseButtonClick);
+    connect(CompareRemoveButton, &QPushButton::clicked, this, &TForm2::CompareRemoveButtonClick);
+    retranslateComparePanel();
+    ComparePanel->hide();
+}
+
+void TForm2::retranslateComparePanel() {
+    if (!ComparePanel) return;
+    CompareButton->setText(texts::tr("Compare with …"));
+    ComparePanel->setTitle(texts::tr("Compare with …"));
+    CompareAlignLabel->setText(texts::tr("Align at"));
+    CompareAlignCombo->setItemText(0, texts::tr("the start"));
+    CompareAlignCombo->setItemText(1, texts::tr("reaching the set point"));
+    CompareChooseButton->setText(texts::tr("Choose a cycle…"));
+    CompareRemoveButton->setText(texts::tr("Remove the overlay"));
+    QStringList info{reference_ ? texts::tr("Compared with: %1").arg(referenceName_)
+                                : texts::tr("Nothing to compare with yet.")};
+    if (!overlayProblem_.isEmpty()) info.append(overlayProblem_);
+    CompareInfo->setText(info.join(u'\n'));
+    CompareRemoveButton->setEnabled(reference_.has_value());
+}
+
+void TForm2::CompareButtonClick() {
+    if (LiveTableBuilt) return;
+    // At the chart's top right, clear of the curves' start where the loaded and the reference
+    // cycle are compared first.
+    ComparePanel->adjustSize();
+    showFloatingPanel(
+        ComparePanel,
+        GlownySrodekPager->mapTo(this, QPoint(GlownySrodekPager->width() - ComparePanel->width() - 20, 40)));
+    if (!reference_) CompareChooseButtonClick();
+}
+
+void TForm2::CompareChooseButtonClick() {
+    const QString folder =
+        currentOvenFolder_.isEmpty() ? programFolder_ + QStringLiteral("Data") : currentOvenFolder_;
+    const QString fileName = QFileDialog::getOpenFileName(this, texts::tr("Choose the cycle to compare with"),
+                                                          folder, QStringLiteral("csv (*.csv)"));
+    if (!fileName.isEmpty()) CompareFileChosen(fileName);
+}
+
+void TForm2::CompareFileChosen(const QString& path) {
+    guarded([&] {
+        std::optional<analysis::OverlayCycle> cycle;
+        runBesideWindow([&] {
+            // As the file dialog's load reads it: an archived cycle or one as the controller wrote it.
+            cycle = analysis::loadOverlayCycle(archive::readChosenFile(path, decimalSeparator_), JezykMemo);
+        });
+        reference_ = std::move(cycle);
+        referenceName_ = QFileInfo(path).completeBaseName();
+        updateOverlay(true);
+    });
+}
+
+void TForm2::CompareAlignComboChange(int) {
+    guarded([&] { updateOverlay(true); });
+}
+
+void TForm2::CompareRemoveButtonClick() {
+    reference_.reset();
+    referenceName_.clear();
+    updateOverlay(false);
+}
+
+void TForm2::updateOverlay(bool reportProblem) {
+    if (!ComparePanel) return;
+    Chart1->clearOverlay();
+    overlayProblem_.clear();
+    if (reference_ && !LiveTableBuilt && chartModel_.pointCount(cycle::series::T1) > 0) {
+        const auto align = CompareAlignCombo->currentIndex() == 1 ? analysis::OverlayAlign::SetPoint
+                                                                  : analysis::OverlayAlign::Start;
+        try {
+            for (const analysis::OverlayCurve& c :
+                 analysis::overlayCurves(chartModel_, analysis::sampleClock(chartText()), *reference_, align))
+                Chart1->addOverlayCurve(c.index, c.xs, c.ys);
+        } catch (const Error& e) {
+            overlayProblem_ = e.text();
+        }
+    }
+    retranslateComparePanel();
+    Chart1->replot();
+    if (reportProblem && !overlayProblem_.isEmpty()) throw Error(overlayProblem_);
 }
 
 } // namespace zunel::ui

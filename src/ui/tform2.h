@@ -2,6 +2,7 @@
 
 #include "analysis/cureschedule.h"
 #include "analysis/cursors.h"
+#include "analysis/overlay.h"
 #include "archive/curemeasures.h"
 #include "archive/summaries.h"
 #include "chartview/cureindex.h"
@@ -191,6 +192,15 @@ public Q_SLOTS:
     void Chart1Click(double x, Qt::MouseButton button);
     void CursorClearButtonClick();
 
+    // Comparison with a reference cycle drawn over the loaded one. The button shows the panel
+    // (and the file dialog when nothing is compared yet); the reference stays over every cycle
+    // loaded after it, aligned anew, until it is removed or the live view takes the chart.
+    void CompareButtonClick();
+    void CompareChooseButtonClick();
+    void CompareFileChosen(const QString& path);
+    void CompareAlignComboChange(int index);
+    void CompareRemoveButtonClick();
+
     // The live view.
     void StworzInfrastruktureDoZunel();
     // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
@@ -218,6 +228,11 @@ private:
     // The cursors' read-out for the series shown now.
     void updateCursorPanel();
     void clearCursors();
+    void buildComparePanel();
+    void retranslateComparePanel();
+    // Draws the reference over the chart as the panel says; the reason it cannot goes into the
+    // panel and, when asked for, into an Error.
+    void updateOverlay(bool reportProblem);
     // Makes a panel float over the window and returns the grid its fields go into.
     QGridLayout* floatingPanel(QGroupBox* panel);
     void showFloatingPanel(QGroupBox* panel, const QPoint& at);
@@ -309,6 +324,9 @@ private:
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
     analysis::ScheduleFile schedules_;
+    std::optional<analysis::OverlayCycle> reference_; // the cycle compared with
+    QString referenceName_;
+    QString overlayProblem_; // why the reference is not drawn over the cycle on the chart
     bool cureCacheRead_ = false;
     std::unique_ptr<QTranslator> qtWords_; // Qt's own words in Polish, while the program is
 
@@ -371,6 +389,11 @@ public:
     QLabel* CursorTimes = nullptr;
     QTableWidget* CursorTable = nullptr;
     QPushButton* CursorClearButton = nullptr;
+    QPushButton* CompareButton = nullptr;
+    QGroupBox* ComparePanel = nullptr;
+    QLabel *CompareInfo = nullptr, *CompareAlignLabel = nullptr;
+    QComboBox* CompareAlignCombo = nullptr;
+    QPushButton *CompareChooseButton = nullptr, *CompareRemoveButton = nullptr;
     QFrame *Popup1 = nullptr, *ConnectingPopup = nullptr;
     QLabel* Popup1Header = nullptr;
     ProgressDialog* MsgDialog = nullptr;
