@@ -1,6 +1,6 @@
 #include "chartview/chartview.h"
 
-#include "chartview/export.h"
+#include "chartview/imagefile.h"
 #include "chartview/pictures.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
