@@ -6,12 +6,13 @@
 #include "archive/listing.h"
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
-#include "chartview/export.h"
 #include "chartview/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
 #include "live/pollcommand.h"
+#include "report/export.h"
+#include "report/reports.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -20,6 +21,8 @@
 #include "shell/texts.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -43,8 +46,8 @@ using zunel::Error;
 struct Invocation {
     QString command;
     QStringList arguments;
-    QStringList options; // the command's own --options, in order, with their values
-    QStringList words;   // the command's own arguments and options together, as typed
+    QStringList options; // the command's own --options as "--name" or "--name=value", in order
+    QStringList words;   // the command's own arguments and options together
 };
 
 void writeOut(const QByteArray& bytes) {
@@ -55,56 +58,190 @@ void writeOut(const QByteArray& bytes) {
     throw Error(text);
 }
 
-// Splits the global options (accepted before and after the command) from the command's own.
+// Asked for help or the version: printed on stdout, and the run ends with exit code 0.
+struct Done {};
+
+// A command: its syntax for the usage line, what it does, and its own options.
+struct CommandSpec {
+    QString syntax;
+    QString description;
+    QList<QCommandLineOption> options;
+};
+
+QCommandLineOption valueOption(const char* name, const char* valueName, const char* description) {
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description),
+                              QString::fromLatin1(valueName));
+}
+
+QCommandLineOption flag(const char* name, const char* description) {
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description));
+}
+
+QList<QCommandLineOption> globalOptions() {
+    return {valueOption("program-folder", "DIR", "The program folder (default: the executable's)."),
+            valueOption("decimal-separator", "C", "The decimal separator (default: the system's)."),
+            valueOption("today", "YYYY-MM-DD", "The date taken as today."),
+            valueOption("date-format", "FORMAT", "The short date format (default: the system's).")};
+}
+
+const std::map<QString, CommandSpec>& commandSpecs() {
+    static const std::map<QString, CommandSpec> specs = [] {
+        const QCommandLineOption raw =
+            flag("raw", "FILE is a file from the controller, not from the archive.");
+        std::map<QString, CommandSpec> m;
+        m[QStringLiteral("normalise")] = {
+            QStringLiteral("FILE"), QStringLiteral("Prints a controller file as the archive keeps it."), {}};
+        m[QStringLiteral("cycle")] = {
+            QStringLiteral("FILE"),
+            QStringLiteral("Loads a cycle as the window does; prints chart and statistics."),
+            {raw, flag("absolute-time", "Time labels by the clock, not elapsed.")}};
+        m[QStringLiteral("scan")] = {
+            QStringLiteral("OVEN_DIR"), QStringLiteral("Summarises the cycles of an oven."), {}};
+        m[QStringLiteral("list")] = {QStringLiteral("OVEN_DIR FROM TO"),
+                                     QStringLiteral("Lists the cycles of an oven started between two dates."),
+                                     {}};
+        m[QStringLiteral("import")] = {
+            QStringLiteral("DRIVE_ROOT"), QStringLiteral("Imports the cycles of a controller's drive."), {}};
+        m[QStringLiteral("export")] = {
+            QStringLiteral("FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME"),
+            QStringLiteral("Writes what the save dialog writes, every visible series ticked."),
+            {valueOption("type", "TYPE", "xls, bmp, protocol, xlsx, csv or pdf."),
+             valueOption("out", "NAME", "The name as typed in the save dialog."), raw,
+             valueOption("model", "TEXT", "The oven model of the oven settings."),
+             valueOption("serial", "TEXT", "The serial number of the oven settings."),
+             valueOption("schedule", "NAME|T:MIN,...", "A cure schedule for the PDF report.")}};
+        m[QStringLiteral("poll")] = {
+            QStringLiteral("PORT"),
+            QStringLiteral("Reads the oven controller once per interval; a JSON line per request."),
+            {valueOption("start", "N", "First holding register."),
+             valueOption("count", "N", "Requests to make."),
+             valueOption("interval", "MS", "Milliseconds between requests."),
+             valueOption("baud", "B", "Baud rate."), valueOption("parity", "P", "none, even or odd."),
+             valueOption("data-bits", "N", "Data bits."), valueOption("stop-bits", "N", "Stop bits."),
+             valueOption("timeout", "MS", "Reply timeout."),
+             valueOption("retries", "N", "Retries per request."),
+             valueOption("record", "FILE", "Records the readings as a cycle file."),
+             flag("stats", "Prints the link counters at the end.")}};
+        m[QStringLiteral("cure")] = {
+            QStringLiteral("FILE --schedule NAME|T:MIN,T:MIN,..."),
+            QStringLiteral("The cure of a cycle's series under a schedule."),
+            {valueOption("schedule", "NAME|T:MIN,...", "A schedule by name, or its points."), raw}};
+        return m;
+    }();
+    return specs;
+}
+
+QString versionText(const zunel::FixedPlatform& platform) {
+    return QStringLiteral("zunel-cli ") + platform.version.toString() + u'\n';
+}
+
+QString generalHelp() {
+    QString text = QStringLiteral("usage: zunel-cli [global options] COMMAND ...\n\n"
+                                  "The window's core from the command line; results as JSON on stdout.\n\n"
+                                  "Commands:\n");
+    for (const auto& [name, spec] : commandSpecs())
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(name, spec.syntax, spec.description);
+    text += QStringLiteral("\nGlobal options:\n");
+    for (const QCommandLineOption& o : globalOptions())
+        text +=
+            QStringLiteral("  --%1 %2\n      %3\n").arg(o.names().first(), o.valueName(), o.description());
+    text += QStringLiteral("  --help\n      This text; COMMAND --help for a command's own.\n"
+                           "  --version\n      The program's version.\n");
+    return text;
+}
+
+// The parser's complaint in the companion's words: an unknown option is named as typed.
+[[noreturn]] void parseError(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        usage(QStringLiteral("unknown option %1%2")
+                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+    }
+    usage(parser.errorText());
+}
+
+void applyGlobals(const QCommandLineParser& parser, zunel::FixedPlatform& platform) {
+    if (parser.isSet(QStringLiteral("program-folder")))
+        platform.folder = zunel::withTrailingSlash(
+            QFileInfo(parser.value(QStringLiteral("program-folder"))).absoluteFilePath());
+    if (parser.isSet(QStringLiteral("decimal-separator"))) {
+        const QString value = parser.value(QStringLiteral("decimal-separator"));
+        if (value.size() != 1) usage(QStringLiteral("--decimal-separator takes one character"));
+        platform.separator = value.at(0);
+    }
+    if (parser.isSet(QStringLiteral("today"))) {
+        const QString value = parser.value(QStringLiteral("today"));
+        const QDate d = QDate::fromString(value, Qt::ISODate);
+        if (!d.isValid()) usage(QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(value));
+        platform.clock = QDateTime(d, QTime::currentTime());
+    }
+    if (parser.isSet(QStringLiteral("date-format")))
+        platform.dateFormat = parser.value(QStringLiteral("date-format"));
+}
+
+// The global options are accepted before and after the command; the command's own after it.
+// Throws Done when help or the version was asked for and printed.
 Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Prints this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Prints the version."));
+    // First only to find the command: its own options are not known yet.
+    QCommandLineParser first;
+    first.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    first.addOptions(globalOptions());
+    first.addOption(help);
+    first.addOption(version);
+    const bool firstOk = first.parse(args);
     Invocation inv;
-    const QStringList globals = {QStringLiteral("--program-folder"), QStringLiteral("--decimal-separator"),
-                                 QStringLiteral("--today"), QStringLiteral("--date-format")};
-    const QStringList valueOptions = {QStringLiteral("--type"), QStringLiteral("--out"),
-                                      QStringLiteral("--model"), QStringLiteral("--serial"),
-                                      QStringLiteral("--schedule")};
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        QString arg = args.at(i);
-        QString value;
-        bool hasInlineValue = false;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
-            value = arg.section(u'=', 1);
-            arg = arg.section(u'=', 0, 0);
-            hasInlineValue = true;
+    inv.command = first.positionalArguments().value(0);
+    if (inv.command.isEmpty()) {
+        if (!firstOk) parseError(first);
+        if (first.isSet(version)) {
+            writeOut(versionText(platform).toUtf8());
+            throw Done{};
         }
-        if (globals.contains(arg)) {
-            if (!hasInlineValue) {
-                if (i + 1 >= args.size()) usage(QStringLiteral("option %1 needs a value").arg(arg));
-                value = args.at(++i);
-            }
-            if (arg == QLatin1String("--program-folder")) {
-                platform.folder = zunel::withTrailingSlash(QFileInfo(value).absoluteFilePath());
-            } else if (arg == QLatin1String("--decimal-separator")) {
-                if (value.size() != 1) usage(QStringLiteral("--decimal-separator takes one character"));
-                platform.separator = value.at(0);
-            } else if (arg == QLatin1String("--today")) {
-                const QDate d = QDate::fromString(value, Qt::ISODate);
-                if (!d.isValid()) usage(QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(value));
-                platform.clock = QDateTime(d, QTime::currentTime());
-            } else {
-                platform.dateFormat = value;
-            }
-        } else if (inv.command.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
-            inv.command = arg;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            // A command option that takes a value keeps it, as "--name=value".
-            if (!hasInlineValue && valueOptions.contains(arg)) {
-                if (i + 1 >= args.size()) usage(QStringLiteral("option %1 needs a value").arg(arg));
-                value = args.at(++i);
-                hasInlineValue = true;
-            }
-            inv.options.append(hasInlineValue ? arg + u'=' + value : arg);
-            inv.words.append(inv.options.last());
+        if (first.isSet(help)) {
+            writeOut(generalHelp().toUtf8());
+            throw Done{};
+        }
+        usage(QStringLiteral(
+            "usage: zunel-cli [global options] COMMAND ...\n(zunel-cli --help lists the commands)"));
+    }
+    const auto spec = commandSpecs().find(inv.command);
+    if (spec == commandSpecs().end()) usage(QStringLiteral("unknown command '%1'").arg(inv.command));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(spec->second.description);
+    parser.addOptions(globalOptions());
+    parser.addOptions(spec->second.options);
+    parser.addOption(help);
+    parser.addPositionalArgument(inv.command, spec->second.description,
+                                 inv.command + u' ' + spec->second.syntax);
+    if (!parser.parse(args)) parseError(parser);
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        // Qt names the program by its path; the usage line names the command as it is typed.
+        const QString program = QFileInfo(args.value(0)).fileName();
+        text.replace(QStringLiteral("Usage: ") + args.value(0), QStringLiteral("usage: ") + program);
+        writeOut(text.toUtf8());
+        throw Done{};
+    }
+    applyGlobals(parser, platform);
+    inv.arguments = parser.positionalArguments().mid(1);
+    inv.words = inv.arguments;
+    for (const QCommandLineOption& o : spec->second.options) {
+        const QString name = o.names().first();
+        if (!parser.isSet(name)) continue;
+        if (o.valueName().isEmpty()) {
+            inv.options.append(QStringLiteral("--") + name);
         } else {
-            inv.arguments.append(arg);
-            inv.words.append(arg);
+            for (const QString& value : parser.values(name))
+                inv.options.append(QStringLiteral("--") + name + u'=' + value);
         }
     }
+    inv.words += inv.options;
     return inv;
 }
 
@@ -429,13 +566,23 @@ int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
     return 0;
 }
 
+// A schedule of the program folder's schedule file by name, else one written inline as
+// temperature:minutes pairs.
+zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel::FixedPlatform& platform) {
+    namespace an = zunel::analysis;
+    const an::ScheduleFile file = an::readScheduleFile(platform.programFolder() + an::scheduleFileName());
+    if (const an::CureSchedule* named = file.find(text)) return *named;
+    if (!text.contains(u':')) throw Error(zunel::texts::tr("Unknown cure schedule \"%1\"").arg(text));
+    return an::parsePoints(text, text);
+}
+
 // A cycle loaded as from its list entry, every visible filter item ticked ("Zaznacz wsz."), and
 // the save dialog confirmed with the given type and name. Pictures come from a chart view drawn
 // offscreen at a fixed size, so a script gets the same picture on every machine.
 int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     bool raw = false;
-    QString type, out;
-    zunel::chartview::ProtocolFields fields;
+    QString type, out, scheduleText;
+    zunel::report::ProtocolFields fields;
     for (const QString& option : inv.options) {
         const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
         if (option == QLatin1String("--raw"))
@@ -448,16 +595,22 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
             fields.model = value;
         else if (name == QLatin1String("--serial"))
             fields.serial = value;
+        else if (name == QLatin1String("--schedule"))
+            scheduleText = value;
         else
             usage(QStringLiteral("unknown option %1").arg(option));
     }
-    const QStringList types{QStringLiteral("xls"), QStringLiteral("bmp"), QStringLiteral("protocol")};
+    const QStringList types{QStringLiteral("xls"),  QStringLiteral("bmp"), QStringLiteral("protocol"),
+                            QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("pdf")};
     if (inv.arguments.size() != 1 || !types.contains(type) || out.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli export FILE --type xls|bmp|protocol --out NAME [--raw] "
-                             "[--model T] [--serial T]"));
+        usage(QStringLiteral(
+            "usage: zunel-cli export FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME [--raw] "
+            "[--model T] [--serial T] [--schedule NAME]"));
     const QString file = inv.arguments.first();
     // The save dialog always hands over a full path; so does this.
     const QString name = QFileInfo(out).absoluteFilePath();
+    std::optional<zunel::analysis::CureSchedule> schedule;
+    if (!scheduleText.isEmpty()) schedule = scheduleArgument(scheduleText, platform);
 
     Session session;
     startSession(session, platform);
@@ -467,9 +620,30 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     session.filters.checkAllVisible(true);
     session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
 
-    zunel::chartview::ExportResult result;
+    const auto reportInput = [&] {
+        zunel::report::ReportInput in;
+        in.chart = &cycle.chart;
+        in.panel = &cycle.panel;
+        in.values = &cycle.values;
+        // The statistics and the cure read the rows' own clock, which only the lines carry.
+        in.lines = raw ? zunel::archive::readChosenFile(file, platform.decimalSeparator())
+                       : zunel::cycle::readCycleBuffer(file);
+        in.file = file;
+        in.cureWindow = zunel::chartview::CureWindow{}; // a freshly started window's settings
+        in.schedule = schedule;
+        in.model = fields.model;
+        in.serial = fields.serial;
+        return in;
+    };
+
+    zunel::report::ExportResult result;
     if (type == QLatin1String("xls")) {
-        result = zunel::chartview::exportSpreadsheet(cycle.chart, name);
+        result = zunel::report::exportSpreadsheet(cycle.chart, name);
+    } else if (type == QLatin1String("xlsx")) {
+        result = zunel::report::exportXlsx(zunel::report::buildReport(reportInput()), name);
+    } else if (type == QLatin1String("csv")) {
+        result = zunel::report::exportCsv(zunel::report::buildReport(reportInput()), name,
+                                          platform.decimalSeparator());
     } else {
         const QString leftTitle = session.language.line(7);
         cycle.chart.setLeftAxisTitle(leftTitle.isEmpty() ? QStringLiteral("Temperatura") : leftTitle);
@@ -478,13 +652,15 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         view.setModel(&cycle.chart);
         view.refresh();
         if (type == QLatin1String("bmp")) {
-            result = zunel::chartview::exportBitmap(view, name);
+            result = zunel::report::exportBitmap(view, name);
+        } else if (type == QLatin1String("pdf")) {
+            result = zunel::report::exportPdf(zunel::report::buildReport(reportInput()), view, name);
         } else {
             // The channel selectors as a freshly started window has them: T1 at point 1 and so on.
             for (int i = 0; i < 9; ++i)
                 fields.channels.at(i) = QStringLiteral("T%1").arg(i + 1);
             fields.today = platform.formatShortDate(platform.today());
-            result = zunel::chartview::exportProtocol(view, platform.programFolder(), fields, name);
+            result = zunel::report::exportProtocol(view, platform.programFolder(), fields, name);
         }
     }
     for (const QString& m : result.messages)
@@ -493,16 +669,6 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
     writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     return 0;
-}
-
-// A schedule of the program folder's schedule file by name, else one written inline as
-// temperature:minutes pairs.
-zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel::FixedPlatform& platform) {
-    namespace an = zunel::analysis;
-    const an::ScheduleFile file = an::readScheduleFile(platform.programFolder() + an::scheduleFileName());
-    if (const an::CureSchedule* named = file.find(text)) return *named;
-    if (!text.contains(u':')) throw Error(zunel::texts::tr("Unknown cure schedule \"%1\"").arg(text));
-    return an::parsePoints(text, text);
 }
 
 int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
@@ -559,8 +725,8 @@ bool drawsChart(int argc, char** argv) {
         const QByteArray arg(argv[i]);
         const QByteArray next = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
         exportCommand = exportCommand || arg == "export";
-        pictureType = pictureType || arg == "--type=bmp" || arg == "--type=protocol" ||
-                      (arg == "--type" && (next == "bmp" || next == "protocol"));
+        pictureType = pictureType || arg == "--type=bmp" || arg == "--type=protocol" || arg == "--type=pdf" ||
+                      (arg == "--type" && (next == "bmp" || next == "protocol" || next == "pdf"));
     }
     return exportCommand && pictureType;
 }
@@ -607,8 +773,13 @@ int main(int argc, char** argv) {
             usage(inv.command.isEmpty() ? QStringLiteral("usage: zunel-cli [global options] COMMAND ...")
                                         : QStringLiteral("unknown command '%1'").arg(inv.command));
         return it->second(inv, platform);
+    } catch (const Done&) {
+        return 0;
     } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
+        // Every complaint ends its line, however it was worded.
+        QByteArray text = e.text().toUtf8();
+        if (!text.endsWith('\n')) text += '\n';
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
         return 1;
     }
 }

@@ -12,6 +12,7 @@ PACKAGES=(
   socat python3 python3-pymodbus python3-serial python3-serial-asyncio
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core
+  libxlsxwriter-dev python3-openpyxl poppler-utils
 )
 
 missing=()

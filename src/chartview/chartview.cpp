@@ -1,7 +1,7 @@
 #include "chartview/chartview.h"
 
 #include "chartview/densegraph.h"
-#include "chartview/export.h"
+#include "chartview/imagefile.h"
 #include "chartview/pictures.h"
 #include "shell/error.h"
 #include "shell/numbers.h"

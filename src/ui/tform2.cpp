@@ -4,11 +4,12 @@
 #include "archive/importer.h"
 #include "archive/listing.h"
 #include "chartview/chartview.h"
-#include "chartview/export.h"
 #include "chartview/pictures.h"
 #include "cycle/cyclefile.h"
 #include "live/diagram.h"
 #include "live/liveplot.h"
+#include "report/export.h"
+#include "report/reports.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -1042,8 +1043,10 @@ void TForm2::AdvSmoothButton11Click() {
     dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setWindowTitle(texts::tr("Save the chart"));
+    // The three first types keep their places, so the index of each stays what it was.
     dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
-                           QStringLiteral("Protocol (*.htm)")});
+                           QStringLiteral("Protocol (*.htm)"), texts::tr("Excel workbook (*.xlsx)"),
+                           texts::tr("CSV table (*.csv)"), texts::tr("PDF cycle report (*.pdf)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     SaveTextFileDialog1CanClose(dialog.selectedFiles().first(), type);
@@ -1051,38 +1054,63 @@ void TForm2::AdvSmoothButton11Click() {
 
 void TForm2::SaveTextFileDialog1CanClose(const QString& name, int filterIndex) {
     guarded([&] {
-        chartview::ExportResult result;
+        report::ExportResult result;
         switch (filterIndex) {
         case 1:
-            result = chartview::exportSpreadsheet(chartModel_, name);
+            result = report::exportSpreadsheet(chartModel_, name);
             break;
         case 2:
             if (LiveTableBuilt) {
                 // In the live view the picture is the whole main area: channels, chart and filters.
                 GridPanel1->repaint();
-                result = chartview::exportBitmap(GridPanel1->grab().toImage(), name);
+                result = report::exportBitmap(GridPanel1->grab().toImage(), name);
             } else {
                 Chart1->refresh();
-                result = chartview::exportBitmap(*Chart1, name);
+                result = report::exportBitmap(*Chart1, name);
             }
             break;
         case 3: {
-            chartview::ProtocolFields fields;
+            report::ProtocolFields fields;
             fields.model = ModelPiecaEdit->text();
             fields.serial = SerialNumberEdit->text();
             fields.today = platform_.formatShortDate(platform_.today());
             for (int i = 0; i < 9; ++i)
                 fields.channels[i] = XSelectors[i]->currentText();
             Chart1->refresh();
-            result = chartview::exportProtocol(*Chart1, programFolder_, fields, name);
+            result = report::exportProtocol(*Chart1, programFolder_, fields, name);
             break;
         }
+        case 4:
+            result = report::exportXlsx(report::buildReport(reportInput()), name);
+            break;
+        case 5:
+            result = report::exportCsv(report::buildReport(reportInput()), name, decimalSeparator_);
+            break;
+        case 6:
+            Chart1->refresh();
+            result = report::exportPdf(report::buildReport(reportInput()), *Chart1, name);
+            break;
         default:
             return;
         }
         for (const QString& message : result.messages)
             platform_.showMessage(message);
     });
+}
+
+report::ReportInput TForm2::reportInput() {
+    report::ReportInput in;
+    in.chart = &chartModel_;
+    in.panel = &panel_;
+    in.values = &loaded_;
+    in.lines = chartText();
+    in.file = chartPath_;
+    in.cureWindow = cureWindow();
+    // The schedule chosen in the cure panel, when the panel has been opened and holds one.
+    if (const analysis::CureSchedule* s = schedules_.find(ScheduleCombo->currentText())) in.schedule = *s;
+    in.model = ModelPiecaEdit->text();
+    in.serial = SerialNumberEdit->text();
+    return in;
 }
 
 void TForm2::AdvSmoothButton8Click() {

@@ -14,6 +14,7 @@
 #include "live/livecure.h"
 #include "live/poller.h"
 #include "live/recording.h"
+#include "report/cyclereport.h"
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -165,8 +166,12 @@ public Q_SLOTS:
     void AdvSmoothButton8Click();
     void FileOpenDialog1FileOkClick(const QString& fileName);
     void AdvSmoothButton11Click();
-    // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol.
+    // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
+    // 5 CSV table, 6 PDF cycle report.
     void SaveTextFileDialog1CanClose(const QString& name, int filterIndex);
+    // What the cycle reports are made of: the cycle on the chart, its statistics, the Cure Index
+    // settings, the schedule chosen in the cure panel and the oven settings' model and serial.
+    report::ReportInput reportInput();
     void AdvSmoothButton12Click();
     void AdvSmoothButton13Click();
     void AdvSmoothButton14Click();

@@ -475,3 +475,42 @@ TEST(CliCure, UnknownOrBadSchedulesAreErrors) {
         EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.error))) << r.err.constData();
     }
 }
+
+TEST(CliManners, HelpAndVersionPrintAndExitZero) {
+    const QStringList commands{"normalise", "cycle", "scan", "list", "import", "export", "poll", "cure"};
+    const CliRun general = cli({"--help"});
+    EXPECT_EQ(general.exitCode, 0);
+    for (const QString& c : commands)
+        EXPECT_TRUE(general.out.contains(("  " + c + " ").toUtf8())) << c.toStdString();
+    for (const QString& c : commands) {
+        const CliRun r = cli({c, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << c.toStdString();
+        EXPECT_TRUE(r.out.startsWith(("usage: zunel-cli [options] " + c).toUtf8())) << r.out.constData();
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(cli({"export", "--help"}).out.contains("--schedule"));
+    const CliRun version = cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zunel-cli 0.1.0.0\n");
+}
+
+TEST(CliManners, AnUnknownOptionNamesItselfAndEveryErrorEndsItsLine) {
+    const struct {
+        QStringList args;
+        QByteArray err;
+    } cases[] = {
+        {{"--colour"}, "unknown option --colour\n"},
+        {{"cycle", kRaw, "--colour=red"}, "unknown option --colour\n"},
+        {{"scan", "x", "-q"}, "unknown option -q\n"},
+        {{"frobnicate"}, "unknown command 'frobnicate'\n"},
+        {{"export", kRaw, "--type", "docx", "--out", "x"}, "usage: zunel-cli export FILE --type "},
+        {{"cycle", kRaw, "--today", "2026-13-01"}, "'2026-13-01' is not a date (YYYY-MM-DD)\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.constData();
+        EXPECT_TRUE(r.err.endsWith('\n') && !r.err.endsWith("\n\n")) << r.err.constData();
+    }
+}

@@ -77,7 +77,7 @@ TEST(CliPoll, ErrorsGoToStderrWithExitCodeOne) {
         {{"/nonexistent/ttyUSB7", "--parity", "mark"}, "'mark' is not a valid value for --parity"},
         {{"/nonexistent/ttyUSB7", "--data-bits", "6"}, "'6' is not a valid value for --data-bits"},
         {{"/nonexistent/ttyUSB7", "--colour", "red"}, "unknown option --colour"},
-        {{"/nonexistent/ttyUSB7", "--count"}, "option --count needs a value"},
+        {{"/nonexistent/ttyUSB7", "--count"}, "Missing value after '--count'."},
         {{"--count", "1"}, "usage: zunel-cli poll PORT"},
     };
     for (const Case& c : cases) {

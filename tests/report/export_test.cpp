@@ -1,6 +1,6 @@
 #include "chartview/chartview.h"
-#include "chartview/export.h"
 #include "cycle/chartmodel.h"
+#include "report/export.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 
@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace zunel;
-using chartview::ExportResult;
-using chartview::ProtocolFields;
 using cycle::ChartModel;
+using report::ExportResult;
+using report::ProtocolFields;
 
 namespace {
 
@@ -46,9 +46,9 @@ const QStringList kHeader{
 
 // Every exported series filled with n points, value 100 * (column + 1) + p + 0.5.
 void fillAll(ChartModel& model, int n) {
-    for (size_t c = 0; c < chartview::kExportedSeries.size(); ++c)
+    for (size_t c = 0; c < report::kExportedSeries.size(); ++c)
         for (int p = 0; p < n; ++p)
-            model.addXY(chartview::kExportedSeries[c], p, 100.0 * double(c + 1) + p + 0.5,
+            model.addXY(report::kExportedSeries[c], p, 100.0 * double(c + 1) + p + 0.5,
                         QStringLiteral("0:0%1").arg(p));
 }
 
@@ -70,7 +70,7 @@ TEST_F(ExportTest, TemperatureTableRowsFollowT1AndTheShownSeries) {
         {"only T1 and W2 shown: two cells per row, whatever the header says",
          [](ChartModel& m) {
              fillAll(m, 2);
-             for (int s : chartview::kExportedSeries)
+             for (int s : report::kExportedSeries)
                  m.setActive(s, s == 0 || s == 9);
          },
          {"<tr>", "<td width=64>0:00</td>", "<td class=xl68 width=64>100,5</td>",
@@ -78,7 +78,7 @@ TEST_F(ExportTest, TemperatureTableRowsFollowT1AndTheShownSeries) {
           "<td class=xl68 width=64>101,5</td>", "<td class=xl68 width=64>401,5</td>", "</tr>"}},
         {"a shorter series leaves its cell out, a longer one adds no row; general number format",
          [](ChartModel& m) {
-             for (int s : chartview::kExportedSeries)
+             for (int s : report::kExportedSeries)
                  m.setActive(s, s == 0 || s == 1 || s == 15);
              m.addXY(0, 0, 185.3 - 180.1, "a<b");
              m.addXY(0, 1, 200, "t1");
@@ -101,8 +101,8 @@ TEST_F(ExportTest, TemperatureTableRowsFollowT1AndTheShownSeries) {
          [](ChartModel& m) {
              m.addXY(0, 0, 1, "t");
              for (int s = 0; s < ChartModel::kSeriesCount; ++s)
-                 if (std::find(chartview::kExportedSeries.begin(), chartview::kExportedSeries.end(), s) ==
-                         chartview::kExportedSeries.end() &&
+                 if (std::find(report::kExportedSeries.begin(), report::kExportedSeries.end(), s) ==
+                         report::kExportedSeries.end() &&
                      m.series(s).kind == cycle::SeriesKind::Line)
                      m.addXY(s, 0, 9, "t");
          },
@@ -111,14 +111,14 @@ TEST_F(ExportTest, TemperatureTableRowsFollowT1AndTheShownSeries) {
     for (const Case& c : cases) {
         ChartModel model;
         c.setUp(model);
-        EXPECT_EQ(chartview::temperatureTable(model), kHeader + c.rows) << c.what;
+        EXPECT_EQ(report::temperatureTable(model), kHeader + c.rows) << c.what;
     }
 }
 
 TEST_F(ExportTest, SpreadsheetIsTheOfficeTableInLowerCase) {
     ChartModel model;
     model.addXY(0, 0, 180.5, "22:58");
-    for (int s : chartview::kExportedSeries)
+    for (int s : report::kExportedSeries)
         if (s != 0) model.setActive(s, false);
     const QStringList expected{
         "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -160,13 +160,13 @@ TEST_F(ExportTest, SpreadsheetIsTheOfficeTableInLowerCase) {
         "</body>",
         "</html>",
     };
-    EXPECT_EQ(chartview::spreadsheetLines(model), expected);
+    EXPECT_EQ(report::spreadsheetLines(model), expected);
 }
 
 TEST_F(ExportTest, ExportedBytesAreAsciiWithCharacterReferences) {
-    EXPECT_EQ(chartview::exportedBytes({"a", "", "protokół ż"}), "a\r\n\r\nprotok&#243;&#322; &#380;\r\n");
+    EXPECT_EQ(report::exportedBytes({"a", "", "protokół ż"}), "a\r\n\r\nprotok&#243;&#322; &#380;\r\n");
     // A character beyond the basic plane is one reference, not two halves.
-    EXPECT_EQ(chartview::exportedBytes({QString::fromUtf8("x\xF0\x9F\x94\xA5")}), "x&#128293;\r\n");
+    EXPECT_EQ(report::exportedBytes({QString::fromUtf8("x\xF0\x9F\x94\xA5")}), "x&#128293;\r\n");
 }
 
 ProtocolFields defaultFields() {
@@ -235,7 +235,7 @@ TEST_F(ExportTest, ProtocolPlaceholdersAreFilledInOrderEscapedAndLowerCase) {
         for (int i = 0; i < 9; ++i)
             f.channels.at(i) = QStringLiteral("T%1").arg(c.channelOrder.at(i) + 1);
         const QStringList lines =
-            chartview::protocolLines({"<body>", c.templateLine, "<div>"}, f, ChartModel(), "p.jpg");
+            report::protocolLines({"<body>", c.templateLine, "<div>"}, f, ChartModel(), "p.jpg");
         ASSERT_GE(lines.size(), 3) << c.what;
         EXPECT_EQ(lines.at(0), "<body>") << c.what;
         EXPECT_EQ(lines.at(1), c.expected) << c.what;
@@ -247,8 +247,8 @@ TEST_F(ExportTest, ProtocolEndsWithPictureClosedDivAndTable) {
     ChartModel model;
     model.addXY(0, 0, 181.25, "00:00");
     const QStringList lines =
-        chartview::protocolLines({"<HTML><BODY>", "<DIV>"}, defaultFields(), model, "raport #1 ż.jpg");
-    QStringList table = chartview::temperatureTable(model);
+        report::protocolLines({"<HTML><BODY>", "<DIV>"}, defaultFields(), model, "raport #1 ż.jpg");
+    QStringList table = report::temperatureTable(model);
     for (QString& l : table)
         l = l.toLower();
     EXPECT_EQ(lines, QStringList({"<html><body>", "<div>",
@@ -258,8 +258,8 @@ TEST_F(ExportTest, ProtocolEndsWithPictureClosedDivAndTable) {
 }
 
 TEST_F(ExportTest, PicturePathIsLowerCaseBesideTheProtocol) {
-    EXPECT_EQ(chartview::protocolPicturePath("/Home/Op/Raport PIECA.v2"), "/Home/Op/raport pieca.v2.jpg");
-    EXPECT_EQ(chartview::protocolPicturePath("raport"), "raport.jpg");
+    EXPECT_EQ(report::protocolPicturePath("/Home/Op/Raport PIECA.v2"), "/Home/Op/raport pieca.v2.jpg");
+    EXPECT_EQ(report::protocolPicturePath("raport"), "raport.jpg");
 }
 
 TEST_F(ExportTest, SpreadsheetAndBitmapTakeTheExtensionWhateverTheName) {
@@ -269,19 +269,19 @@ TEST_F(ExportTest, SpreadsheetAndBitmapTakeTheExtensionWhateverTheName) {
     fillAll(model, 3);
 
     const QString name = dir.filePath("Report.xls");
-    const ExportResult sheet = chartview::exportSpreadsheet(model, name);
+    const ExportResult sheet = report::exportSpreadsheet(model, name);
     EXPECT_EQ(sheet.written, QStringList{name + ".xls"});
     EXPECT_EQ(sheet.messages,
               QStringList{"Zapisano arkusz do pliku " + QDir::toNativeSeparators(name) + ".xls"});
     const QByteArray bytes = readAll(name + ".xls");
-    EXPECT_EQ(bytes, chartview::exportedBytes(chartview::spreadsheetLines(model)));
+    EXPECT_EQ(bytes, report::exportedBytes(report::spreadsheetLines(model)));
     EXPECT_FALSE(hasUpperCase(bytes));
     EXPECT_FALSE(QFileInfo::exists(name));
 
     chartview::ChartView view;
     view.resize(640, 400);
     view.setModel(&model);
-    const ExportResult bitmap = chartview::exportBitmap(view, dir.filePath("chart.png"));
+    const ExportResult bitmap = report::exportBitmap(view, dir.filePath("chart.png"));
     EXPECT_EQ(bitmap.written, QStringList{dir.filePath("chart.png.bmp")});
     EXPECT_TRUE(bitmap.messages.isEmpty());
     EXPECT_TRUE(readAll(dir.filePath("chart.png.bmp")).startsWith("BM"));
@@ -290,11 +290,11 @@ TEST_F(ExportTest, SpreadsheetAndBitmapTakeTheExtensionWhateverTheName) {
     // The live view hands over a picture of its whole main area instead.
     QImage area(300, 200, QImage::Format_RGB32);
     area.fill(Qt::darkCyan);
-    chartview::exportBitmap(area, dir.filePath("live"));
+    report::exportBitmap(area, dir.filePath("live"));
     EXPECT_EQ(QImage(dir.filePath("live.bmp"), "BMP").pixel(10, 10), QColor(Qt::darkCyan).rgb());
 
-    EXPECT_THROW(chartview::exportSpreadsheet(model, dir.filePath("missing/report")), Error);
-    EXPECT_THROW(chartview::exportBitmap(view, dir.filePath("missing/chart")), Error);
+    EXPECT_THROW(report::exportSpreadsheet(model, dir.filePath("missing/report")), Error);
+    EXPECT_THROW(report::exportBitmap(view, dir.filePath("missing/chart")), Error);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
@@ -341,7 +341,7 @@ TEST_F(ProtocolExportTest, WritesPageJpegAndImagesThatResolveAfterLowerCasing) {
     fields.model = "Piec DMG";
     fields.serial = "<script>SN</script>";
     const QString name = dir.filePath("Raport Pieca");
-    const ExportResult r = chartview::exportProtocol(view, kDist, fields, name);
+    const ExportResult r = report::exportProtocol(view, kDist, fields, name);
 
     const QString picture = dir.filePath("raport pieca.jpg"), page = name + ".htm";
     EXPECT_EQ(r.written, QStringList({picture, page, dir.filePath("Data/image001.jpg"),
@@ -376,10 +376,10 @@ TEST_F(ProtocolExportTest, WritesPageJpegAndImagesThatResolveAfterLowerCasing) {
 
 TEST_F(ProtocolExportTest, ASecondExportSaysDirectoryExistsAndRenewsTheImages) {
     const QString name = dir.filePath("p");
-    chartview::exportProtocol(view, kDist, fields, name);
+    report::exportProtocol(view, kDist, fields, name);
     writeFile(dir.filePath("Data/image002.jpg"), "stale");
     model.addXY(0, 4, 1, "later");
-    const ExportResult again = chartview::exportProtocol(view, kDist, fields, name);
+    const ExportResult again = report::exportProtocol(view, kDist, fields, name);
     EXPECT_EQ(again.messages, QStringList({"Directory exists", "Zapisano protokol do pliku " +
                                                                    QDir::toNativeSeparators(name) + ".htm"}));
     EXPECT_EQ(readAll(dir.filePath("Data/image002.jpg")), readAll(kDist + "Data/image002.jpg"));
@@ -411,7 +411,7 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
         QDir().mkpath(dir.filePath("x"));
         if (c.dataIsAFile) writeFile(dir.filePath("x/Data"), "not a folder");
         const QString name = dir.filePath("x/report");
-        const ExportResult r = chartview::exportProtocol(view, program.path(), fields, name);
+        const ExportResult r = report::exportProtocol(view, program.path(), fields, name);
         EXPECT_EQ(r.messages, c.messages + QStringList{"Zapisano protokol do pliku " +
                                                        QDir::toNativeSeparators(name) + ".htm"})
             << c.what;
@@ -422,10 +422,10 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
 
 TEST_F(ProtocolExportTest, AnUnreadableTemplateOrTargetStopsBeforeAnythingElse) {
     QTemporaryDir empty;
-    EXPECT_THROW(chartview::exportProtocol(view, empty.path(), fields, dir.filePath("p")), Error);
+    EXPECT_THROW(report::exportProtocol(view, empty.path(), fields, dir.filePath("p")), Error);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
-    EXPECT_THROW(chartview::exportProtocol(view, kDist, fields, dir.filePath("missing/p")), Error);
+    EXPECT_THROW(report::exportProtocol(view, kDist, fields, dir.filePath("missing/p")), Error);
     EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no picture, page or Data folder anywhere
 }
 

@@ -1,4 +1,4 @@
-#include "chartview/export.h"
+#include "report/export.h"
 #include "shell/texts.h"
 
 #include "chartview/chartview.h"
@@ -7,7 +7,6 @@
 #include "shell/platform.h"
 #include "shell/textfile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zunel::chartview {
+namespace zunel::report {
+
+using chartview::writeImage;
 
 namespace {
 
@@ -176,21 +177,6 @@ QString protocolPicturePath(const QString& name) {
     return name.left(sep + 1) + name.mid(sep + 1).toLower() + QStringLiteral(".jpg");
 }
 
-void writeImage(const QImage& image, const QString& path, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const bool jpeg = qstricmp(format, "JPG") == 0 || qstricmp(format, "JPEG") == 0;
-    // A JPEG has no transparency; the chart is opaque anyway, so drop the channel rather than
-    // let the encoder guess what lies behind it.
-    const QImage source = jpeg ? image.convertToFormat(QImage::Format_RGB32) : image;
-    if (image.isNull() || !source.save(&buffer, format, jpeg ? 90 : -1))
-        throw Error(texts::tr("Cannot create file \"%1\". The picture could not be encoded as %2.")
-                        .arg(shown(path), QString::fromLatin1(format)));
-    buffer.close();
-    text::writeBytesAtomic(path, bytes);
-}
-
 QImage chartPicture(ChartView& chart) {
     chart.syncFromModel();
     return chart.toPixmap(chart.width(), chart.height()).toImage();
@@ -265,4 +251,4 @@ ExportResult exportProtocol(ChartView& chart, const QString& programFolder, cons
     return exportProtocol(chart.model() ? *chart.model() : empty, picture, programFolder, fields, name);
 }
 
-} // namespace zunel::chartview
+} // namespace zunel::report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartview/imagefile.h"
 #include "cycle/chartmodel.h"
 
 #include <QByteArray>
@@ -9,8 +10,12 @@
 #include <array>
 
 namespace zunel::chartview {
-
 class ChartView;
+}
+
+namespace zunel::report {
+
+using chartview::ChartView;
 
 // The ten temperature series that leave the program, in column order: T1, T2 and the eight
 // exchanger temperatures.
@@ -58,10 +63,6 @@ QByteArray exportedBytes(const QStringList& lines);
 // found by that text on a case-sensitive file system.
 QString protocolPicturePath(const QString& name);
 
-// Encodes an image ("BMP", "JPG") and writes it whole under path (temporary file, then
-// rename). Throws Error when it cannot be encoded or written.
-void writeImage(const QImage& image, const QString& path, const char* format);
-
 // The chart as it looks now, with the model's latest state drawn in.
 QImage chartPicture(ChartView& chart);
 
@@ -81,4 +82,4 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
 ExportResult exportProtocol(ChartView& chart, const QString& programFolder, const ProtocolFields& fields,
                             const QString& name);
 
-} // namespace zunel::chartview
+} // namespace zunel::report

@@ -1,0 +1,230 @@
+#include "report/cyclereport.h"
+
+#include "archive/curemeasures.h"
+#include "archive/summaries.h"
+#include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+#include "shell/texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zunel::report {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+QVector<ReportColumn> columnsOf(const cycle::ChartModel& chart, int heatingType) {
+    QVector<ReportColumn> columns;
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const cycle::Series& s = chart.series(i);
+        // Bars and burner events are on/off marks, not measurements a table can hold.
+        if (!s.active || s.pointCount() == 0 ||
+            (s.kind != cycle::SeriesKind::Line && s.kind != cycle::SeriesKind::Area))
+            continue;
+        columns.append({i, s.title,
+                        s.kind == cycle::SeriesKind::Area ? QStringLiteral("%") : QStringLiteral("°C"),
+                        s.outline != 0 ? s.outline : s.color});
+    }
+    columns.append({kConsumptionColumn, texts::tr("Consumption"),
+                    heatingType == static_cast<int>(cycle::HeatingType::Electric) ? QStringLiteral("kWh")
+                                                                                  : QStringLiteral("kg"),
+                    0});
+    return columns;
+}
+
+// The data rows of the lines with their date and time; stops at a row whose date or time does
+// not exist, where the load stopped too.
+void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleReport& report) {
+    namespace f = cycle::fields;
+    QVector<int> cursor(report.columns.size(), 0);
+    qint64 firstSeconds = -1;
+    // The rows the chart is drawn from: line 0 is the header, the last two close the file.
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const cycle::FieldView row(lines.at(i));
+        if (!cycle::isDataRowLine(lines.at(i))) continue;
+        QDateTime time;
+        try {
+            const QDate date(cycle::yearOf(row.at(f::Year)), num::toInt(row.at(f::Month)),
+                             num::toInt(row.at(f::Day)));
+            const QTime clock(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)),
+                              num::toInt(row.at(f::Second)));
+            if (!date.isValid() || !clock.isValid()) break;
+            time = QDateTime(date, clock);
+        } catch (const Error&) {
+            break;
+        }
+        const double sample = static_cast<double>(i - 1);
+        ReportRow r;
+        r.time = time;
+        const qint64 seconds = time.toSecsSinceEpoch();
+        if (firstSeconds < 0) firstSeconds = seconds;
+        r.elapsed = seconds - firstSeconds;
+        r.values.reserve(report.columns.size());
+        for (qsizetype c = 0; c < report.columns.size(); ++c) {
+            const int index = report.columns.at(c).series;
+            if (index == kConsumptionColumn) {
+                double v = kNaN;
+                if (row.size() > f::Consumption &&
+                    num::tryToDouble(row.at(f::Consumption), num::decimalSeparator(), v))
+                    report.consumption = v;
+                else
+                    v = kNaN;
+                r.values.append(v);
+                continue;
+            }
+            // Points lie in rising sample order, so one cursor a column finds each row's point.
+            const cycle::Series& s = chart.series(index);
+            int& p = cursor[c];
+            while (p < s.pointCount() && s.xs.at(p) < sample)
+                ++p;
+            r.values.append(p < s.pointCount() && s.xs.at(p) == sample ? s.ys.at(p) : kNaN);
+        }
+        report.rows.append(std::move(r));
+    }
+}
+
+QString yesNo(bool on) {
+    return on ? texts::tr("yes") : texts::tr("no");
+}
+
+QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int heatingType) {
+    QVector<StatisticsEntry> out;
+    const QString input = texts::tr("Input parameters"), dynamics = texts::tr("Dynamics and combustion"),
+                  temperature = texts::tr("Temperature"), cyclePage = texts::tr("Cycle");
+    const bool fuel = heatingType != static_cast<int>(cycle::HeatingType::Electric);
+    out.append({input, texts::tr("Programmed curing time (min:s)"), panel.caption(QStringLiteral("Label1"))});
+    out.append({input, texts::tr("Set point"), panel.caption(QStringLiteral("Label2"))});
+    if (panel.isShown(QStringLiteral("PalnikImg")))
+        out.append({input, texts::tr("Burners"), panel.caption(QStringLiteral("PalnikStatus"))});
+    out.append({input, texts::tr("Second channel"), yesNo(panel.isShown(QStringLiteral("GrodzImg")))});
+    out.append({input, texts::tr("Airing"), yesNo(panel.isShown(QStringLiteral("PrzewietrzanieImg")))});
+    out.append({input, texts::tr("Power regulation"),
+                panel.isShown(QStringLiteral("regulacjaMocyBar"))
+                    ? num::formatInt(panel.regulacjaMocyBar) + u'%'
+                    : yesNo(false)});
+    out.append({dynamics, texts::tr("Consumption"), panel.caption(QStringLiteral("Label3"))});
+    out.append({dynamics, texts::tr("Heating"), heatingName(heatingType)});
+    out.append(
+        {temperature, texts::tr("Mean T1/T2 difference"), panel.caption(QStringLiteral("SrRoznicaGrzania"))});
+    out.append(
+        {temperature, texts::tr("Set point reached"), panel.caption(QStringLiteral("CzasOsiagnieciaLabel"))});
+    if (fuel) {
+        const char* duty[4] = {"Label11", "Label12", "Label5", "Label4"};
+        const char* switchOns[4] = {"Label6", "Label7", "Label9", "Label10"};
+        for (int k = 0; k < 4; ++k)
+            out.append({cyclePage, texts::tr("Burner %1 duty cycle").arg(k + 1),
+                        panel.caption(QString::fromLatin1(duty[k]))});
+        for (int k = 0; k < 4; ++k)
+            out.append({cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1),
+                        panel.caption(QString::fromLatin1(switchOns[k]))});
+    }
+    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), panel.caption(QStringLiteral("WspZ1"))});
+    return out;
+}
+
+} // namespace
+
+QString heatingName(int heatingType) {
+    switch (heatingType) {
+    case 0:
+        return texts::tr("oil");
+    case 1:
+    case 2:
+        return texts::tr("gas");
+    case 3:
+        return texts::tr("electric");
+    default:
+        return QString();
+    }
+}
+
+QString durationText(qint64 seconds) {
+    const QChar sign = seconds < 0 ? u'-' : QChar();
+    seconds = std::abs(seconds);
+    QString out = QStringLiteral("%1:%2:%3")
+                      .arg(seconds / 3600)
+                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return sign.isNull() ? out : sign + out;
+}
+
+std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
+                                           const chartview::CureWindow& window) {
+    int tMin = 0, tMax = 0;
+    double minutesMin = 0, minutesMax = 0;
+    if (!num::tryToInt(window.minTemperature, tMin) || !num::tryToInt(window.maxTemperature, tMax) ||
+        !num::tryToDouble(window.minMinutes, num::decimalSeparator(), minutesMin) ||
+        !num::tryToDouble(window.maxMinutes, num::decimalSeparator(), minutesMax) || minutesMin <= 0 ||
+        minutesMax <= 0)
+        return std::nullopt;
+    CureIndexResult r;
+    r.window = window;
+    // Each interval counts at the temperature read at its end, as the live index counts each
+    // second at the reading that closes it.
+    for (qsizetype i = 1; i < samples.size(); ++i) {
+        const double dt = samples.at(i).seconds - samples.at(i - 1).seconds;
+        if (!(dt > 0)) continue;
+        const double t = samples.at(i).temperature;
+        if (t >= tMin) r.secondsAtMin += static_cast<qint64>(dt);
+        if (t >= tMax) r.secondsAtMax += static_cast<qint64>(dt);
+    }
+    // The share of the window held: whichever of the two temperatures came closer to its minutes.
+    r.index = 100.0 * std::max(r.secondsAtMin / (minutesMin * 60.0), r.secondsAtMax / (minutesMax * 60.0));
+    r.met = r.index >= 100.0;
+    return r;
+}
+
+CycleReport buildReport(const ReportInput& in) {
+    CycleReport report;
+    const QFileInfo info(in.file);
+    report.fileName = info.fileName();
+    report.oven = info.absoluteDir().dirName();
+    report.cycleNumber = archive::cycleNumber(report.fileName);
+    report.heatingType = in.values->heatingType;
+    report.heating = heatingName(report.heatingType);
+    report.setPoint = in.values->setPoint;
+    report.consumptionUnit = report.heatingType == static_cast<int>(cycle::HeatingType::Electric)
+                                 ? QStringLiteral("kWh")
+                                 : QStringLiteral("kg");
+    report.model = in.model;
+    report.serial = in.serial;
+    report.columns = columnsOf(*in.chart, report.heatingType);
+    fillRows(*in.chart, in.lines, report);
+    if (report.rows.isEmpty()) throw Error(texts::tr("The cycle holds no data row to report."));
+    report.start = report.rows.first().time;
+    report.end = report.rows.last().time;
+    report.statistics = statisticsOf(*in.panel, report.heatingType);
+
+    if (in.cureWindow) {
+        report.cure = cureIndexOf(analysis::cycleSamples(in.lines, cycle::series::T1), *in.cureWindow);
+        if (report.cure) {
+            // The list's own measures; a file that cannot be measured (read from elsewhere than
+            // the archive, say) rates 0 there too.
+            try {
+                const int degrees = static_cast<int>(std::floor(report.setPoint));
+                report.cure->heldSeconds = archive::secondsAtTemperature(in.file, degrees);
+                report.cure->programmedSeconds = archive::programmedSeconds(in.file);
+            } catch (const Error&) {
+                report.cure->heldSeconds = report.cure->programmedSeconds = 0;
+            }
+            if (report.cure->heldSeconds > 0 && report.cure->programmedSeconds > 0)
+                report.cure->rating =
+                    std::clamp(static_cast<int>(std::floor(double(report.cure->heldSeconds) /
+                                                           report.cure->programmedSeconds * 100.0)),
+                               0, 100);
+        }
+    }
+    if (in.schedule)
+        report.schedule =
+            ScheduleResult{*in.schedule, analysis::cycleCure(in.lines, *in.chart, *in.schedule)};
+    return report;
+}
+
+} // namespace zunel::report

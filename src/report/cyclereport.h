@@ -1,0 +1,107 @@
+#pragma once
+
+#include "analysis/cureschedule.h"
+#include "chartview/cureindex.h"
+#include "cycle/chartmodel.h"
+#include "cycle/loader.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// What the cycle reports (spreadsheet, CSV, PDF) say about one loaded cycle, gathered once from
+// the chart model, the statistics pages and the cycle's lines, so every format states the same.
+namespace zunel::report {
+
+// One numeric column of the table: a shown series of the chart, or the consumption field.
+struct ReportColumn {
+    int series = -1; // chart series index; kConsumptionColumn for the consumption
+    QString name;
+    QString unit;         // "°C", "%", "kg" or "kWh"
+    cycle::Rgb color = 0; // as the chart draws the series
+    QString header() const { return name + QStringLiteral(" [") + unit + u']'; }
+};
+inline constexpr int kConsumptionColumn = -1;
+
+// One data row of the cycle: its date and time, the seconds since the first row and a value per
+// column (NaN where the series has no point for this row).
+struct ReportRow {
+    QDateTime time;
+    qint64 elapsed = 0;
+    QVector<double> values;
+};
+
+// A figure of the statistics pages.
+struct StatisticsEntry {
+    QString page;  // the page's caption
+    QString label; // what the figure is
+    QString value; // the text the page shows
+};
+
+// The Cure Index of the cycle's chamber temperature (T1) against the curing window: time spent
+// at or above each of the window's temperatures, and the index a live session would have shown.
+// met: the part held the minimum temperature for its minutes, or the maximum for its minutes.
+struct CureIndexResult {
+    chartview::CureWindow window;
+    qint64 secondsAtMin = 0, secondsAtMax = 0;
+    double index = 0; // percent
+    bool met = false;
+    // The archive's measures of the cycle list: held time from the set point to the end, the
+    // programmed time and their ratio (the list's rating bar), 0 when not measurable.
+    qint64 heldSeconds = 0, programmedSeconds = 0;
+    int rating = 0;
+};
+
+struct ScheduleResult {
+    analysis::CureSchedule schedule;
+    QVector<analysis::SeriesCure> series;
+};
+
+struct CycleReport {
+    QString oven;        // the folder the cycle file lies in
+    QString cycleNumber; // the file name without "P" and ".csv"
+    QString fileName;
+    QDateTime start, end;
+    int heatingType = 0;
+    QString heating; // the heating type in words
+    double setPoint = 0;
+    double consumption = 0; // of the last data row
+    QString consumptionUnit;
+    QString model, serial; // as typed
+    QVector<ReportColumn> columns;
+    QVector<ReportRow> rows;
+    QVector<StatisticsEntry> statistics;
+    std::optional<CureIndexResult> cure;
+    std::optional<ScheduleResult> schedule;
+};
+
+struct ReportInput {
+    const cycle::ChartModel* chart = nullptr;
+    const cycle::StatisticsPanel* panel = nullptr;
+    const cycle::LoadedValues* values = nullptr;
+    QStringList lines; // the archive lines the chart was loaded from (line 0 the header)
+    QString file;      // the cycle file's path
+    std::optional<chartview::CureWindow> cureWindow; // when the Cure Index is to be reported
+    std::optional<analysis::CureSchedule> schedule;
+    QString model, serial;
+};
+
+// Gathers the report. Rows are the data rows the chart was drawn from; a row whose date or time
+// does not exist ends the table there, as it ended the load. Throws Error when the lines hold
+// no data row.
+CycleReport buildReport(const ReportInput& input);
+
+// The heating type in words, in the program's language.
+QString heatingName(int heatingType);
+
+// "h:mm:ss" for a span of seconds.
+QString durationText(qint64 seconds);
+
+// The Cure Index of samples (seconds, °C) against the window; nothing when the window's texts are
+// not usable numbers.
+std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
+                                           const chartview::CureWindow& window);
+
+} // namespace zunel::report
