@@ -194,7 +194,7 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
     painter.setRenderHint(QPainter::Antialiasing);
     Pages pages(writer, painter, totalPages,
                 texts::tr("Cycle report") + QStringLiteral(" · ") +
-                    texts::tr("oven %1, cycle %2").arg(report.oven, report.cycleNumber));
+                    texts::tr("%1, cycle %2").arg(report.oven, report.cycleNumber));
     const double w = pages.area().width();
 
     // Title block.
@@ -205,7 +205,7 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
     painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignLeft | Qt::AlignVCenter, texts::tr("Cycle report"));
     painter.setFont(font(10, true));
     painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignRight | Qt::AlignVCenter,
-                     texts::tr("Oven %1 · Cycle %2").arg(report.oven, report.cycleNumber));
+                     texts::tr("%1 · Cycle %2").arg(report.oven, report.cycleNumber));
     pages.advance(50);
 
     QVector<std::pair<QString, QString>> head{
