@@ -78,8 +78,10 @@ int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeas
     if (atTemperature <= 0) return 0;
     const int programmed = cache.programmedSeconds(path);
     if (programmed <= 0) return 0;
-    return std::clamp(static_cast<int>(std::floor(static_cast<double>(atTemperature) / programmed * 100.0)),
-                      0, 100);
+    // Clamped before it becomes an int: a few seconds programmed against a long hold is a
+    // share of billions of percent.
+    return static_cast<int>(
+        std::clamp(std::floor(static_cast<double>(atTemperature) / programmed * 100.0), 0.0, 100.0));
 }
 
 } // namespace zunel::archive
