@@ -333,6 +333,21 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
     form2->SaveTextFileDialog1CanClose(name, 3);
     EXPECT_TRUE(platform.messages.contains("Folder już istnieje"))
         << platform.messages.join('|').toStdString();
+
+    // The reports: a workbook (a zip), a CSV table with its byte-order mark and a PDF.
+    const struct {
+        int type;
+        const char* extension;
+        QByteArray start;
+    } reports[] = {{4, ".xlsx", "PK"}, {5, ".csv", "\xEF\xBB\xBF"}, {6, ".pdf", "%PDF"}};
+    for (const auto& r : reports) {
+        platform.errors.clear();
+        form2->SaveTextFileDialog1CanClose(name, r.type);
+        EXPECT_TRUE(platform.errors.isEmpty()) << r.extension << platform.errors.join('|').toStdString();
+        QFile file(name + r.extension);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.extension;
+        EXPECT_TRUE(file.readAll().startsWith(r.start)) << r.extension;
+    }
 }
 
 // An oven folder with a good cycle and every kind of odd file beside it: each good cycle is listed
