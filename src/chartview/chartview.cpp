@@ -176,11 +176,25 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     // that is not on screen would make the read-out report values the user cannot see. Queued, so
     // a burst of changes costs one replot.
     for (QCPAxis* axis : {xAxis, yAxis})
-        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-                [this] { replot(rpQueuedReplot); });
+        connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { queueReplot(); });
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { replotQueued_ = false; });
 }
 
 ChartView::~ChartView() = default;
+
+void ChartView::queueReplot() {
+    // The library's own queued replot draws again even when an immediate replot (a refresh after
+    // a load, say) has drawn the change meanwhile: a second full drawing of a big cycle right after
+    // the first. This one is dropped once any replot has run.
+    if (replotQueued_) return;
+    replotQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (replotQueued_) replot();
+        },
+        Qt::QueuedConnection);
+}
 
 void ChartView::setTitle(const QString& text) {
     title_->setText(text);
@@ -348,15 +362,16 @@ struct PreparedPoints : cycle::PreparedDrawing {
     struct Entry {
         QVector<double> xs, ys;
         LinePoints line;
+        std::optional<DenseGraph::Summaries> summaries; // of sorted points, as the graph holds them
     };
     std::vector<std::optional<Entry>> series;
 
-    const LinePoints* pointsFor(int index, const Series& s) const {
+    const Entry* pointsFor(int index, const Series& s) const {
         if (index < 0 || index >= static_cast<int>(series.size()) || !series[index]) return nullptr;
         const Entry& e = *series[index];
         const bool same = e.xs.constData() == s.xs.constData() && e.ys.constData() == s.ys.constData() &&
                           e.xs.size() == s.xs.size() && e.ys.size() == s.ys.size();
-        return same ? &e.line : nullptr;
+        return same ? &e : nullptr;
     }
 };
 
@@ -369,7 +384,12 @@ std::shared_ptr<const cycle::PreparedDrawing> ChartView::prepareDrawing(const Ch
     for (int i = 0; i < model.seriesCount(); ++i) {
         const Series& s = model.series(i);
         if (!drawnAsLine(s) || s.pointCount() == 0) continue;
-        prepared->series[i] = PreparedPoints::Entry{s.xs, s.ys, linePoints(s, 0, none)};
+        PreparedPoints::Entry entry{s.xs, s.ys, linePoints(s, 0, none), std::nullopt};
+        if (entry.line.sorted) {
+            entry.summaries.emplace();
+            entry.summaries->extend(entry.line.points.constData(), entry.line.points.size());
+        }
+        prepared->series[i] = std::move(entry);
     }
     return prepared;
 }
@@ -404,12 +424,14 @@ void ChartView::syncSeries(int index) {
     };
 
     const auto* prepared = dynamic_cast<const PreparedPoints*>(offered_.get());
+    const DenseGraph::Summaries* madeSummaries = nullptr;
     switch (s.kind) {
     case SeriesKind::Line:
     case SeriesKind::Area:
-        if (const LinePoints* made = append || !prepared ? nullptr : prepared->pointsFor(index, s)) {
-            points = made->points;
-            sorted = made->sorted;
+        if (const auto* made = append || !prepared ? nullptr : prepared->pointsFor(index, s)) {
+            points = made->line.points;
+            sorted = made->line.sorted;
+            if (made->summaries) madeSummaries = &*made->summaries;
         } else {
             LinePoints line = linePoints(s, from, lastKey);
             points = std::move(line.points);
@@ -467,7 +489,12 @@ void ChartView::syncSeries(int index) {
     } else {
         data->set(points, sorted);
     }
-    if (auto* dense = dynamic_cast<DenseGraph*>(graph)) dense->dataChangedFrom(changedFrom);
+    if (auto* dense = dynamic_cast<DenseGraph*>(graph)) {
+        if (madeSummaries)
+            dense->adoptSummaries(*madeSummaries);
+        else
+            dense->dataChangedFrom(changedFrom);
+    }
     done.clears = s.clears;
     done.count = count;
     done.lastKey = data->isEmpty() ? 0 : (data->constEnd() - 1)->key;
@@ -630,7 +657,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
     bool changed = false;
     if (plot.width() > 0) changed |= scrollAxis(xAxis, dragX_, -moved.x() / plot.width() * dragX_.size());
     if (plot.height() > 0) changed |= scrollAxis(yAxis, dragY_, moved.y() / plot.height() * dragY_.size());
-    if (changed) replot(rpQueuedReplot);
+    if (changed) queueReplot();
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event) {
@@ -649,7 +676,7 @@ void ChartView::setChartCursor(int which, std::optional<double> x) {
     if (!x) {
         if (line) removeItem(line), removeItem(letter);
         line = nullptr, letter = nullptr;
-        replot(rpQueuedReplot);
+        queueReplot();
         return;
     }
     if (!line) {
@@ -667,7 +694,7 @@ void ChartView::setChartCursor(int which, std::optional<double> x) {
     line->point1->setCoords(*x, 0);
     line->point2->setCoords(*x, 1);
     letter->position->setCoords(*x, 0);
-    replot(rpQueuedReplot);
+    queueReplot();
 }
 
 std::optional<double> ChartView::chartCursor(int which) const {
@@ -688,7 +715,7 @@ void ChartView::addOverlayCurve(int index, const QVector<double>& xs, const QVec
     graph->setData(xs, ys);
     graph->setVisible(s.active);
     overlay_.append({index, graph});
-    replot(rpQueuedReplot);
+    queueReplot();
 }
 
 void ChartView::clearOverlay() {
@@ -696,7 +723,7 @@ void ChartView::clearOverlay() {
     for (const OverlayGraph& o : std::as_const(overlay_))
         removeGraph(o.graph);
     overlay_.clear();
-    replot(rpQueuedReplot);
+    queueReplot();
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {

@@ -113,6 +113,8 @@ private:
         double lastKey = 0;
     };
 
+    // Draws once the event loop runs, unless a replot happens before.
+    void queueReplot();
     void removeGraphs();
     void styleGraph(int index);
     void syncSeries(int index);
@@ -124,6 +126,7 @@ private:
     const cycle::ChartModel* model_ = nullptr;
     std::shared_ptr<const cycle::PreparedDrawing> offered_;
     bool synced_ = false;
+    bool replotQueued_ = false;
     quint64 syncedRevision_ = 0;
     QVector<QCPGraph*> graphs_;
     QVector<Synced> state_;

@@ -6,50 +6,71 @@
 
 namespace zunel::chartview {
 
-void DenseGraph::dataChangedFrom(qsizetype index) {
-    index = std::max<qsizetype>(0, index);
-    small_.resize(std::min(small_.size(), index / kSmall));
-    blockKeys_.resize(small_.size());
-    large_.resize(std::min(large_.size(), index / kLarge));
-    if (firstNaN_ >= small_.size() * kSmall) firstNaN_ = -1;
-}
-
-bool DenseGraph::summarise() const {
-    const QCPGraphDataContainer& data = *mDataContainer;
-    const auto values = data.constBegin();
-    const qsizetype smallCount = data.size() / kSmall;
-    small_.reserve(smallCount);
-    blockKeys_.reserve(smallCount);
-    for (qsizetype b = small_.size(); b < smallCount; ++b) {
-        const auto first = values + b * kSmall;
+void DenseGraph::Summaries::extend(const QCPGraphData* points, qsizetype count) {
+    const qsizetype smallCount = count / kSmall;
+    small.reserve(smallCount);
+    blockKeys.reserve(smallCount);
+    for (qsizetype b = small.size(); b < smallCount; ++b) {
+        const QCPGraphData* first = points + b * kSmall;
         Span span{first->value, first->value};
-        for (auto it = first; it != first + kSmall; ++it) {
+        for (const QCPGraphData* it = first; it != first + kSmall; ++it) {
             if (std::isnan(it->value)) {
-                if (firstNaN_ < 0) firstNaN_ = it - values;
+                if (firstNaN < 0) firstNaN = it - points;
                 continue;
             }
             span.low = std::min(span.low, it->value);
             span.high = std::max(span.high, it->value);
         }
-        small_.append(span);
-        blockKeys_.append(first->key);
+        small.append(span);
+        blockKeys.append(first->key);
     }
-    const qsizetype largeCount = data.size() / kLarge;
-    large_.reserve(largeCount);
-    for (qsizetype b = large_.size(); b < largeCount; ++b) {
-        const auto first = small_.cbegin() + b * (kLarge / kSmall);
+    const qsizetype largeCount = count / kLarge;
+    large.reserve(largeCount);
+    for (qsizetype b = large.size(); b < largeCount; ++b) {
+        const auto first = small.cbegin() + b * (kLarge / kSmall);
         Span span = *first;
         for (auto it = first; it != first + kLarge / kSmall; ++it) {
             span.low = std::min(span.low, it->low);
             span.high = std::max(span.high, it->high);
         }
-        large_.append(span);
+        large.append(span);
     }
-    if (firstNaN_ >= 0) return false;
+}
+
+void DenseGraph::Summaries::truncate(qsizetype index) {
+    index = std::max<qsizetype>(0, index);
+    small.resize(std::min(small.size(), index / kSmall));
+    blockKeys.resize(small.size());
+    large.resize(std::min(large.size(), index / kLarge));
+    if (firstNaN >= small.size() * kSmall) firstNaN = -1;
+}
+
+void DenseGraph::dataChangedFrom(qsizetype index) {
+    summaries_.truncate(index);
+}
+
+void DenseGraph::adoptSummaries(Summaries summaries) {
+    summaries_ = std::move(summaries);
+}
+
+bool DenseGraph::summarise() const {
+    const QCPGraphDataContainer& data = *mDataContainer;
+    if (data.isEmpty()) return true;
+    summaries_.extend(&*data.constBegin(), data.size());
+    if (summaries_.firstNaN >= 0) return false;
     // The samples after the last complete block are walked when used; they may hold a NaN too.
-    for (auto it = values + smallCount * kSmall; it != data.constEnd(); ++it)
+    for (auto it = data.constBegin() + summaries_.small.size() * kSmall; it != data.constEnd(); ++it)
         if (std::isnan(it->value)) return false;
     return true;
+}
+
+QCPRange DenseGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                   const QCPRange& inKeyRange) const {
+    if (inSignDomain != QCP::sdBoth || inKeyRange != QCPRange() || mDataContainer->isEmpty() || !summarise())
+        return QCPGraph::getValueRange(foundRange, inSignDomain, inKeyRange);
+    const Span span = spanOf(0, mDataContainer->size());
+    foundRange = true;
+    return QCPRange(span.low, span.high);
 }
 
 // Lowest and highest value of the samples [from, to), NaN-free: the partial blocks at the ends
@@ -72,15 +93,15 @@ DenseGraph::Span DenseGraph::spanOf(qsizetype from, qsizetype to) const {
     walk(k, head);
     k = head;
     while (k % kLarge != 0 && k + kSmall <= to) {
-        take(small_[k / kSmall]);
+        take(summaries_.small[k / kSmall]);
         k += kSmall;
     }
     while (k + kLarge <= to) {
-        take(large_[k / kLarge]);
+        take(summaries_.large[k / kLarge]);
         k += kLarge;
     }
     while (k + kSmall <= to) {
-        take(small_[k / kSmall]);
+        take(summaries_.small[k / kSmall]);
         k += kSmall;
     }
     walk(k, to);
@@ -90,14 +111,15 @@ DenseGraph::Span DenseGraph::spanOf(qsizetype from, qsizetype to) const {
 qsizetype DenseGraph::firstFrom(qsizetype from, qsizetype until, double limit) const {
     // The compact block keys say which block the column ends in; only that block's samples
     // (and the few after the last whole block) are read.
-    const auto keys = blockKeys_.cbegin();
+    const QVector<double>& blockKeys = summaries_.blockKeys;
+    const auto keys = blockKeys.cbegin();
     const qsizetype block =
-        std::partition_point(keys + std::min(from / kSmall, blockKeys_.size()), blockKeys_.cend(),
+        std::partition_point(keys + std::min(from / kSmall, blockKeys.size()), blockKeys.cend(),
                              [limit](double key) { return key < limit; }) -
         keys;
-    const qsizetype to = block == blockKeys_.size() ? mDataContainer->size() : block * kSmall;
+    const qsizetype to = block == blockKeys.size() ? mDataContainer->size() : block * kSmall;
     const auto values = mDataContainer->constBegin();
-    qsizetype at = std::max(from, block == blockKeys_.size() ? (block - 1) * kSmall : to - kSmall);
+    qsizetype at = std::max(from, block == blockKeys.size() ? (block - 1) * kSmall : to - kSmall);
     while (at < std::min(to, until) && (values + at)->key < limit)
         ++at;
     return std::min(at, until);

@@ -32,7 +32,8 @@ bool allowScroll(bool leftAxis, double newMin, double newMax, int pointCountT1);
 // the labels show them, with "°C"); nothing when p lies outside the loaded points.
 struct ReadOut {
     QString time;
-    std::array<std::optional<QString>, 9> values; // T1Label..T9Label; empty where the series has no such point
+    std::array<std::optional<QString>, 9>
+        values; // T1Label..T9Label; empty where the series has no such point
 };
 std::optional<ReadOut> readOutAt(const cycle::ChartModel& chart, double p, bool livePolling);
 

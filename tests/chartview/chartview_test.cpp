@@ -1,4 +1,5 @@
 #include "chartview/chartview.h"
+#include "chartview/densegraph.h"
 #include "cycle/chartmodel.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -468,6 +469,26 @@ TEST_F(ChartViewTest, PreparedPointsAreUsedOnlyWhileTheyDescribeTheSeries) {
     expectPoints(view.seriesGraph(8), {{0, 7}});
     expectPoints(view.seriesGraph(2), {{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 99}});
     expectPoints(view.seriesGraph(3), {{1, 1}, {3, 1}});
+
+    // A dense series drawn from summaries made with the points: what the painter gets is what the
+    // library's walk over the samples gives.
+    ChartModel dense;
+    for (int i = 0; i < 20000; ++i)
+        dense.addXY(1, i, 150 + 30 * std::sin(i / 300.0) + (i * 7919 % 13), QStringLiteral("t"));
+    view.offerDrawing(ChartView::prepareDrawing(dense));
+    model.adopt(std::move(dense));
+    model.setActive(1, true);
+    ASSERT_TRUE(view.syncFromModel());
+    const auto* graph = dynamic_cast<const chartview::DenseGraph*>(view.seriesGraph(1));
+    ASSERT_NE(graph, nullptr);
+    view.xAxis->setRange(1234.5, 17000);
+    const QVector<QCPGraphData> summarised = graph->visibleLineData(true),
+                                walked = graph->visibleLineData(false);
+    ASSERT_EQ(summarised.size(), walked.size());
+    for (qsizetype i = 0; i < walked.size(); ++i)
+        ASSERT_TRUE(summarised[i].key == walked[i].key && summarised[i].value == walked[i].value) << i;
+    bool found = false;
+    EXPECT_EQ(graph->getValueRange(found), graph->QCPGraph::getValueRange(found));
 
     // Offered points are taken once: a later rebuild of the series reads the model.
     model.clear(0);

@@ -26,6 +26,12 @@ QVector<QCPGraphData> noisyDay(int count, quint32 seed) {
 }
 
 void expectSameLines(const DenseGraph* graph, const char* what) {
+    bool found = false, walkedFound = false;
+    const QCPRange range = graph->getValueRange(found);
+    const QCPRange walkedRange = graph->QCPGraph::getValueRange(walkedFound);
+    EXPECT_EQ(found, walkedFound) << what;
+    EXPECT_EQ(range.lower, walkedRange.lower) << what;
+    EXPECT_EQ(range.upper, walkedRange.upper) << what;
     const QVector<QCPGraphData> summarised = graph->visibleLineData(true);
     const QVector<QCPGraphData> walked = graph->visibleLineData(false);
     ASSERT_EQ(summarised.size(), walked.size()) << what;
@@ -102,6 +108,8 @@ TEST(DenseGraphTest, ASeriesWithAGapIsDrawnAsTheWalkDrawsIt) {
     }
     graph->data()->set(points, true);
     graph->dataChangedFrom(0);
+    bool found = false, walkedFound = false;
+    EXPECT_EQ(graph->getValueRange(found), graph->QCPGraph::getValueRange(walkedFound));
     const QVector<QCPGraphData> summarised = graph->visibleLineData(true);
     const QVector<QCPGraphData> walked = graph->visibleLineData(false);
     ASSERT_EQ(summarised.size(), walked.size());

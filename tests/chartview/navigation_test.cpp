@@ -41,7 +41,8 @@ TEST(Scroll, LimitsOfBothAxes) {
     } cases[] = {{true, -30, 380, true},  {true, -31, 100, false}, {true, 0, 381, false},
                  {false, -30, 50, true},  {false, -31, 50, false}, {false, 0, 130, true},
                  {false, 0, 130.5, false}};
-    for (const auto& c : cases) EXPECT_EQ(allowScroll(c.left, c.min, c.max, 100), c.allowed) << c.min << ".." << c.max;
+    for (const auto& c : cases)
+        EXPECT_EQ(allowScroll(c.left, c.min, c.max, 100), c.allowed) << c.min << ".." << c.max;
 }
 
 TEST(ReadOut, ValuesUnderThePointer) {
@@ -58,7 +59,7 @@ TEST(ReadOut, ValuesUnderThePointer) {
     EXPECT_EQ(r->time, "00:02");
     EXPECT_EQ(r->values[0], "183,3°C");
     EXPECT_EQ(r->values[1], "180,1°C");
-    EXPECT_FALSE(r->values[2]); // W1 holds only one point
+    EXPECT_FALSE(r->values[2]);                             // W1 holds only one point
     EXPECT_EQ(readOutAt(chart, 2.5, false)->time, "00:02"); // halves to the even neighbour
     EXPECT_EQ(readOutAt(chart, 0.5, false)->time, "00:00");
     EXPECT_FALSE(readOutAt(chart, 0, false));
