@@ -1,5 +1,6 @@
 // The window program: creates the main window, the calendar window and the wait panel in this
 // order and runs until the main window closes.
+#include "shell/hugepages.h"
 #include "ui/guiplatform.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    zunel::memory::preferHugePages(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zunel"));
     QApplication::setApplicationDisplayName(QStringLiteral("MOVEK Zunel"));

@@ -19,6 +19,7 @@
 #include "cycle/fieldview.h"
 #include "cycle/loader.h"
 #include "gen/cyclegen.h"
+#include "shell/hugepages.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 
@@ -166,6 +167,7 @@ const char* textArg(int argc, char** argv, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    zunel::memory::preferHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = intArg(argc, argv, "--rows", 86400);
