@@ -372,6 +372,12 @@ TEST(CliHostile, WhatIsNoRegularFileIsRefusedAtOnce) {
             EXPECT_TRUE(r.err.contains("To nie jest zwykły plik.")) << r.err.constData();
         }
     }
+    // Nor the settings file read at start-up, before any language is known.
+    QTemporaryDir program;
+    ASSERT_EQ(QProcess::execute("mkfifo", {program.filePath("Data.dat")}), 0);
+    const CliRun r = cli({"--program-folder", program.path(), "cycle", kHostile + "/P0001.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Data.dat\". It is not a regular file.")) << r.err.constData();
 }
 
 TEST(CliHostile, ImportPrintsEachFileLeftOnTheDriveWithItsReason) {

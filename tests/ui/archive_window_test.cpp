@@ -1,3 +1,4 @@
+#include "archive/summaries.h"
 #include "chartview/chartview.h"
 #include "gen/cyclegen.h"
 #include "programfolder.h"
@@ -408,6 +409,44 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
         EXPECT_TRUE(form2->FooterImage->isHidden());
         EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(1));
     }
+}
+
+// A second oven holds other cycles under the names piec02gaz uses, beside a file whose first row
+// is cut short. Whatever its scan meets, choosing that oven swaps the folder and its summaries as
+// one: each entry of a later list describes the file of that oven a click opens, never a cycle of
+// the oven shown before.
+TEST_F(ArchiveWindow, AnOvensFolderAndItsSummariesChangeTogether) {
+    const QString hostile = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/hostile-oven/");
+    const QString beta = dir.filePath("Data/Beta/");
+    QDir(dir.path()).mkpath("Data/Beta");
+    ASSERT_TRUE(QFile::copy(hostile + "P0008.csv", beta + "p0002.csv"));
+    ASSERT_TRUE(QFile::copy(hostile + "P0001.csv", beta + "P0010.csv"));
+    ASSERT_TRUE(QFile::copy(hostile + "P0004.csv", beta + "P0004.csv"));
+    form2->OdswiezListePiecy();
+    chooseOven("piec02gaz");
+    ASSERT_EQ(form2->ListBox1->count(), 2);
+
+    platform.messages.clear();
+    chooseOven("Beta");
+    EXPECT_TRUE(form2->MsgDialog->isHidden());
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(platform.messages, QStringList{form2->languageLine(45) + "P0004.csv"});
+    // A new range from the calendar lists again from the summaries kept for the oven on show.
+    form2->wczytajKalendarz(QDate(2026, 3, 1), QDate(2026, 3, 5));
+    ASSERT_EQ(form2->ListBox1->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const RichEntry e = form2->ListBox1->entry(i);
+        const archive::CycleSummary s = archive::summariseCycle(beta + e.name, QDate(2026, 3, 5), nullptr);
+        ASSERT_TRUE(s.endTime) << e.name.toStdString();
+        EXPECT_TRUE(e.notes.contains(":</b> " + s.startTime + "<br>")) << e.notes.toStdString();
+        EXPECT_TRUE(e.notes.contains(":</b> " + s.endTime->join(u':') + "<br>")) << e.notes.toStdString();
+    }
+    EXPECT_EQ(form2->ListBox1->entry(1).name, "P0010.csv");
+    EXPECT_EQ(form2->ListBox1->entry(1).progress, 36); // reaching 175 °C at 22:08, ending 22:19 of 30 minutes
+    form2->ListBox1->select(1);
+    form2->ListBox1ItemClick(1);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(form2->chartModel().pointCount(0), 18) << "Beta's P0010, not piec02gaz's (38 points)";
 }
 
 TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
