@@ -94,7 +94,7 @@ int programmedSeconds(const QString& path) {
         const qint64 seconds =
             qint64{num::toInt(row.at(f::CuringMinutes))} * 60 + num::toInt(row.at(f::CuringSeconds));
         if (seconds < INT_MIN || seconds > INT_MAX)
-            throw Error(QStringLiteral("'%1:%2' is not a valid curing time")
+            throw Error(texts::tr("'%1:%2' is not a valid curing time")
                             .arg(row.at(f::CuringMinutes).toString(), row.at(f::CuringSeconds).toString()));
         result = static_cast<int>(seconds);
         return true;

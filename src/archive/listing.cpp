@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
+#include "shell/texts.h"
 
 #include <QDir>
 #include <climits>
@@ -72,7 +73,7 @@ int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeas
     // Rounded down to whole degrees; a set point beyond any whole number is no temperature.
     const double degrees = std::floor(setTemperature);
     if (!(degrees >= INT_MIN / 2 && degrees <= INT_MAX / 2))
-        throw Error(QStringLiteral("'%1' is not a valid set temperature").arg(*summary.setTemperature));
+        throw Error(texts::tr("'%1' is not a valid set temperature").arg(*summary.setTemperature));
     const QString path = QDir(ovenFolder).filePath(summary.fileName);
     const int atTemperature = cache.secondsAtTemperature(path, static_cast<int>(degrees));
     if (atTemperature <= 0) return 0;

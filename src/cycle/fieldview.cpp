@@ -3,6 +3,7 @@
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/texts.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ std::optional<int> wholeAt(const FieldView& row, qsizetype index) {
 int yearOf(QStringView field) {
     const int v = num::toInt(field);
     if (v < kMinYear - 2000 || v > kMaxYear - 2000)
-        throw Error(QStringLiteral("'%1' is not a valid year").arg(field.toString()));
+        throw Error(texts::tr("'%1' is not a valid year").arg(field.toString()));
     return 2000 + v;
 }
 

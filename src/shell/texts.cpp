@@ -41,6 +41,9 @@ const QHash<QString, QString>& polishTexts() {
             {"'%1-%2-%3 %4:%5:%6' is not a valid date and time",
              "'%1-%2-%3 %4:%5:%6' nie jest poprawną datą i godziną"},
             {"'%1:%2:%3' is not a valid time", "'%1:%2:%3' nie jest poprawną godziną"},
+            {"'%1' is not a valid year", "'%1' nie jest poprawnym rokiem"},
+            {"'%1:%2' is not a valid curing time", "'%1:%2' nie jest poprawnym czasem wygrzewania"},
+            {"'%1' is not a valid set temperature", "'%1' nie jest poprawną temperaturą zadaną"},
             // The serial link.
             {"Could not open serial port %1", "Nie można otworzyć portu szeregowego %1"},
             {"Modbus Connection Settings", "Ustawienia połączenia Modbus"},
