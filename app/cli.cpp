@@ -63,7 +63,7 @@ void writeOut(const QByteArray& bytes) {
 struct Done {};
 
 // A command: its syntax for the usage line, what it does, and its own options.
-struct CommandSpec {
+struct CommandUsage {
     QString syntax;
     QString description;
     QList<QCommandLineOption> options;
@@ -85,11 +85,11 @@ QList<QCommandLineOption> globalOptions() {
             valueOption("date-format", "FORMAT", "The short date format (default: the system's).")};
 }
 
-const std::map<QString, CommandSpec>& commandSpecs() {
-    static const std::map<QString, CommandSpec> specs = [] {
+const std::map<QString, CommandUsage>& commandUsages() {
+    static const std::map<QString, CommandUsage> usages = [] {
         const QCommandLineOption raw =
             flag("raw", "FILE is a file from the controller, not from the archive.");
-        std::map<QString, CommandSpec> m;
+        std::map<QString, CommandUsage> m;
         m[QStringLiteral("normalise")] = {
             QStringLiteral("FILE"), QStringLiteral("Prints a controller file as the archive keeps it."), {}};
         m[QStringLiteral("cycle")] = {
@@ -129,7 +129,7 @@ const std::map<QString, CommandSpec>& commandSpecs() {
             {valueOption("schedule", "NAME|T:MIN,...", "A schedule by name, or its points."), raw}};
         return m;
     }();
-    return specs;
+    return usages;
 }
 
 QString versionText(const zunel::FixedPlatform& platform) {
@@ -140,8 +140,8 @@ QString generalHelp() {
     QString text = QStringLiteral("usage: zunel-cli [global options] COMMAND ...\n\n"
                                   "The window's core from the command line; results as JSON on stdout.\n\n"
                                   "Commands:\n");
-    for (const auto& [name, spec] : commandSpecs())
-        text += QStringLiteral("  %1 %2\n      %3\n").arg(name, spec.syntax, spec.description);
+    for (const auto& [name, command] : commandUsages())
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(name, command.syntax, command.description);
     text += QStringLiteral("\nGlobal options:\n");
     for (const QCommandLineOption& o : globalOptions())
         text +=
@@ -209,17 +209,17 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
         usage(QStringLiteral(
             "usage: zunel-cli [global options] COMMAND ...\n(zunel-cli --help lists the commands)"));
     }
-    const auto spec = commandSpecs().find(inv.command);
-    if (spec == commandSpecs().end()) usage(QStringLiteral("unknown command '%1'").arg(inv.command));
+    const auto command = commandUsages().find(inv.command);
+    if (command == commandUsages().end()) usage(QStringLiteral("unknown command '%1'").arg(inv.command));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(spec->second.description);
+    parser.setApplicationDescription(command->second.description);
     parser.addOptions(globalOptions());
-    parser.addOptions(spec->second.options);
+    parser.addOptions(command->second.options);
     parser.addOption(help);
-    parser.addPositionalArgument(inv.command, spec->second.description,
-                                 inv.command + u' ' + spec->second.syntax);
+    parser.addPositionalArgument(inv.command, command->second.description,
+                                 inv.command + u' ' + command->second.syntax);
     if (!parser.parse(args)) parseError(parser);
     if (parser.isSet(help)) {
         QString text = parser.helpText();
@@ -232,7 +232,7 @@ Invocation parse(const QStringList& args, zunel::FixedPlatform& platform) {
     applyGlobals(parser, platform);
     inv.arguments = parser.positionalArguments().mid(1);
     inv.words = inv.arguments;
-    for (const QCommandLineOption& o : spec->second.options) {
+    for (const QCommandLineOption& o : command->second.options) {
         const QString name = o.names().first();
         if (!parser.isSet(name)) continue;
         if (o.valueName().isEmpty()) {

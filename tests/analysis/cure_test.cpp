@@ -210,16 +210,16 @@ TEST(ScheduleFile, ShippedExamplesLoadWithoutErrors) {
 namespace {
 
 // A cycle's lines: header, rows at the given clock times and temperatures, two closing lines.
-struct RowSpec {
+struct Row {
     const char *hour, *minute, *second, *t1, *t2;
     const char* probes = "0"; // field 83
     const char* part1 = "0";
     const char* part2 = "0";
 };
 
-QStringList cycleLines(std::initializer_list<RowSpec> rows) {
+QStringList cycleLines(std::initializer_list<Row> rows) {
     QStringList lines{"m;1;2;3"};
-    for (const RowSpec& r : rows)
+    for (const Row& r : rows)
         lines.append(zunel::test::row({{3, r.hour},
                                        {4, r.minute},
                                        {5, r.second},

@@ -23,16 +23,16 @@ namespace {
 // Gas ovens heating to 180 °C: the cycle on the chart reads every 5 s and takes 25 minutes to
 // heat, the good cycle it is compared with reads every 10 s, takes 15 and holds longer: it runs
 // past the end of the cycle on the chart.
-gen::CycleSpec cycleSpec(int interval, int heatUpMinutes, int holdMinutes, quint32 seed) {
-    gen::CycleSpec spec;
-    spec.seed = seed;
-    spec.partProbes = 2;
-    spec.intervalSeconds = interval;
-    spec.heatUpSeconds = heatUpMinutes * 60;
-    spec.holdSeconds = holdMinutes * 60;
-    spec.coolDownSeconds = 15 * 60;
-    spec.decimalSeparator = u',';
-    return spec;
+gen::CycleSpec cycleShape(int interval, int heatUpMinutes, int holdMinutes, quint32 seed) {
+    gen::CycleSpec shape;
+    shape.seed = seed;
+    shape.partProbes = 2;
+    shape.intervalSeconds = interval;
+    shape.heatUpSeconds = heatUpMinutes * 60;
+    shape.holdSeconds = holdMinutes * 60;
+    shape.coolDownSeconds = 15 * 60;
+    shape.decimalSeparator = u',';
+    return shape;
 }
 
 QImage picture(QWidget* w) {
@@ -47,8 +47,8 @@ protected:
         test::makeGasOvenFolder(dir, platform);
         loaded = dir.filePath("Data/piec02gaz/p0100.csv");
         reference = dir.filePath("Data/piec02gaz/p0101.csv");
-        gen::writeCycleFile(loaded, gen::generateCycle(cycleSpec(5, 25, 30, 7)));
-        gen::writeCycleFile(reference, gen::generateCycle(cycleSpec(10, 15, 50, 8)));
+        gen::writeCycleFile(loaded, gen::generateCycle(cycleShape(5, 25, 30, 7)));
+        gen::writeCycleFile(reference, gen::generateCycle(cycleShape(10, 15, 50, 8)));
         form = std::make_unique<TForm2>(platform, test::noPort());
         form->resize(1117, 830);
         form->show();
