@@ -14,7 +14,6 @@
 #include "report/export.h"
 #include "report/reports.h"
 #include "shell/error.h"
-#include "shell/hugepages.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
@@ -735,7 +734,6 @@ bool drawsChart(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    zunel::memory::preferHugePages(argv);
     std::unique_ptr<QCoreApplication> app;
     if (drawsChart(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
