@@ -152,7 +152,14 @@ TForm2::TForm2(Platform& platform, StartupOptions options, QWidget* parent)
     setWindowTitle(QStringLiteral("MOVEK Zunel"));
     // Tooltips carry the link counter; a monitoring window is often looked at without the focus.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    doc_ = new CycleDocument(platform_, JezykMemo, this);
     buildLayout();
+    connect(doc_, &CycleDocument::drawingOffered, Chart1, &chartview::ChartView::offerDrawing);
+    connect(doc_, &CycleDocument::replaced, this, &TForm2::showCycle);
+    connect(doc_, &CycleDocument::loadBusy, this, &TForm2::showLoadBusy);
+    connect(doc_, &CycleDocument::loadProgress, this, [this](int percent) {
+        if (loadProgress_) loadProgress_->setValue(percent);
+    });
     buildFloatingPanels();
     bindLaterHandlers();
     Timer1 = new QTimer(this);
@@ -351,10 +358,10 @@ QWidget* TForm2::buildCentre() {
     auto* chartPage = new QVBoxLayout(AdvSmoothTabPager21);
     chartPage->setContentsMargins(0, 0, 0, 0);
     Chart1 = named<chartview::ChartView>(AdvSmoothTabPager21, "Chart1");
-    chartModel_.setChartTitle(QStringLiteral("Komora robocza"));
-    chartModel_.setLeftAxisTitle(QStringLiteral("Temperatura"));
-    chartModel_.setBottomAxisTitle(QStringLiteral("Czas"));
-    Chart1->setModel(&chartModel_);
+    doc_->chart().setChartTitle(QStringLiteral("Komora robocza"));
+    doc_->chart().setLeftAxisTitle(QStringLiteral("Temperatura"));
+    doc_->chart().setBottomAxisTitle(QStringLiteral("Czas"));
+    Chart1->setModel(&doc_->chart());
     Chart1->hide();
     chartPage->addWidget(Chart1);
     GlownySrodekPager->addTab(AdvSmoothTabPager21, QStringLiteral("Wykres"));
@@ -433,7 +440,7 @@ QWidget* TForm2::buildCentre() {
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
-        const cycle::Series& source = chartModel_.series(chartview::kReadOutSeries[i - 1]);
+        const cycle::Series& source = doc_->chart().series(chartview::kReadOutSeries[i - 1]);
         QPalette pal = name->palette();
         pal.setColor(QPalette::WindowText,
                      QColor(QRgb(source.outline ? source.outline : source.color)).darker(130));
@@ -765,8 +772,8 @@ void TForm2::FormCreate() {
     for (int i = 0; i < XSelectors.size(); ++i)
         XSelectors[i]->setCurrentIndex(i);
     // 12
-    chartview::applyStartState(chartModel_, filters_, JezykMemo);
-    ListBoxPrawy->show(filters_, &chartModel_);
+    chartview::applyStartState(doc_->chart(), doc_->filters(), JezykMemo);
+    ListBoxPrawy->show(doc_->filters(), &doc_->chart());
     // 13
     OdswiezListePiecy();
     // 14
@@ -857,7 +864,7 @@ void TForm2::applyLanguageCaptions() {
     setPageCaption(tabs, AdvSmoothTabPager13, L(7));
     ListBox1->setHeaderText(L(8));
     ListBox1->setFooterText(num::formatInt(ListBox1->count()) + u' ' + L(9));
-    chartModel_.setChartTitle(L(10));
+    doc_->chart().setChartTitle(L(10));
     ListBoxPrawy->setHeaderText(L(11));
     MsgDialog->setCaption(L(25));
     MsgDialog->setText(L(26));
@@ -865,15 +872,15 @@ void TForm2::applyLanguageCaptions() {
     AdvSmoothButton8->setText(L(47));
     Popup1Header->setText(L(36));
 
-    filters_.applyLanguage(JezykMemo, LivePolling);
-    ListBoxPrawy->show(filters_, &chartModel_);
+    doc_->filters().applyLanguage(JezykMemo, LivePolling);
+    ListBoxPrawy->show(doc_->filters(), &doc_->chart());
     AdvSmoothButton9->setText(L(38));
     AdvSmoothButton10->setText(L(39));
     ComboPiec->setPlaceholderText(L(40));
     ComboPiec->setProperty("footerText", L(41));
     AdvSmoothButton11->setText(L(42));
-    chartModel_.setLeftAxisTitle(L(7));
-    chartModel_.setBottomAxisTitle(L(43));
+    doc_->chart().setLeftAxisTitle(L(7));
+    doc_->chart().setBottomAxisTitle(L(43));
 
     if (LivePolling) {
         for (int i = 0; i < 9 && i < ListBox1->count(); ++i) {
@@ -1057,7 +1064,7 @@ void TForm2::SaveTextFileDialog1CanClose(const QString& name, int filterIndex) {
         report::ExportResult result;
         switch (filterIndex) {
         case 1:
-            result = report::exportSpreadsheet(chartModel_, name);
+            result = report::exportSpreadsheet(doc_->chart(), name);
             break;
         case 2:
             if (LiveTableBuilt) {
@@ -1100,11 +1107,11 @@ void TForm2::SaveTextFileDialog1CanClose(const QString& name, int filterIndex) {
 
 report::ReportInput TForm2::reportInput() {
     report::ReportInput in;
-    in.chart = &chartModel_;
-    in.panel = &panel_;
-    in.values = &loaded_;
-    in.lines = chartText();
-    in.file = chartPath_;
+    in.chart = &doc_->chart();
+    in.panel = &doc_->statistics();
+    in.values = &doc_->values();
+    in.lines = doc_->lines();
+    in.file = doc_->path();
     in.cureWindow = cureWindow();
     // The schedule chosen in the cure panel, when the panel has been opened and holds one.
     if (const analysis::CureSchedule* s = schedules_.find(ScheduleCombo->currentText())) in.schedule = *s;
@@ -1124,9 +1131,7 @@ void TForm2::FileOpenDialog1FileOkClick(const QString& fileName) {
     ListBox1->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), fileName, true, fileName, -1});
     if (!fileName.isEmpty()) {
         guarded([&] {
-            chartCycle_ = QFileInfo(fileName).completeBaseName();
-            chartModel_.clearAll();
-            loadCycleFile(fileName, cycle::FileForm::Chosen);
+            loadCycleFile(fileName, cycle::FileForm::Chosen, QFileInfo(fileName).completeBaseName());
         });
     }
 }
@@ -1209,11 +1214,11 @@ void TForm2::AdvSmoothButton4Click() {
 
 void TForm2::T1NazwaEditChange() {
     for (int item : {0, 5, 8})
-        filters_.setVisible(item, true);
-    filters_.setCaption(0, T1NazwaEdit->text());
-    filters_.setCaption(5, T2NazwaEdit->text());
-    filters_.setCaption(8, T2NazwaEdit->text());
-    ListBoxPrawy->show(filters_, &chartModel_);
+        doc_->filters().setVisible(item, true);
+    doc_->filters().setCaption(0, T1NazwaEdit->text());
+    doc_->filters().setCaption(5, T2NazwaEdit->text());
+    doc_->filters().setCaption(8, T2NazwaEdit->text());
+    ListBoxPrawy->show(doc_->filters(), &doc_->chart());
 }
 
 int TForm2::getSekundWtemperaturze(int cykl, int temperatura) {
@@ -1230,91 +1235,14 @@ void TForm2::ListBox1ItemClick(int itemindex) {
         // A file opened from the dialog is listed with its full path.
         const QString name = ListBox1->entry(ListBox1->selectedIndex()).name;
         const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
-        chartCycle_ = QFileInfo(name).completeBaseName();
-        loadCycleFile(path, cycle::FileForm::Archive);
+        loadCycleFile(path, cycle::FileForm::Archive, QFileInfo(name).completeBaseName());
     });
 }
 
-namespace {
-// From this size on (about 18,000 rows) a load could hold the window up noticeably.
-constexpr qint64 kBackgroundLoadBytes = 4 << 20;
-} // namespace
-
-void TForm2::loadCycleFile(const QString& path, cycle::FileForm form) {
-    chartFile_ = QFileInfo(path).fileName(); // an error names the file it found
-    chartPath_ = path;
-    chartForm_ = form;
-    clearCursors(); // cursors belong to the cycle they were set on
-    cycle::LoadRequest request;
-    request.path = path;
-    request.form = form;
-    request.decimalSeparator = decimalSeparator_;
-    request.absoluteTime = AbsoluteTimeSlider->isChecked();
-    request.chart = chartModel_;
-    request.panel = panel_;
-    request.values = loaded_;
-    request.language = JezykMemo;
-    request.prepareDrawing = &chartview::ChartView::prepareDrawing;
-    // The lines are read as the load goes and not kept: the chart holds what they say.
-    Memo1.clear();
-    if (QFileInfo(path).size() < kBackgroundLoadBytes) {
-        cycleLoad_.cancel();
-        showLoadBusy(false);
-        cycle::LoadResult result;
-        try {
-            result = cycle::runLoad(std::move(request));
-        } catch (const Error&) {
-            // A file that cannot be read (gone, a folder, a FIFO) leaves no earlier cycle on show.
-            showStartState();
-            throw;
-        }
-        showLoadedCycle(std::move(result));
-        return;
-    }
-    showLoadBusy(true);
-    cycleLoad_.start(
-        std::move(request), [this](int percent) { loadProgress_->setValue(percent); },
-        [this](cycle::LoadResult* result, const QString& readError) {
-            showLoadBusy(false);
-            // The live view took the chart over while the file loaded.
-            if (LiveTableBuilt) return;
-            guarded([&] {
-                if (!result) {
-                    showStartState();
-                    throw Error(readError);
-                }
-                showLoadedCycle(std::move(*result));
-            });
-        });
-}
-
-void TForm2::showLoadedCycle(cycle::LoadResult&& result) {
-    using Outcome = cycle::LoadResult::Outcome;
-    Chart1->offerDrawing(std::move(result.drawing));
-    chartModel_.adopt(std::move(result.chart));
-    panel_ = std::move(result.panel);
-    loaded_ = result.values;
-    if (result.outcome == Outcome::TooShort || result.outcome == Outcome::NotCycle) {
-        // Nothing of the file can be shown: nothing of the previous cycle may stay either.
-        showStartState();
-        for (const QString& text : result.messages)
-            platform_.showMessage(text);
-        if (result.outcome == Outcome::NotCycle)
-            throw Error(chartFile_ + QStringLiteral(": ") + result.error);
-        return;
-    }
-    for (const QString& text : result.messages)
-        platform_.showMessage(text);
-    showStatistics();
-    if (result.outcome == Outcome::Loaded)
-        WczytajFiltry();
-    else
-        showChart();
-    updateOverlay(false);
-    // What was computed before a bad field stays on show; the error goes to the report.
-    if (result.outcome == Outcome::Failed) throw Error(chartFile_ + QStringLiteral(": ") + result.error);
-    ChartZoomReset();
-    if (CurePanel->isVisible()) updateCurePanel();
+void TForm2::loadCycleFile(const QString& path, cycle::FileForm form, const QString& name) {
+    doc_->setDecimalSeparator(decimalSeparator_);
+    doc_->setAbsoluteTime(AbsoluteTimeSlider->isChecked());
+    doc_->load(path, form, name);
 }
 
 void TForm2::showLoadBusy(bool busy) {
@@ -1335,81 +1263,37 @@ void TForm2::showLoadBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-const QStringList& TForm2::chartText() {
-    // The load does not keep the lines (a week of samples would double the memory); the cure
-    // panel and the cursors read the rows' clock from them, so they are read again when asked for.
-    if (Memo1.isEmpty() && !chartPath_.isEmpty() && !LiveTableBuilt) {
-        try {
-            Memo1 = chartForm_ == cycle::FileForm::Chosen
-                        ? archive::readChosenFile(chartPath_, decimalSeparator_)
-                        : cycle::readCycleBuffer(chartPath_);
-        } catch (const Error&) {
-            Memo1.clear(); // gone since the load: the figures that need the clock stay empty
-        }
-    }
-    return Memo1;
-}
-
-void TForm2::showStartState() {
-    // Nothing of the file can be shown: nothing of the previous cycle may stay either.
-    chartModel_.clearAll();
+void TForm2::showCycle() {
+    // Everything of the cycle before is gone: cursors, overlay alignment, cure figures, zoom.
     clearCursors();
-    panel_ = cycle::StatisticsPanel();
-    loaded_ = cycle::LoadedValues();
-    chartview::applyStartState(chartModel_, filters_, JezykMemo);
     showStatistics();
     OdswiezChartWgFiltrow();
+    ChartZoomReset();
     updateOverlay(false);
     if (CurePanel->isVisible()) updateCurePanel();
 }
 
-void TForm2::WczytajWykres() {
-    cycle::CycleLoader loader(chartModel_, panel_, loaded_, JezykMemo,
-                              [this](const QString& text) { platform_.showMessage(text); });
-    try {
-        if (loader.load(Memo1, AbsoluteTimeSlider->isChecked())) {
-            showStatistics();
-            WczytajFiltry();
-            return;
-        }
-    } catch (...) {
-        // What was computed before the bad field stays on show; the error goes to the report.
-        showStatistics();
-        showChart();
-        throw;
-    }
-    showStatistics();
-    showChart();
-}
-
-void TForm2::WczytajWykresAI() {}
-
 void TForm2::showStatistics() {
     for (auto it = statisticsLabels.cbegin(); it != statisticsLabels.cend(); ++it)
-        if (panel_.captions.contains(it.key())) it.value()->setText(panel_.caption(it.key()));
+        if (doc_->statistics().captions.contains(it.key()))
+            it.value()->setText(doc_->statistics().caption(it.key()));
     for (auto it = statisticsPictures.cbegin(); it != statisticsPictures.cend(); ++it)
-        it.value()->setVisible(panel_.isShown(it.key()));
-    regulacjaMocyBar->setValue(std::clamp(panel_.regulacjaMocyBar, 0, 100));
-    FooterImage->setVisible(panel_.isShown(QStringLiteral("FooterImage")));
-    if (!panel_.footerPicture.isEmpty())
+        it.value()->setVisible(doc_->statistics().isShown(it.key()));
+    regulacjaMocyBar->setValue(std::clamp(doc_->statistics().regulacjaMocyBar, 0, 100));
+    FooterImage->setVisible(doc_->statistics().isShown(QStringLiteral("FooterImage")));
+    if (!doc_->statistics().footerPicture.isEmpty())
         FooterImage->setPixmap(
-            QPixmap::fromImage(chartview::pictures::byName(panel_.footerPicture, QSize(28, 28))));
-    Advsmoothtabpager1->setEnabled(panel_.toolTabsEnabled);
+            QPixmap::fromImage(chartview::pictures::byName(doc_->statistics().footerPicture, QSize(28, 28))));
+    Advsmoothtabpager1->setEnabled(doc_->statistics().toolTabsEnabled);
 }
 
 void TForm2::showChart() {
-    Chart1->setVisible(chartModel_.visible());
+    Chart1->setVisible(doc_->chart().visible());
     Chart1->refresh();
 }
 
-void TForm2::WczytajFiltry() {
-    filters_.setUp(loaded_, panel_.isShown(QStringLiteral("GrodzImg")),
-                   panel_.isShown(QStringLiteral("regulacjaMocyBar")));
-    OdswiezChartWgFiltrow();
-}
-
 QString TForm2::chartCycleName() const {
-    if (!LiveTableBuilt) return chartCycle_;
+    if (!LiveTableBuilt) return doc_->name();
     // Live: the description the user gave the selected channel, which may hold any character.
     if (ListBox1->count() == 0) return {};
     const int selected = ListBox1->selectedIndex();
@@ -1419,28 +1303,28 @@ QString TForm2::chartCycleName() const {
 void TForm2::OdswiezChartWgFiltrow() {
     // The live Cure Index is not touched here: ticking a filter must not zero a figure that
     // counts minutes of curing. Only a new Connect starts it again.
-    filters_.refresh(chartModel_, LiveTableBuilt, chartCycleName());
-    ListBoxPrawy->show(filters_, &chartModel_);
+    doc_->applyFilters(chartCycleName());
+    ListBoxPrawy->show(doc_->filters(), &doc_->chart());
     for (int i = 0; i < 9; ++i) {
-        TLabels[i]->setVisible(filters_.valueLabelShown(i));
-        TNames[i]->setVisible(filters_.valueLabelShown(i));
+        TLabels[i]->setVisible(doc_->filters().valueLabelShown(i));
+        TNames[i]->setVisible(doc_->filters().valueLabelShown(i));
     }
     showChart();
     if (CursorPanel->isVisible()) updateCursorPanel();
 }
 
 void TForm2::ListBoxPrawyItemCheckClick(int item, bool checked) {
-    filters_.setChecked(item, checked);
+    doc_->filters().setChecked(item, checked);
     OdswiezChartWgFiltrow();
 }
 
 void TForm2::AdvSmoothButton9Click() {
-    filters_.checkAllVisible(true);
+    doc_->filters().checkAllVisible(true);
     OdswiezChartWgFiltrow();
 }
 
 void TForm2::AdvSmoothButton10Click() {
-    filters_.checkAllVisible(false);
+    doc_->filters().checkAllVisible(false);
     OdswiezChartWgFiltrow();
 }
 
@@ -1480,11 +1364,11 @@ void TForm2::AdvSmoothButton3Click() {
 }
 
 bool TForm2::Chart1AllowScroll(bool leftAxis, double newMin, double newMax) {
-    return chartview::allowScroll(leftAxis, newMin, newMax, chartModel_.pointCount(cycle::series::T1));
+    return chartview::allowScroll(leftAxis, newMin, newMax, doc_->chart().pointCount(cycle::series::T1));
 }
 
 void TForm2::Chart1MouseMove(int x, int) {
-    const auto readOut = chartview::readOutAt(chartModel_, Chart1->CalcPosPoint(x), LivePolling);
+    const auto readOut = chartview::readOutAt(doc_->chart(), Chart1->CalcPosPoint(x), LivePolling);
     if (!readOut) return;
     for (int i = 0; i < 9; ++i)
         if (!TLabels[i]->isHidden() && readOut->values[i]) TLabels[i]->setText(*readOut->values[i]);
@@ -1564,15 +1448,16 @@ void TForm2::StworzInfrastruktureDoZunel() {
         grid->setRowStretch(2, 10000);
         grid->setRowStretch(3, 0);
     }
-    chartModel_.clearAll();
+    // Nothing of a cycle loaded before stays on the live chart or in the filter list.
+    doc_->reset(true);
     liveCure_.resetCounters();
     const auto& channelItems = chartview::SeriesFilters::channelItems();
     for (int c = 0; c < 9; ++c) {
-        filters_.setVisible(channelItems[c], true);
-        filters_.setCaption(channelItems[c], QStringLiteral("T%1").arg(c + 1));
-        filters_.setChecked(channelItems[c], true);
+        doc_->filters().setVisible(channelItems[c], true);
+        doc_->filters().setCaption(channelItems[c], QStringLiteral("T%1").arg(c + 1));
+        doc_->filters().setChecked(channelItems[c], true);
     }
-    ListBoxPrawy->show(filters_, &chartModel_);
+    ListBoxPrawy->show(doc_->filters(), &doc_->chart());
     ListBox1->setEnabled(true);
     // The channels take the first nine places; cycles listed before are not channels.
     ListBox1->clear();
@@ -1590,8 +1475,8 @@ void TForm2::StworzInfrastruktureDoZunel() {
 }
 
 void TForm2::plotReply(const std::array<quint16, 9>& registers) {
-    if (std::exchange(gapPending_, false)) live::appendGap(chartModel_, liveTimeLabel());
-    freshReadings_ = live::appendReply(chartModel_, registers, liveTimeLabel());
+    if (std::exchange(gapPending_, false)) live::appendGap(doc_->chart(), liveTimeLabel());
+    freshReadings_ = live::appendReply(doc_->chart(), registers, liveTimeLabel());
     liveReplot_->start();
     const int values[9] = {registers[0], registers[1], registers[2], registers[3], registers[4],
                            registers[5], registers[6], registers[7], registers[8]};
@@ -1599,8 +1484,8 @@ void TForm2::plotReply(const std::array<quint16, 9>& registers) {
 }
 
 void TForm2::plotTestReadings(const std::array<int, 10>& readings) {
-    if (std::exchange(gapPending_, false)) live::appendGap(chartModel_, liveTimeLabel());
-    freshReadings_ = live::appendTestReadings(chartModel_, readings, cureWindow(), liveTimeLabel());
+    if (std::exchange(gapPending_, false)) live::appendGap(doc_->chart(), liveTimeLabel());
+    freshReadings_ = live::appendTestReadings(doc_->chart(), readings, cureWindow(), liveTimeLabel());
     liveReplot_->start();
     RysujPiec(readings.data(), 10);
 }
@@ -1631,12 +1516,10 @@ void TForm2::TestCheckboxClick() {
 void TForm2::AdvSmoothButton13Click() {
     guarded([&] {
         closeRecording();
-        Memo1.clear();
         recordingCounter_ += 1;
         DataMemo.setLine(1, num::formatInt(recordingCounter_));
         DataMemo.save();
         const QString n = num::formatInt(recordingCounter_);
-        Memo1 = QStringList{cycle::recordingHeader()};
         // The recordings folder is made when missing, so the first recording does not fail.
         const QString folder = programFolder_ + QStringLiteral("Data/Temp");
         if (!QDir().mkpath(folder)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(folder));
@@ -1797,7 +1680,7 @@ void TForm2::AdvSmoothButton12Click() {
     }
     OdswiezChartWgFiltrow();
     ChartZoomReset();
-    chartModel_.setVisible(true);
+    doc_->chart().setVisible(true);
     showChart();
 }
 
@@ -1913,12 +1796,12 @@ void TForm2::updateCurePanel() {
         info.prepend(points.join(QStringLiteral(", ")) + QStringLiteral(". ") +
                      texts::tr("Over-bake above %1%").arg(num::formatGeneral(schedule->overBakePercent)));
         // A cycle is on show when its air temperatures are on the chart.
-        if (chartModel_.pointCount(cycle::series::T1) == 0) {
+        if (doc_->chart().pointCount(cycle::series::T1) == 0) {
             info.append(texts::tr("Load a cycle to see its cure."));
         } else {
             try {
                 const QVector<analysis::SeriesCure> cure =
-                    analysis::cycleCure(chartText(), chartModel_, *schedule);
+                    analysis::cycleCure(doc_->lines(), doc_->chart(), *schedule);
                 CureTable->setRowCount(static_cast<int>(cure.size()));
                 for (int row = 0; row < cure.size(); ++row) {
                     const analysis::SeriesCure& c = cure.at(row);
@@ -1966,7 +1849,7 @@ void TForm2::buildCursorPanel() {
 
 void TForm2::Chart1Click(double x, Qt::MouseButton button) {
     if (button != Qt::LeftButton && button != Qt::RightButton) return;
-    if (chartModel_.pointCount(cycle::series::T1) == 0) return;
+    if (doc_->chart().pointCount(cycle::series::T1) == 0) return;
     Chart1->setChartCursor(button == Qt::LeftButton ? 0 : 1, x);
     guarded([&] { updateCursorPanel(); });
     if (!CursorPanel->isVisible()) {
@@ -1996,10 +1879,10 @@ void TForm2::updateCursorPanel() {
                                             texts::tr("Max")});
     CursorClearButton->setText(texts::tr("Clear cursors"));
     QVector<int> shown;
-    for (int i = 0; i < chartModel_.seriesCount(); ++i)
-        if (chartModel_.isActive(i)) shown.append(i);
+    for (int i = 0; i < doc_->chart().seriesCount(); ++i)
+        if (doc_->chart().isActive(i)) shown.append(i);
     const analysis::CursorSpan span =
-        analysis::measureCursors(chartModel_, shown, analysis::sampleClock(chartText()),
+        analysis::measureCursors(doc_->chart(), shown, analysis::sampleClock(doc_->lines()),
                                  Chart1->chartCursor(0), Chart1->chartCursor(1));
     QStringList times;
     if (span.a) times.append(QStringLiteral("A: ") + span.timeA);
@@ -2116,12 +1999,12 @@ void TForm2::updateOverlay(bool reportProblem) {
     if (!ComparePanel) return;
     Chart1->clearOverlay();
     overlayProblem_.clear();
-    if (reference_ && !LiveTableBuilt && chartModel_.pointCount(cycle::series::T1) > 0) {
+    if (reference_ && !LiveTableBuilt && doc_->chart().pointCount(cycle::series::T1) > 0) {
         const auto align = CompareAlignCombo->currentIndex() == 1 ? analysis::OverlayAlign::SetPoint
                                                                   : analysis::OverlayAlign::Start;
         try {
-            for (const analysis::OverlayCurve& c :
-                 analysis::overlayCurves(chartModel_, analysis::sampleClock(chartText()), *reference_, align))
+            for (const analysis::OverlayCurve& c : analysis::overlayCurves(
+                     doc_->chart(), analysis::sampleClock(doc_->lines()), *reference_, align))
                 Chart1->addOverlayCurve(c.index, c.xs, c.ys);
         } catch (const Error& e) {
             overlayProblem_ = e.text();

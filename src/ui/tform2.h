@@ -18,6 +18,7 @@
 #include "shell/language.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+#include "ui/cycledocument.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -94,15 +95,15 @@ public:
     bool chartShown() const;
     // What the status bar's second panel shows when the link has nothing to say.
     QString versionText() const;
-    const cycle::ChartModel& chartModel() const { return chartModel_; }
-    const cycle::StatisticsPanel& statistics() const { return panel_; }
-    const cycle::LoadedValues& loadedValues() const { return loaded_; }
-    const chartview::SeriesFilters& filters() const { return filters_; }
+    const cycle::ChartModel& chartModel() const { return doc_->chart(); }
+    const cycle::StatisticsPanel& statistics() const { return doc_->statistics(); }
+    const cycle::LoadedValues& loadedValues() const { return doc_->values(); }
+    const chartview::SeriesFilters& filters() const { return doc_->filters(); }
+    CycleDocument& document() { return *doc_; }
     const live::LiveCureIndex& liveCureIndex() const { return liveCure_; }
     // The live recording being written; closed when polling is off.
     const live::RecordingFile& recording() const { return recording_; }
     double deltaMax() const { return DeltaMax; }
-    const QStringList& cycleLines() const { return Memo1; }
     // The folder of the chosen oven, with a trailing '/'.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
     bool dataDriveFound() const { return dataDriveFound_; }
@@ -131,9 +132,6 @@ public Q_SLOTS:
     void OdswiezChartWgFiltrow();
     void resetKoloryLabelPiec();
     void ListBox1ItemClick(int itemindex);
-    void WczytajWykres();
-    void WczytajWykresAI();
-    void WczytajFiltry();
     void ListBoxPrawyItemCheckClick(int item, bool checked);
     void AdvSmoothButton9Click();
     void AdvSmoothButton10Click();
@@ -248,16 +246,10 @@ private:
     void showStatistics();
     void showChart();
     void applyZoom(const chartview::ZoomStep& step);
-    // The chart, statistics and filters as start-up leaves them, for a file that shows nothing.
-    void showStartState();
-    // The lines of the cycle on the chart, read again after a load when something needs them.
-    const QStringList& chartText();
-    // Loads a cycle file into the (cleared) chart: at once when it is small, otherwise on a worker
-    // thread with a busy cursor and progress, the window painting on; a second load replaces one
-    // still running.
-    void loadCycleFile(const QString& path, cycle::FileForm form);
-    // Shows a finished load as the click would have: messages, statistics, filters, zoom.
-    void showLoadedCycle(cycle::LoadResult&& result);
+    // Loads a cycle file: the document replaces the cycle on screen whole.
+    void loadCycleFile(const QString& path, cycle::FileForm form, const QString& name);
+    // Shows the cycle the document now holds, and nothing of the one before.
+    void showCycle();
     void showLoadBusy(bool busy);
     // The file that keeps the rating measures, and its reading before the first listing.
     QString cureMeasuresFile() const;
@@ -305,18 +297,10 @@ private:
     QChar decimalSeparator_ = u'.';
     QString programFolder_;
     QString currentOvenFolder_;
-    QString chartCycle_; // the name of the cycle on the chart, for its title
-    QString chartFile_;  // the file being loaded, for its errors
-    QString chartPath_;  // and where it is, to read its rows again when asked for
-    cycle::FileForm chartForm_ = cycle::FileForm::Archive;
     QString dataDriveRoot_;
     bool dataDriveFound_ = false;
-    cycle::ChartModel chartModel_;
-    cycle::BackgroundLoader cycleLoad_{this};
+    CycleDocument* doc_ = nullptr;         // the cycle on screen
     QProgressBar* loadProgress_ = nullptr; // over the chart while a big cycle loads
-    cycle::StatisticsPanel panel_;
-    cycle::LoadedValues loaded_;
-    chartview::SeriesFilters filters_;
     live::LiveCureIndex liveCure_;
     std::optional<std::array<int, 9>> freshReadings_; // whole degrees, not yet counted
     double DeltaMax = 0;
@@ -338,8 +322,6 @@ private:
     // Hidden buffers.
     SettingsFile DataMemo;
     LanguageTable JezykMemo;
-    QStringList Memo1, Memo2, MemoTemp, Memo3, ListBox3;
-    QVector<QPixmap> PictureContainer;
 
 public:
     // Controls, named as the handlers and the rest of the program address them.
