@@ -3,7 +3,7 @@
 #include "shell/hugepages.h"
 #include "ui/guiplatform.h"
 #include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
 #include "ui/tform3.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     for (const QString& folder : options.values(drive))
         extra.append(QFileInfo(folder).absoluteFilePath());
     platform.setExtraDrives(extra);
-    zunel::ui::TForm2 form2(platform);
+    zunel::ui::MainWindow form2(platform);
     zunel::ui::TForm1 form1(form2);
     zunel::ui::TForm3 form3;
     form2.setForms(&form1, &form3);

@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     zunel::bench::LiveWindow live;
-    zunel::ui::TForm2& form = *live.form;
-    form.Chart1->show(); // Connect shows the chart; the feed below bypasses the port
-    form.showNormal();   // the offscreen screen is small; measure at the size of a desktop window
+    zunel::ui::MainWindow& form = *live.form;
+    form.chartPage().chart()->show(); // Connect shows the chart; the feed below bypasses the port
+    form.showNormal(); // the offscreen screen is small; measure at the size of a desktop window
     form.resize(1600, 900);
     QCoreApplication::processEvents();
 
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
             regs[k] = static_cast<quint16>(1800 + 250 * std::sin(i / 4000.0 + k) + (i * (k + 7)) % 3);
         QElapsedTimer one;
         one.start();
-        form.plotReply(regs);
-        form.updateLiveCureIndex();
+        form.livePage().plotReply(regs);
+        form.livePage().updateLiveCureIndex();
         if (i >= readings - 1000) lastThousandNs += static_cast<double>(one.nsecsElapsed());
         // The window redraws at most 25 times a second; a fast feed lets those timers run now and then.
         if (i % 2000 == 0) QCoreApplication::processEvents();
@@ -46,15 +46,16 @@ int main(int argc, char** argv) {
     double best = 1e9;
     for (int r = 0; r < 5; ++r) {
         replot.restart();
-        form.Chart1->refresh();
-        form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        form.chartPage().chart()->refresh();
+        form.chartPage().chart()->replot(QCustomPlot::rpImmediateRefresh);
         best = std::min(best, static_cast<double>(replot.nsecsElapsed()) / 1e6);
     }
     std::printf("readings: %d of nine channels, fed in %.2f s\n", readings, feedS);
     std::printf("work of one reading at the end of the day (plot, diagram, Cure Index): %.3f ms\n",
                 lastThousandNs / 1000 / 1e6);
     std::printf("replot of the live chart (%dx%d, nine series of %d points): %.1f ms (best of 5)\n",
-                form.Chart1->width(), form.Chart1->height(), form.chartModel().pointCount(0), best);
+                form.chartPage().chart()->width(), form.chartPage().chart()->height(),
+                form.document().chart().pointCount(0), best);
     std::printf("memory growth over the day: %.1f MB\n", (after - before) / 1024.0);
     return 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // What the live benches share: the process's resident memory, and a main window in the live view
 // on a fresh program folder, fed by calling its handlers rather than through a port.
+#include "chartview/chartview.h"
 #include "shell/platform.h"
-#include "ui/tform2.h"
+#include "ui/chartpage.h"
+#include "ui/cycledocument.h"
+#include "ui/livepage.h"
+#include "ui/mainwindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +25,7 @@ inline long rssKb() {
 struct LiveWindow {
     QTemporaryDir dir; // the program folder; TMPDIR picks the disk it is on
     FixedPlatform platform;
-    std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<ui::MainWindow> form;
 
     LiveWindow() {
         platform.folder = dir.path() + u'/';
@@ -32,11 +36,10 @@ struct LiveWindow {
         settings.close();
         ui::StartupOptions options;
         options.openSerialPort = false;
-        form = std::make_unique<ui::TForm2>(platform, options);
+        form = std::make_unique<ui::MainWindow>(platform, options);
         form->resize(1600, 900);
         form->show();
-        form->StworzInfrastruktureDoZunel();
-        form->OdswiezChartWgFiltrow();
+        form->livePage().startView();
     }
 };
 

@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     zunel::bench::LiveWindow live;
-    zunel::ui::TForm2& form = *live.form;
+    zunel::ui::MainWindow& form = *live.form;
     zunel::FixedPlatform& platform = live.platform;
     QTemporaryDir& dir = live.dir;
-    form.AdvSmoothButton13Click(); // the recording Connect starts
+    form.livePage().newRecording(); // the recording Connect starts
     QCoreApplication::processEvents();
 
     const int seconds = 86400;
@@ -57,15 +57,15 @@ int main(int argc, char** argv) {
         reply.registers = QList<quint16>(regs.begin(), regs.end()) + QList<quint16>{0, 0, 0, 0};
         QElapsedTimer one;
         one.start();
-        form.ModbusClient1HoldingRegistersRead(reply);
-        form.updateLiveCureIndex();
+        form.livePage().replyArrived(reply);
+        form.livePage().updateLiveCureIndex();
         handlerUs.push_back(static_cast<double>(one.nsecsElapsed()) / 1e3);
         if (i % 2000 == 0) QCoreApplication::processEvents();
     }
     const double feedS = static_cast<double>(total.nsecsElapsed()) / 1e9;
     const long after = zunel::bench::rssKb();
-    const QString path = form.recording().path();
-    const qint64 rows = form.recording().rows();
+    const QString path = form.livePage().recording().path();
+    const qint64 rows = form.livePage().recording().rows();
     const qint64 bytes = QFileInfo(path).size();
 
     // The append alone, on a recording of its own in the same folder: the figure the reply

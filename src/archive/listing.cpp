@@ -13,6 +13,13 @@
 
 namespace zunel::archive {
 
+QString entryCaption(const QString& text, bool lineBreak) {
+    // The text may be anything a user typed (a channel's description): it is shown, never read as
+    // markup. The closing tags stay in the order the list's stored and printed captions have.
+    return QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") + text.toHtmlEscaped() +
+           QStringLiteral("</b></font>") + (lineBreak ? QStringLiteral("<br>") : QString());
+}
+
 CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating) {
@@ -22,8 +29,7 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
         if (!s.startDate || *s.startDate < from || *s.startDate > to) continue;
         ListEntry e;
         e.info = QStringLiteral("nr ") + s.number;
-        e.caption = QStringLiteral("<b><font face=\"Calibri\" color=\"red\">") +
-                    platform.formatShortDate(*s.startDate) + QStringLiteral("</b></font>");
+        e.caption = entryCaption(platform.formatShortDate(*s.startDate));
         // A cycle whose last line is not a data row has no end yet: it shows a dash there.
         const QString endTime = s.endTime ? s.endTime->join(u':') : QStringLiteral("-");
         e.notes = QStringLiteral("<b>") + L(22) + QStringLiteral(":</b> ") + s.startTime +

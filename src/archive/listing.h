@@ -45,6 +45,10 @@ struct CycleListing {
 // bar of an entry's file name (0..100). A cycle whose rating fails (an odd last line, a field
 // that is no number) is listed all the same with an empty bar, and a message names its file:
 // one odd file must not take the list of the good ones down with it.
+// The caption of a list entry (a cycle's date, a recording's date, a live channel's name): the
+// text in bold red, escaped, optionally followed by a line break.
+QString entryCaption(const QString& text, bool lineBreak = false);
+
 CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating);

@@ -54,6 +54,7 @@ void CycleDocument::reset(bool live) {
     path_.clear();
     clear(live);
     filters_.refresh(chart_, live_, QString());
+    chart_.setChartTitle(title());
     Q_EMIT replaced();
 }
 
@@ -124,7 +125,8 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
         // Nothing of the file can be shown: nothing of the previous cycle may stay either. The
         // title names the file that was tried.
         clear(false);
-        filters_.refresh(chart_, false, name_);
+        filters_.refresh(chart_, false, QString());
+        chart_.setChartTitle(title());
         Q_EMIT replaced();
         for (const QString& text : result.messages)
             platform_.showMessage(text);
@@ -149,7 +151,8 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
     if (result.outcome == Outcome::Loaded)
         filters_.setUp(values_, panel_.isShown(QStringLiteral("GrodzImg")),
                        panel_.isShown(QStringLiteral("regulacjaMocyBar")));
-    filters_.refresh(chart_, false, name_);
+    filters_.refresh(chart_, false, QString());
+    chart_.setChartTitle(title());
     Q_EMIT replaced();
     // What was computed before a bad field stays on show; the error goes to the report.
     if (result.outcome == Outcome::Failed) throw Error(result.error);
@@ -170,8 +173,16 @@ const QStringList& CycleDocument::lines() {
     return *lines_;
 }
 
-void CycleDocument::applyFilters(const QString& liveName) {
-    filters_.refresh(chart_, live_, live_ ? liveName : name_);
+QString CycleDocument::title() const {
+    const QString name = live_ ? (liveName_ ? liveName_() : QString()) : name_;
+    const QString chamber =
+        language_.line(10).isEmpty() ? QStringLiteral("Komora robocza") : language_.line(10);
+    return name.isEmpty() ? chamber : chamber + QStringLiteral(" [") + name + u']';
+}
+
+void CycleDocument::applyFilters() {
+    filters_.refresh(chart_, live_, QString());
+    chart_.setChartTitle(title());
     Q_EMIT filtersChanged();
 }
 

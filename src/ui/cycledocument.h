@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,8 +65,13 @@ public:
     // filter hidden. `live` starts the live view's chart from it.
     void reset(bool live = false);
 
+    // The chart's title: the language's name of the chamber, and the cycle's (or the live
+    // channel's) name in brackets.
+    QString title() const;
     // Refreshes the chart from the filter ticks (and the title from the name).
-    void applyFilters(const QString& liveName = QString());
+    void applyFilters();
+    // The live chart's title names the channel the user chose in the channel list.
+    void setLiveName(std::function<QString()> name) { liveName_ = std::move(name); }
 
 Q_SIGNALS:
     // A load or reset replaced everything: panels redraw whole.
@@ -95,6 +101,7 @@ private:
     cycle::LoadedValues values_;
     chartview::SeriesFilters filters_;
     QString name_, path_;
+    std::function<QString()> liveName_;
     cycle::FileForm form_ = cycle::FileForm::Archive;
     bool live_ = false;
     std::optional<QStringList> lines_;

@@ -1,6 +1,6 @@
 #include "ui/tform1.h"
 
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 
 namespace zunel::ui {
 
-TForm1::TForm1(TForm2& form2, QWidget* parent) : QWidget(parent), form2_(form2) {
+TForm1::TForm1(MainWindow& form2, QWidget* parent) : QWidget(parent), form2_(form2) {
     setObjectName(QStringLiteral("Form1"));
     auto* outer = new QVBoxLayout(this);
     GridPanel1 = new QWidget(this);
@@ -84,10 +84,8 @@ void TForm1::markRange() {
 }
 
 void TForm1::AdvSmoothButton1Click() {
-    form2_.wczytajKalendarz(rangeStart_, rangeEnd_);
-    form2_.setTimelineRange(QDateTime(rangeStart_, QTime(0, 0)),
-                            QDateTime(rangeEnd_.addDays(1), QTime(0, 0)));
-    form2_.closeRangePopup();
+    form2_.showRange(rangeStart_, rangeEnd_, QDateTime(rangeStart_, QTime(0, 0)),
+                     QDateTime(rangeEnd_.addDays(1), QTime(0, 0)));
 }
 
 } // namespace zunel::ui

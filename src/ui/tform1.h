@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace zunel::ui {
 
-class TForm2;
+class MainWindow;
 
 // The date-range calendar. Never shown as a window of its own: the range pop-up of the main
 // window borrows its panel GridPanel1. Two clicks make a range; the button lists it.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(TForm2& form2, QWidget* parent = nullptr);
+    explicit TForm1(MainWindow& form2, QWidget* parent = nullptr);
 
     QDate rangeStart() const { return rangeStart_; }
     QDate rangeEnd() const { return rangeEnd_; }
@@ -35,7 +35,7 @@ public Q_SLOTS:
 private:
     void markRange();
 
-    TForm2& form2_;
+    MainWindow& form2_;
     int clickState_ = 0;
     QDate firstDay_;
     QDate rangeStart_, rangeEnd_;

@@ -1,11 +1,12 @@
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/mainwindow.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
-#include "ui/tform2.h"
 #include "ui/timeline.h"
 #include "ui/widgets.h"
 
@@ -43,99 +44,112 @@ protected:
         header.open(QIODevice::WriteOnly);
         header.write("m;1;2\r\n");
         header.close();
-        form2 = std::make_unique<TForm2>(platform, noPort());
+        form2 = std::make_unique<MainWindow>(platform, noPort());
         form1 = std::make_unique<TForm1>(*form2);
         form2->setForms(form1.get(), nullptr);
     }
     void TearDown() override { num::setDecimalSeparator(u'.'); }
-    void chooseOven(const QString& name) { form2->ComboPiecItemSelected(form2->ComboPiec->findText(name)); }
+    void chooseOven(const QString& name) {
+        form2->archive().chooseOven(
+            test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->findText(name));
+    }
 
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> form2;
     std::unique_ptr<TForm1> form1;
 };
 
 } // namespace
 
 TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
-    EXPECT_EQ(form2->ComboPiec->count(), 2);
-    EXPECT_EQ(form2->ComboPiec->itemText(0), "Alpha");
+    EXPECT_EQ(test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->count(), 2);
+    EXPECT_EQ(test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->itemText(0), "Alpha");
     chooseOven("piec02gaz");
-    EXPECT_TRUE(form2->ListBox1->isEnabled());
-    EXPECT_TRUE(form2->DataButton->isEnabled());
+    EXPECT_TRUE(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->isEnabled());
+    EXPECT_TRUE(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->isEnabled());
     EXPECT_EQ(platform.messages, QStringList{form2->languageLine(45) + "P0003.csv"});
-    ASSERT_EQ(form2->ListBox1->count(), 2);
-    EXPECT_EQ(form2->ListBox1->entry(0).name, "p0002.csv"); // name order ignoring case
-    EXPECT_EQ(form2->ListBox1->entry(0).info, "nr p0002");
-    EXPECT_EQ(form2->ListBox1->footerText(), "2 " + form2->languageLine(9));
-    EXPECT_EQ(form2->DataButton->text(), "2026-03-05 - 2026-03-05");
-    EXPECT_EQ(form2->TimeLine->sections().size(), 2);
-    EXPECT_FALSE(form2->FooterConsLabel->text().isEmpty());
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).name,
+              "p0002.csv"); // name order ignoring case
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).info, "nr p0002");
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->footerText(),
+              "2 " + form2->languageLine(9));
+    EXPECT_EQ(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->text(),
+              "2026-03-05 - 2026-03-05");
+    EXPECT_EQ(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().size(), 2);
+    EXPECT_FALSE(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().isEmpty());
 
     // Another range replaces the list and the timeline sections.
-    form2->wczytajKalendarz(QDate(2026, 3, 1), QDate(2026, 3, 4));
-    EXPECT_EQ(form2->ListBox1->count(), 0);
-    EXPECT_TRUE(form2->TimeLine->sections().isEmpty());
-    EXPECT_EQ(form2->ListBox1->footerText(), "0 " + form2->languageLine(9));
-    EXPECT_EQ(form2->FooterConsLabel->text(), "0");
+    form2->archive().showRange(QDate(2026, 3, 1), QDate(2026, 3, 4));
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 0);
+    EXPECT_TRUE(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().isEmpty());
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->footerText(),
+              "0 " + form2->languageLine(9));
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text(), "0");
 }
 
 TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
     chooseOven("piec02gaz");
-    EXPECT_GT(form2->cureMeasures().fileReads(), 0);
+    EXPECT_GT(form2->archive().cureMeasures().fileReads(), 0);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("CureMeasures.cache")));
     EXPECT_EQ(QDir(dir.filePath("Data/piec02gaz")).entryList(QDir::Files).size(), 3)
         << "nothing in the archive";
-    const QString listed = form2->ListBox1->entry(0).notes;
+    const QString listed = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).notes;
 
-    auto next = std::make_unique<TForm2>(platform, noPort());
-    next->ComboPiecItemSelected(next->ComboPiec->findText("piec02gaz"));
-    EXPECT_EQ(next->cureMeasures().fileReads(), 0);
-    EXPECT_EQ(next->ListBox1->entry(0).notes, listed);
+    auto next = std::make_unique<MainWindow>(platform, noPort());
+    next->archive().chooseOven(
+        test::control<QComboBox>(*next, QStringLiteral("ComboPiec"))->findText("piec02gaz"));
+    EXPECT_EQ(next->archive().cureMeasures().fileReads(), 0);
+    EXPECT_EQ(test::control<RichListBox>(*next, QStringLiteral("ListBox1"))->entry(0).notes, listed);
 }
 
 TEST_F(ArchiveWindow, ClickingACycleLoadsItAndFiltersShowItsSeries) {
     chooseOven("piec02gaz");
-    form2->ListBox1->select(1);
-    form2->ListBox1ItemClick(1);
+    test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->select(1);
+    form2->archive().clickEntry(1);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_FALSE(form2->Chart1->isHidden());
-    EXPECT_EQ(form2->chartModel().chartTitle(), "Komora robocza [P0010]");
-    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
-    EXPECT_EQ(form2->statisticsLabels.value("PalnikStatus")->text(), "2");
-    EXPECT_FALSE(form2->statisticsPictures.value("Gaz")->isHidden());
+    EXPECT_FALSE(test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->isHidden());
+    EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [P0010]");
+    EXPECT_EQ(form2->document().chart().pointCount(0), 38);
+    EXPECT_EQ(form2->statisticsTabs().caption("PalnikStatus")->text(), "2");
+    EXPECT_FALSE(form2->statisticsTabs().picture("Gaz")->isHidden());
     // Nothing is ticked after a load, so nothing is drawn until the user ticks.
-    EXPECT_FALSE(form2->chartModel().isActive(0));
-    EXPECT_TRUE(form2->ListBoxPrawy->isItemVisible(8));   // burner 2
-    EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(11)); // no burner 3
-    form2->ListBoxPrawy->click(1);
-    EXPECT_TRUE(form2->chartModel().isActive(0));
-    EXPECT_FALSE(form2->TLabels[0]->isHidden());
-    form2->AdvSmoothButton9->click();
-    EXPECT_TRUE(form2->chartModel().isActive(8));
-    EXPECT_TRUE(form2->chartModel().isActive(zunel::cycle::ChartModel::burnerEventBase(2) + 2));
-    EXPECT_FALSE(form2->chartModel().isActive(10)); // burner 3's item is hidden, so never ticked
-    EXPECT_FALSE(form2->chartModel().isActive(23));
-    form2->AdvSmoothButton10->click();
-    EXPECT_FALSE(form2->chartModel().isActive(0));
+    EXPECT_FALSE(form2->document().chart().isActive(0));
+    EXPECT_TRUE(
+        test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))->isItemVisible(8)); // burner 2
+    EXPECT_FALSE(test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))
+                     ->isItemVisible(11)); // no burner 3
+    test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))->click(1);
+    EXPECT_TRUE(form2->document().chart().isActive(0));
+    EXPECT_FALSE(test::control<QLabel>(*form2, QStringLiteral("T%1Label").arg((0) + 1))->isHidden());
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton9"))->click();
+    EXPECT_TRUE(form2->document().chart().isActive(8));
+    EXPECT_TRUE(form2->document().chart().isActive(zunel::cycle::ChartModel::burnerEventBase(2) + 2));
+    EXPECT_FALSE(form2->document().chart().isActive(10)); // burner 3's item is hidden, so never ticked
+    EXPECT_FALSE(form2->document().chart().isActive(23));
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton10"))->click();
+    EXPECT_FALSE(form2->document().chart().isActive(0));
 }
 
 TEST_F(ArchiveWindow, CalendarTwoClicksMakeARange) {
     chooseOven("piec02gaz");
     EXPECT_EQ(form1->AdvSmoothButton1->text(), form2->languageLine(12));
-    form2->DataButtonClick();
+    form2->archive().showRangePopup();
     EXPECT_EQ(form1->CalendarOd->maximumDate(), QDate(2026, 3, 5));
     form1->CalendarOdSelectDate(QDate(2026, 3, 5));
     EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(13));
     form1->CalendarOdSelectDate(QDate(2026, 3, 2));
     EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(14));
     form1->AdvSmoothButton1->click();
-    EXPECT_TRUE(form2->Popup1->isHidden());
-    EXPECT_EQ(form2->ListBox1->count(), 2);
-    EXPECT_EQ(form2->DataButton->text(), "2026-03-02 - 2026-03-05");
-    EXPECT_EQ(form2->TimeLine->rangeStart(), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
-    EXPECT_EQ(form2->TimeLine->rangeEnd(), QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
+    EXPECT_TRUE(test::control<QFrame>(*form2, QStringLiteral("Popup1"))->isHidden());
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
+    EXPECT_EQ(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->text(),
+              "2026-03-02 - 2026-03-05");
+    EXPECT_EQ(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->rangeStart(),
+              QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    EXPECT_EQ(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->rangeEnd(),
+              QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
 }
 
 TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
@@ -147,25 +161,29 @@ TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
         const char* maxT;
         const char* maxM;
     } cases[] = {
-        {form2->MinOknoZunelTempEdit, "200", "200", "15", "201", "10"},
-        {form2->MaxOknoZunelTempEdit, "2", "200", "15", "201", "10"},
-        {form2->MaxOknoZunelCzasEdit, "15", "200", "16", "201", "15"},
-        {form2->MinOknoZunelCzasEdit, "", "200", "", "201", "15"},
+        {test::control<QLineEdit>(*form2, QStringLiteral("MinOknoZunelTempEdit")), "200", "200", "15", "201",
+         "10"},
+        {test::control<QLineEdit>(*form2, QStringLiteral("MaxOknoZunelTempEdit")), "2", "200", "15", "201",
+         "10"},
+        {test::control<QLineEdit>(*form2, QStringLiteral("MaxOknoZunelCzasEdit")), "15", "200", "16", "201",
+         "15"},
+        {test::control<QLineEdit>(*form2, QStringLiteral("MinOknoZunelCzasEdit")), "", "200", "", "201",
+         "15"},
     };
-    const auto defaults = form2->cureWindow();
+    const auto defaults = form2->cureWindowPanel().cureWindow();
     EXPECT_EQ(defaults.minTemperature, "180");
     EXPECT_EQ(defaults.maxMinutes, "10");
     for (const auto& c : cases) {
         c.edit->setText(QString::fromLatin1(c.text));
         Q_EMIT c.edit->editingFinished(); // as when the user leaves the field
-        const auto w = form2->cureWindow();
+        const auto w = form2->cureWindowPanel().cureWindow();
         EXPECT_EQ(w.minTemperature, c.minT) << c.text;
         EXPECT_EQ(w.minMinutes, c.minM) << c.text;
         EXPECT_EQ(w.maxTemperature, c.maxT) << c.text;
         EXPECT_EQ(w.maxMinutes, c.maxM) << c.text;
     }
-    form2->OknoWypalaniaButton->click();
-    EXPECT_FALSE(form2->ExpanderUstawieniaZunel->isHidden());
+    test::control<QPushButton>(*form2, QStringLiteral("OknoWypalaniaButton"))->click();
+    EXPECT_FALSE(test::control<QGroupBox>(*form2, QStringLiteral("ExpanderUstawieniaZunel"))->isHidden());
 }
 
 TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
@@ -181,15 +199,17 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     junk.close();
     QTemporaryDir other; // a removable drive without the marker, found later
     platform.drives = {drive.path() + u'/', other.path() + u'/'};
-    form2->ZunelLoadButton->click();
-    EXPECT_TRUE(form2->dataDriveFound());
-    EXPECT_FALSE(form2->ZunelLoadButton->isEnabled());
-    EXPECT_TRUE(form2->ZunelLoadButton->styleSheet().contains("rgb(0, 255, 0)"));
+    test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))->click();
+    EXPECT_TRUE(form2->archive().dataDriveFound());
+    EXPECT_FALSE(test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))->isEnabled());
+    EXPECT_TRUE(test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))
+                    ->styleSheet()
+                    .contains("rgb(0, 255, 0)"));
     EXPECT_TRUE(QFile::exists(drive.filePath("Backup/P0100.csv")));
     EXPECT_FALSE(QFile::exists(drive.filePath("P0100.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath("Data/piec02gaz/P0100.csv")));
     EXPECT_TRUE(platform.errors.isEmpty());
-    EXPECT_EQ(form2->MsgDialog->progress(), 100);
+    EXPECT_EQ(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->progress(), 100);
     // The import ends with a summary in the window's language, naming what stayed on the drive.
     ASSERT_FALSE(platform.messages.isEmpty());
     EXPECT_EQ(platform.messages.last(),
@@ -203,45 +223,45 @@ TEST_F(ArchiveWindow, ImportButtonFilesTheDrivesCyclesUnderTheirOven) {
     QFile blocker(drive.filePath("Backup")); // a file where the Backup folder must go
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
-    form2->ZunelLoadButton->setEnabled(true);
-    form2->ZunelLoadButton->click();
+    test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))->setEnabled(true);
+    test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))->click();
     ASSERT_EQ(platform.errors.size(), 1);
     EXPECT_TRUE(platform.errors[0].startsWith("Nie można utworzyć folderu"))
         << platform.errors[0].toStdString();
-    EXPECT_TRUE(form2->ZunelLoadButton->isEnabled());
+    EXPECT_TRUE(test::control<QPushButton>(*form2, QStringLiteral("ZunelLoadButton"))->isEnabled());
     EXPECT_TRUE(QFile::exists(drive.filePath("P0101.csv")));
 
     // No drive with the marker: language line 44, the button stays usable.
     platform.drives = {other.path() + u'/'};
-    auto fresh = std::make_unique<TForm2>(platform, noPort());
+    auto fresh = std::make_unique<MainWindow>(platform, noPort());
     platform.messages.clear();
-    fresh->ZunelLoadButton->click();
+    test::control<QPushButton>(*fresh, QStringLiteral("ZunelLoadButton"))->click();
     EXPECT_EQ(platform.messages, QStringList{fresh->languageLine(44)});
-    EXPECT_TRUE(fresh->ZunelLoadButton->isEnabled());
+    EXPECT_TRUE(test::control<QPushButton>(*fresh, QStringLiteral("ZunelLoadButton"))->isEnabled());
 }
 
 TEST_F(ArchiveWindow, FileDialogOpensOneFileInTheChart) {
     const QString raw = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv");
-    form2->FileOpenDialog1FileOkClick(raw);
+    form2->openFile(raw);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
-    ASSERT_EQ(form2->ListBox1->count(), 1);
-    EXPECT_EQ(form2->ListBox1->entry(0).info, raw);
-    EXPECT_EQ(form2->ListBox1->entry(0).caption, "Item 0");
+    EXPECT_EQ(form2->document().chart().pointCount(0), 38);
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 1);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).info, raw);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).caption, "Item 0");
     // The archive form loads too, without being normalised twice.
-    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form2->chartModel().pointCount(0), 38);
+    EXPECT_EQ(form2->document().chart().pointCount(0), 38);
 
     QFile two(dir.filePath("two.csv"));
     two.open(QIODevice::WriteOnly);
     two.write("m,1\r\n3,1.5\r\n");
     two.close();
     platform.messages.clear();
-    form2->FileOpenDialog1FileOkClick(two.fileName());
+    form2->openFile(two.fileName());
     EXPECT_EQ(platform.messages, QStringList{form2->languageLine(17)});
-    EXPECT_EQ(form2->chartModel().pointCount(0), 0);
-    EXPECT_EQ(form2->ListBox1->count(), 1);
+    EXPECT_EQ(form2->document().chart().pointCount(0), 0);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 1);
 }
 
 TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt) {
@@ -258,15 +278,16 @@ TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt)
     const QString first = bigCycle("first.csv", 30000, 1), second = bigCycle("second.csv", 24000, 2);
     ASSERT_GT(QFileInfo(second).size(), 4 << 20) << "big enough to load in the background";
     form2->show();
-    form2->FileOpenDialog1FileOkClick(first);
-    auto* progress = form2->Chart1->findChild<QProgressBar*>("LoadProgress");
+    form2->openFile(first);
+    auto* progress = test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))
+                         ->findChild<QProgressBar*>("LoadProgress");
     ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(progress->isHidden());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    EXPECT_EQ(form2->chartModel().pointCount(0), 0) << "the load has not blocked the click";
+    EXPECT_EQ(form2->document().chart().pointCount(0), 0) << "the load has not blocked the click";
 
-    form2->FileOpenDialog1FileOkClick(second);
+    form2->openFile(second);
     QDeadlineTimer deadline(120000); // a guard against hanging, not a measure of speed
     while (!progress->isHidden() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -275,31 +296,34 @@ TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt)
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(form2->chartModel().pointCount(0), 24000 - 2) << "the second file, loaded once";
-    EXPECT_EQ(form2->chartModel().chartTitle(), "Komora robocza [second]") << "filters set up for it";
-    EXPECT_EQ(form2->statisticsLabels.value("PalnikStatus")->text(), "2");
-    EXPECT_EQ(form2->Chart1->seriesGraph(23)->dataCount(), 24000 - 2) << "and drawn";
+    EXPECT_EQ(form2->document().chart().pointCount(0), 24000 - 2) << "the second file, loaded once";
+    EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [second]") << "filters set up for it";
+    EXPECT_EQ(form2->statisticsTabs().caption("PalnikStatus")->text(), "2");
+    EXPECT_EQ(
+        test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->seriesGraph(23)->dataCount(),
+        24000 - 2)
+        << "and drawn";
 }
 
 TEST_F(ArchiveWindow, ZoomButtonsCountClicksOnlyWhileTheChartShows) {
-    form2->AdvSmoothButton2->click(); // chart hidden: nothing
-    EXPECT_EQ(form2->zoomLevel(), 100);
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton2"))->click(); // chart hidden: nothing
+    EXPECT_EQ(form2->chartPage().zoomLevel(), 100);
     form2->show();
-    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
-    ASSERT_TRUE(form2->Chart1->isVisible());
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    ASSERT_TRUE(test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->isVisible());
     for (int i = 0; i < 21; ++i)
-        form2->AdvSmoothButton2->click();
-    EXPECT_EQ(form2->zoomLevel(), 200);
-    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "200%");
-    form2->AdvSmoothButton3->click();
-    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "195%");
+        test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton2"))->click();
+    EXPECT_EQ(form2->chartPage().zoomLevel(), 200);
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AdvSmoothLabel5"))->text(), "200%");
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton3"))->click();
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AdvSmoothLabel5"))->text(), "195%");
     // Loading again resets the level but leaves the label until the next click.
-    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
-    EXPECT_EQ(form2->zoomLevel(), 100);
-    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "195%");
-    form2->AdvSmoothButton3->click();
-    EXPECT_EQ(form2->AdvSmoothLabel5->text(), "100%");
-    EXPECT_TRUE(form2->Chart1->automaticRange());
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    EXPECT_EQ(form2->chartPage().zoomLevel(), 100);
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AdvSmoothLabel5"))->text(), "195%");
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton3"))->click();
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AdvSmoothLabel5"))->text(), "100%");
+    EXPECT_TRUE(test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->automaticRange());
 }
 
 TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
@@ -307,31 +331,31 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/Data/") + QLatin1String(name),
                                 dir.filePath(QStringLiteral("Data/") + QLatin1String(name))));
     form2->show();
-    form2->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
-    form2->AdvSmoothButton9->click();
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton9"))->click();
     QTemporaryDir out;
     const QString name = out.filePath("Raport");
     platform.messages.clear();
 
-    form2->SaveTextFileDialog1CanClose(name, 1);
+    form2->exporter().save(name, 1);
     EXPECT_EQ(platform.messages.last(), "Zapisano arkusz do pliku " + name + ".xls");
     QFile xls(name + ".xls");
     ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xls.readAll().contains("<td>date</td><td>t1</td>"));
 
-    form2->SaveTextFileDialog1CanClose(name, 2);
+    form2->exporter().save(name, 2);
     QFile bmp(name + ".bmp");
     ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
     EXPECT_EQ(bmp.read(2), "BM");
 
-    form2->SaveTextFileDialog1CanClose(name, 3);
+    form2->exporter().save(name, 3);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(platform.messages.last(), "Zapisano protokol do pliku " + name + ".htm");
     EXPECT_TRUE(QFile::exists(name + ".htm"));
     EXPECT_TRUE(QFile::exists(out.filePath("Data/image003.jpg")));
     // A second protocol in the same folder: the note about its picture folder is in Polish too.
     platform.messages.clear();
-    form2->SaveTextFileDialog1CanClose(name, 3);
+    form2->exporter().save(name, 3);
     EXPECT_TRUE(platform.messages.contains("Folder już istnieje"))
         << platform.messages.join('|').toStdString();
 
@@ -343,7 +367,7 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
     } reports[] = {{4, ".xlsx", "PK"}, {5, ".csv", "\xEF\xBB\xBF"}, {6, ".pdf", "%PDF"}};
     for (const auto& r : reports) {
         platform.errors.clear();
-        form2->SaveTextFileDialog1CanClose(name, r.type);
+        form2->exporter().save(name, r.type);
         EXPECT_TRUE(platform.errors.isEmpty()) << r.extension << platform.errors.join('|').toStdString();
         QFile file(name + r.extension);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.extension;
@@ -359,9 +383,9 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
     QDir(dir.path()).mkpath("Data/hostile");
     for (const QString& name : fixture.entryList(QDir::Files))
         QFile::copy(fixture.filePath(name), dir.filePath("Data/hostile/" + name));
-    form2->OdswiezListePiecy();
+    form2->archive().refreshOvens();
     chooseOven("hostile");
-    EXPECT_TRUE(form2->MsgDialog->isHidden());
+    EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     const QString L45 = form2->languageLine(45);
     ASSERT_EQ(platform.messages.size(), 6) << platform.messages.join('|').toStdString();
@@ -369,25 +393,26 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
               (QStringList{L45 + "P0004.csv", L45 + "P0005.csv", L45 + "P0006.csv", L45 + "P0007.csv"}));
     EXPECT_TRUE(platform.messages[4].contains("P0002.csv"));
     EXPECT_TRUE(platform.messages[5].contains("P0003.csv"));
-    ASSERT_EQ(form2->ListBox1->count(), 4);
-    EXPECT_EQ(form2->ListBox1->footerText(), "4 " + form2->languageLine(9));
-    EXPECT_EQ(form2->ListBox1->entry(0).progress, 36);
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 4);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->footerText(),
+              "4 " + form2->languageLine(9));
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).progress, 36);
 
     platform.messages.clear();
-    for (int i = 0; i < form2->ListBox1->count(); ++i) {
-        form2->ListBox1->select(i);
-        form2->ListBox1ItemClick(i);
-        const QString name = form2->ListBox1->entry(i).name;
+    for (int i = 0; i < test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(); ++i) {
+        test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->select(i);
+        form2->archive().clickEntry(i);
+        const QString name = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(i).name;
         EXPECT_TRUE(platform.errors.isEmpty())
             << name.toStdString() << platform.errors.join('|').toStdString();
         EXPECT_TRUE(platform.messages.isEmpty()) << name.toStdString();
-        EXPECT_GE(form2->chartModel().pointCount(0), 17) << name.toStdString();
-        EXPECT_EQ(form2->chartModel().chartTitle(),
+        EXPECT_GE(form2->document().chart().pointCount(0), 17) << name.toStdString();
+        EXPECT_EQ(form2->document().chart().chartTitle(),
                   "Komora robocza [" + QFileInfo(name).completeBaseName() + "]");
     }
 
     // A binary file and a stray table from the file dialog: said in words, nothing stale left.
-    EXPECT_NE(form2->statisticsLabels.value("Label3")->text(), "00.000kg");
+    EXPECT_NE(form2->statisticsTabs().caption("Label3")->text(), "00.000kg");
     QFile stray(dir.filePath("stray.csv"));
     stray.open(QIODevice::WriteOnly);
     stray.write(
@@ -395,19 +420,19 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
     stray.close();
     for (const QString& path : {stray.fileName(), fixture.filePath("P0006.csv")}) {
         platform.errors.clear();
-        form2->FileOpenDialog1FileOkClick(path);
+        form2->openFile(path);
         ASSERT_EQ(platform.errors.size(), 1) << path.toStdString();
         EXPECT_TRUE(
             platform.errors[0].contains(": To nie jest plik cyklu: wiersz 2 ma")) // Polish, file named
             << platform.errors[0].toStdString();
-        EXPECT_EQ(form2->chartModel().pointCount(0), 0);
-        EXPECT_EQ(form2->chartModel().chartTitle(),
+        EXPECT_EQ(form2->document().chart().pointCount(0), 0);
+        EXPECT_EQ(form2->document().chart().chartTitle(),
                   "Komora robocza [" + QFileInfo(path).completeBaseName() + "]");
-        EXPECT_EQ(form2->chartModel().bottomAxisTitle(), form2->languageLine(43));
-        EXPECT_EQ(form2->statisticsLabels.value("Label3")->text(), "00.000kg");
-        EXPECT_EQ(form2->statisticsLabels.value("Label2")->text(), "0.000°C");
-        EXPECT_TRUE(form2->FooterImage->isHidden());
-        EXPECT_FALSE(form2->ListBoxPrawy->isItemVisible(1));
+        EXPECT_EQ(form2->document().chart().bottomAxisTitle(), form2->languageLine(43));
+        EXPECT_EQ(form2->statisticsTabs().caption("Label3")->text(), "00.000kg");
+        EXPECT_EQ(form2->statisticsTabs().caption("Label2")->text(), "0.000°C");
+        EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterImage"))->isHidden());
+        EXPECT_FALSE(test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))->isItemVisible(1));
     }
 }
 
@@ -422,31 +447,32 @@ TEST_F(ArchiveWindow, AnOvensFolderAndItsSummariesChangeTogether) {
     ASSERT_TRUE(QFile::copy(hostile + "P0008.csv", beta + "p0002.csv"));
     ASSERT_TRUE(QFile::copy(hostile + "P0001.csv", beta + "P0010.csv"));
     ASSERT_TRUE(QFile::copy(hostile + "P0004.csv", beta + "P0004.csv"));
-    form2->OdswiezListePiecy();
+    form2->archive().refreshOvens();
     chooseOven("piec02gaz");
-    ASSERT_EQ(form2->ListBox1->count(), 2);
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
 
     platform.messages.clear();
     chooseOven("Beta");
-    EXPECT_TRUE(form2->MsgDialog->isHidden());
+    EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(platform.messages, QStringList{form2->languageLine(45) + "P0004.csv"});
     // A new range from the calendar lists again from the summaries kept for the oven on show.
-    form2->wczytajKalendarz(QDate(2026, 3, 1), QDate(2026, 3, 5));
-    ASSERT_EQ(form2->ListBox1->count(), 2);
+    form2->archive().showRange(QDate(2026, 3, 1), QDate(2026, 3, 5));
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
     for (int i = 0; i < 2; ++i) {
-        const RichEntry e = form2->ListBox1->entry(i);
+        const RichEntry e = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(i);
         const archive::CycleSummary s = archive::summariseCycle(beta + e.name, QDate(2026, 3, 5), nullptr);
         ASSERT_TRUE(s.endTime) << e.name.toStdString();
         EXPECT_TRUE(e.notes.contains(":</b> " + s.startTime + "<br>")) << e.notes.toStdString();
         EXPECT_TRUE(e.notes.contains(":</b> " + s.endTime->join(u':') + "<br>")) << e.notes.toStdString();
     }
-    EXPECT_EQ(form2->ListBox1->entry(1).name, "P0010.csv");
-    EXPECT_EQ(form2->ListBox1->entry(1).progress, 36); // reaching 175 °C at 22:08, ending 22:19 of 30 minutes
-    form2->ListBox1->select(1);
-    form2->ListBox1ItemClick(1);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(1).name, "P0010.csv");
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(1).progress,
+              36); // reaching 175 °C at 22:08, ending 22:19 of 30 minutes
+    test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->select(1);
+    form2->archive().clickEntry(1);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form2->chartModel().pointCount(0), 18) << "Beta's P0010, not piec02gaz's (38 points)";
+    EXPECT_EQ(form2->document().chart().pointCount(0), 18) << "Beta's P0010, not piec02gaz's (38 points)";
 }
 
 TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
@@ -460,7 +486,7 @@ TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(lines.join('\n'));
     bad.close();
-    form2->FileOpenDialog1FileOkClick(bad.fileName());
+    form2->openFile(bad.fileName());
     ASSERT_EQ(platform.errors.size(), 1);
     EXPECT_TRUE(platform.errors[0].startsWith("bad.csv: Wiersz 5: 'x' nie jest"))
         << platform.errors[0].toStdString();

@@ -1,10 +1,11 @@
 // A cycle compared with a reference laid over it, as the operator sees the chart: the reference
 // drawn in, lined up at the start or at the set point, and gone again without a trace.
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ protected:
         reference = dir.filePath("Data/piec02gaz/p0101.csv");
         gen::writeCycleFile(loaded, gen::generateCycle(cycleShape(5, 25, 30, 7)));
         gen::writeCycleFile(reference, gen::generateCycle(cycleShape(10, 15, 50, 8)));
-        form = std::make_unique<TForm2>(platform, test::noPort());
+        form = std::make_unique<MainWindow>(platform, test::noPort());
         form->resize(1117, 830);
         form->show();
     }
@@ -57,79 +58,87 @@ protected:
 
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<MainWindow> form;
     QString loaded, reference;
 };
 
 } // namespace
 
 TEST_F(Compare, OverlayIsDrawnAlignedAndRemovedWithoutATrace) {
-    form->FileOpenDialog1FileOkClick(loaded);
+    form->openFile(loaded);
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
     // No series shown, on the axes fitted to all of them.
-    form->AdvSmoothButton9->click();
-    form->AdvSmoothButton10->click();
-    const QImage nothingShown = picture(form->Chart1);
-    form->AdvSmoothButton9->click(); // every series shown
-    const QImage before = picture(form->Chart1);
-    const QCPRange range = form->Chart1->xAxis->range();
-    const auto statistics = form->statistics().captions;
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton10"))->click();
+    const QImage nothingShown = picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")));
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click(); // every series shown
+    const QImage before = picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")));
+    const QCPRange range =
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range();
+    const auto statistics = form->document().statistics().captions;
 
-    form->CompareFileChosen(reference);
+    form->comparePanel().chooseFile(reference, num::decimalSeparator());
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
-    EXPECT_TRUE(form->CompareInfo->text().contains(u"Porównanie z: p0101"));
-    const QImage atStart = picture(form->Chart1);
+    EXPECT_TRUE(
+        test::control<QLabel>(*form, QStringLiteral("CompareInfo"))->text().contains(u"Porównanie z: p0101"));
+    const QImage atStart = picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")));
     EXPECT_NE(atStart, before);
     // The axes and the statistics stay those of the loaded cycle.
-    EXPECT_EQ(form->Chart1->xAxis->range().lower, range.lower);
-    EXPECT_EQ(form->Chart1->xAxis->range().upper, range.upper);
-    EXPECT_EQ(form->statistics().captions, statistics);
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range().lower,
+              range.lower);
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range().upper,
+              range.upper);
+    EXPECT_EQ(form->document().statistics().captions, statistics);
 
     // Lined up where both reach the set point, the reference moves along the time axis.
-    form->CompareAlignCombo->setCurrentIndex(1);
+    test::control<QComboBox>(*form, QStringLiteral("CompareAlignCombo"))->setCurrentIndex(1);
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
-    const QImage atSetPoint = picture(form->Chart1);
+    const QImage atSetPoint = picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")));
     EXPECT_NE(atSetPoint, atStart);
     EXPECT_NE(atSetPoint, before);
 
     // Each reference line is shown with its series: with none ticked, none of it is drawn.
-    form->AdvSmoothButton10->click();
-    EXPECT_EQ(picture(form->Chart1), nothingShown);
-    form->AdvSmoothButton9->click();
-    EXPECT_EQ(picture(form->Chart1), atSetPoint);
-    EXPECT_EQ(form->Chart1->xAxis->range().upper, range.upper);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton10"))->click();
+    EXPECT_EQ(picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))), nothingShown);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click();
+    EXPECT_EQ(picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))), atSetPoint);
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range().upper,
+              range.upper);
 
-    form->CompareRemoveButton->click();
-    EXPECT_FALSE(form->Chart1->hasOverlay());
-    EXPECT_EQ(picture(form->Chart1), before);
-    EXPECT_TRUE(form->CompareInfo->text().contains(u"Brak cyklu do porównania"));
+    test::control<QPushButton>(*form, QStringLiteral("CompareRemoveButton"))->click();
+    EXPECT_FALSE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
+    EXPECT_EQ(picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))), before);
+    EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("CompareInfo"))
+                    ->text()
+                    .contains(u"Brak cyklu do porównania"));
 }
 
 TEST_F(Compare, ReferenceStaysOverTheNextCycleAndSaysWhenItCannotBeAligned) {
-    form->FileOpenDialog1FileOkClick(loaded);
-    form->CompareFileChosen(reference);
-    ASSERT_TRUE(form->Chart1->hasOverlay());
+    form->openFile(loaded);
+    form->comparePanel().chooseFile(reference, num::decimalSeparator());
+    ASSERT_TRUE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
     // Another cycle loaded: the reference is laid over it in turn.
-    form->FileOpenDialog1FileOkClick(reference);
-    EXPECT_TRUE(form->Chart1->hasOverlay());
+    form->openFile(reference);
+    EXPECT_TRUE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
 
     // A reference that never gets near its set point has nothing to line up by there: said, and
     // not drawn; lined up at the start it is.
     const QString cold = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
-    form->CompareAlignCombo->setCurrentIndex(1);
-    form->CompareFileChosen(cold);
+    test::control<QComboBox>(*form, QStringLiteral("CompareAlignCombo"))->setCurrentIndex(1);
+    form->comparePanel().chooseFile(cold, num::decimalSeparator());
     ASSERT_EQ(platform.errors.size(), 1);
     EXPECT_TRUE(platform.errors.first().contains(u"Cykl do porównania nie osiąga temperatury zadanej"))
         << platform.errors.first().toStdString();
-    EXPECT_FALSE(form->Chart1->hasOverlay());
-    EXPECT_TRUE(form->CompareInfo->text().contains(u"nie osiąga")) << form->CompareInfo->text().toStdString();
-    form->CompareAlignCombo->setCurrentIndex(0);
-    EXPECT_TRUE(form->Chart1->hasOverlay());
+    EXPECT_FALSE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
+    EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("CompareInfo"))->text().contains(u"nie osiąga"))
+        << test::control<QLabel>(*form, QStringLiteral("CompareInfo"))->text().toStdString();
+    test::control<QComboBox>(*form, QStringLiteral("CompareAlignCombo"))->setCurrentIndex(0);
+    EXPECT_TRUE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
     EXPECT_EQ(platform.errors.size(), 1);
 
     // A file that holds no cycle leaves the reference before it in place.
-    form->CompareFileChosen(dir.filePath("PL.dat"));
+    form->comparePanel().chooseFile(dir.filePath("PL.dat"), num::decimalSeparator());
     EXPECT_EQ(platform.errors.size(), 2);
-    EXPECT_TRUE(form->Chart1->hasOverlay());
+    EXPECT_TRUE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->hasOverlay());
 }

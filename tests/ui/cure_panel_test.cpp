@@ -1,10 +1,11 @@
 // The cure schedule panel as the operator uses it: pick a schedule, read the cure of each series
 // with under-cure and over-bake marked, add a schedule of one's own.
 #include "analysis/cureschedule.h"
+#include "controls.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ protected:
         text::writeLinesAtomic(dir.filePath(analysis::scheduleFileName()),
                                {"# schedules", "Polyester = 160:25, 180:15, 200:10", "Broken = 180:10",
                                 "Fast = 180:10, 200:5; over-bake 250%"});
-        form = std::make_unique<TForm2>(platform, test::noPort());
+        form = std::make_unique<MainWindow>(platform, test::noPort());
         form->resize(1117, 830);
         form->show();
     }
@@ -43,7 +44,7 @@ protected:
     // Each row of the table: title, cure text, verdict text.
     std::vector<std::array<QString, 3>> rows() const {
         std::vector<std::array<QString, 3>> out;
-        QTableWidget* t = form->CureTable;
+        QTableWidget* t = test::control<QTableWidget>(*form, QStringLiteral("CureTable"));
         for (int r = 0; r < t->rowCount(); ++r)
             out.push_back({t->item(r, 0)->text(), t->item(r, 1)->text(), t->item(r, 2)->text()});
         return out;
@@ -51,45 +52,52 @@ protected:
 
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace
 
 TEST_F(CurePanel, RatesTheLoadedCycleUnderTheChosenSchedule) {
-    form->CureScheduleButton->click();
-    ASSERT_TRUE(form->CurePanel->isVisible());
+    test::control<QPushButton>(*form, QStringLiteral("CureScheduleButton"))->click();
+    ASSERT_TRUE(test::control<QGroupBox>(*form, QStringLiteral("CurePanel"))->isVisible());
     // The good schedules are listed; the bad line is named and does not stop them.
-    ASSERT_EQ(form->ScheduleCombo->count(), 2);
-    EXPECT_EQ(form->ScheduleCombo->itemText(0), "Polyester");
-    EXPECT_EQ(form->ScheduleCombo->itemText(1), "Fast");
-    EXPECT_TRUE(form->CureScheduleInfo->text().contains("Wiersz 3: "))
-        << form->CureScheduleInfo->text().toStdString();
+    ASSERT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->count(), 2);
+    EXPECT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->itemText(0), "Polyester");
+    EXPECT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->itemText(1), "Fast");
+    EXPECT_TRUE(
+        test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().contains("Wiersz 3: "))
+        << test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().toStdString();
     // Nothing loaded yet: nothing rated.
-    EXPECT_EQ(form->CureTable->rowCount(), 0);
-    EXPECT_TRUE(form->CureScheduleInfo->text().contains(u"Wczytaj cykl"));
+    EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->rowCount(), 0);
+    EXPECT_TRUE(
+        test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().contains(u"Wczytaj cykl"));
 
     // A load with the panel open rates the new cycle at once.
-    form->FileOpenDialog1FileOkClick(kCureCycle);
-    ASSERT_GT(form->chartModel().pointCount(0), 0);
+    form->openFile(kCureCycle);
+    ASSERT_GT(form->document().chart().pointCount(0), 0);
     using Row = std::array<QString, 3>;
     EXPECT_EQ(rows(), (std::vector<Row>{{"T1", "150,00%", "utwardzone"},
                                         {"T2", "77,46%", "niedoutwardzone"},
                                         {"Series76 (Temp detalu 1)", "122,47%", "utwardzone"},
                                         {"Series77 (Temp detalu 2)", "60,00%", "niedoutwardzone"}}));
 
-    form->ScheduleCombo->setCurrentIndex(1); // Fast: 5 min at 200, over-bake above 250 %
+    test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))
+        ->setCurrentIndex(1); // Fast: 5 min at 200, over-bake above 250 %
     EXPECT_EQ(rows(), (std::vector<Row>{{"T1", "300,00%", "przepalone"},
                                         {"T2", "0,00%", "niedoutwardzone"},
                                         {"Series76 (Temp detalu 1)", "212,13%", "utwardzone"},
                                         {"Series77 (Temp detalu 2)", "0,00%", "niedoutwardzone"}}));
-    EXPECT_TRUE(
-        form->CureScheduleInfo->text().startsWith(u"180 °C 10 min, 200 °C 5 min. Przepalenie powyżej 250%"))
-        << form->CureScheduleInfo->text().toStdString();
+    EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))
+                    ->text()
+                    .startsWith(u"180 °C 10 min, 200 °C 5 min. Przepalenie powyżej 250%"))
+        << test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().toStdString();
 
     // Under-cure and over-bake are marked in colour, seen in the panel's picture.
     QCoreApplication::processEvents();
-    const QImage image = form->CurePanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = test::control<QGroupBox>(*form, QStringLiteral("CurePanel"))
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     int under = 0, over = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -100,31 +108,32 @@ TEST_F(CurePanel, RatesTheLoadedCycleUnderTheChosenSchedule) {
     EXPECT_GT(over, 100);
 
     // A cycle with one part probe rates the air and that probe; one that cannot be shown clears the table.
-    form->FileOpenDialog1FileOkClick(kGasCycle);
-    ASSERT_EQ(form->CureTable->rowCount(), 3);
-    EXPECT_EQ(form->CureTable->item(2, 0)->text(), "Series76 (Temp detalu 1)");
-    form->FileOpenDialog1FileOkClick(dir.filePath("PL.dat"));
-    EXPECT_EQ(form->CureTable->rowCount(), 0);
+    form->openFile(kGasCycle);
+    ASSERT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->rowCount(), 3);
+    EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->item(2, 0)->text(),
+              "Series76 (Temp detalu 1)");
+    form->openFile(dir.filePath("PL.dat"));
+    EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->rowCount(), 0);
 }
 
 TEST_F(CurePanel, SavingAScheduleWritesTheFileAndChoosesIt) {
-    form->FileOpenDialog1FileOkClick(kCureCycle);
-    form->CureScheduleButton->click();
-    form->ScheduleNameEdit->setText("Fast");
-    form->SchedulePointsEdit->setText("180:12, 200:6");
-    form->ScheduleSaveButton->click();
+    form->openFile(kCureCycle);
+    test::control<QPushButton>(*form, QStringLiteral("CureScheduleButton"))->click();
+    test::control<QLineEdit>(*form, QStringLiteral("ScheduleNameEdit"))->setText("Fast");
+    test::control<QLineEdit>(*form, QStringLiteral("SchedulePointsEdit"))->setText("180:12, 200:6");
+    test::control<QPushButton>(*form, QStringLiteral("ScheduleSaveButton"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
     // The same name is replaced in place, keeping its over-bake limit; the bad line stays for its author.
     EXPECT_EQ(text::readLines(dir.filePath(analysis::scheduleFileName())),
               (QStringList{"# schedules", "Polyester = 160:25, 180:15, 200:10", "Broken = 180:10",
                            "Fast = 180:12, 200:6; over-bake 250%"}));
-    EXPECT_EQ(form->ScheduleCombo->currentText(), "Fast");
-    EXPECT_EQ(form->CureTable->item(0, 1)->text(), "250,00%");
+    EXPECT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->currentText(), "Fast");
+    EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->item(0, 1)->text(), "250,00%");
 
-    form->ScheduleNameEdit->setText("Low");
-    form->SchedulePointsEdit->setText("150:30");
-    form->ScheduleSaveButton->click();
+    test::control<QLineEdit>(*form, QStringLiteral("ScheduleNameEdit"))->setText("Low");
+    test::control<QLineEdit>(*form, QStringLiteral("SchedulePointsEdit"))->setText("150:30");
+    test::control<QPushButton>(*form, QStringLiteral("ScheduleSaveButton"))->click();
     ASSERT_EQ(platform.errors.size(), 1);
     EXPECT_TRUE(platform.errors.first().contains(u"co najmniej dwóch punktów"));
-    EXPECT_EQ(form->ScheduleCombo->count(), 2);
+    EXPECT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->count(), 2);
 }

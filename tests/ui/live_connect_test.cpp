@@ -2,9 +2,10 @@
 // reply lands on the chart, the strip and the diagram; failures go to the status bar.
 #include "../live/peer.h"
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "programfolder.h"
+#include "ui/mainwindow.h"
 #include "ui/richlist.h"
-#include "ui/tform2.h"
 #include "ui/widgets.h"
 
 #include <QFile>
@@ -21,14 +22,14 @@ using namespace zunel::ui;
 
 namespace {
 
-std::unique_ptr<TForm2> windowOn(FixedPlatform& platform, QTemporaryDir& dir, const QString& port) {
+std::unique_ptr<MainWindow> windowOn(FixedPlatform& platform, QTemporaryDir& dir, const QString& port) {
     test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
-    auto form = std::make_unique<TForm2>(platform, test::noPort());
-    live::ConnectionSettings s = form->ModbusClient1->settings();
+    auto form = std::make_unique<MainWindow>(platform, test::noPort());
+    live::ConnectionSettings s = (&form->livePage().poller())->settings();
     s.port = port;
     s.parity = live::Parity::None;
     s.receiveTimeoutMs = 300;
-    form->ModbusClient1->setSettings(s);
+    (&form->livePage().poller())->setSettings(s);
     return form;
 }
 
@@ -40,25 +41,26 @@ TEST(LiveConnect, ConnectPollsThePeerAndPlotsEachReply) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies(form->ModbusClient1, &live::ModbusPoller::requestFinished);
-    form->AdvSmoothButton12->click();
+    QSignalSpy replies((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Disconnect");
-    EXPECT_TRUE(form->liveTableBuilt());
-    EXPECT_FALSE(form->AdvSmoothButton8->isEnabled());
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
+    EXPECT_TRUE(form->livePage().built());
+    EXPECT_FALSE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton8"))->isEnabled());
     ASSERT_TRUE(replies.wait(5000));
-    EXPECT_EQ(form->chartModel().pointCount(0), 1);
-    EXPECT_DOUBLE_EQ(form->chartModel().yValue(0, 0), 185.3);
-    EXPECT_EQ(form->TLabels[0]->text(), "185.3°C");
-    EXPECT_EQ(form->PiecLabels[0]->text(), "185.3");
+    EXPECT_EQ(form->document().chart().pointCount(0), 1);
+    EXPECT_DOUBLE_EQ(form->document().chart().yValue(0, 0), 185.3);
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("T%1Label").arg((0) + 1))->text(), "185.3°C");
+    EXPECT_EQ(test::pointFigure(*form, 0)->text(), "185.3");
     ASSERT_TRUE(replies.wait(5000)); // the next tick counts the reading into the Cure Index
-    EXPECT_GT(form->liveCureIndex().index(0), 0);
+    EXPECT_GT(form->livePage().liveCureIndex().index(0), 0);
 
-    form->AdvSmoothButton12->click(); // Disconnect stops polling, keeps the table
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
-    const int points = form->chartModel().pointCount(0);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
+        ->click(); // Disconnect stops polling, keeps the table
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
+    const int points = form->document().chart().pointCount(0);
     EXPECT_FALSE(replies.wait(1500));
-    EXPECT_EQ(form->chartModel().pointCount(0), points);
+    EXPECT_EQ(form->document().chart().pointCount(0), points);
 }
 
 TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
@@ -67,16 +69,17 @@ TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
-    form->AdvSmoothButton12->click();
-    ASSERT_TRUE(form->livePolling());
-    form->PierwszyAdresModbusEdit->setText("2x0");
-    form->Timer1Timer();
-    form->Timer1Timer();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    ASSERT_TRUE(form->livePage().polling());
+    test::control<QLineEdit>(*form, QStringLiteral("PierwszyAdresModbusEdit"))->setText("2x0");
+    form->livePage().tick();
+    form->livePage().tick();
     // No box a second: one line in the status bar, and polling stopped until Connect.
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_FALSE(form->livePolling());
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
-    EXPECT_TRUE(form->DolnyBar->panelText(1).contains("'2x0'")) << form->DolnyBar->panelText(1).toStdString();
+    EXPECT_FALSE(form->livePage().polling());
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).contains("'2x0'"))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).toStdString();
 }
 
 TEST(LiveConnect, FailuresShowInTheStatusBar) {
@@ -85,25 +88,25 @@ TEST(LiveConnect, FailuresShowInTheStatusBar) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies(form->ModbusClient1, &live::ModbusPoller::requestFinished);
-    form->AdvSmoothButton12->click();
+    QSignalSpy replies((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(replies.wait(5000));
-    EXPECT_EQ(form->DolnyBar->panelText(1),
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1),
               "COM: Failed (server returned exception reply): Illegal data address");
-    EXPECT_EQ(form->chartModel().pointCount(0), 0);
+    EXPECT_EQ(form->document().chart().pointCount(0), 0);
 }
 
 TEST(LiveConnect, NoPortMeansNoConnect) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, dir.filePath("no-such-port"));
-    form->AdvSmoothButton12->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     // The window runs in Polish: the box is in Polish and names the port.
     EXPECT_EQ(platform.errors,
               QStringList{"Nie można otworzyć portu szeregowego " + dir.filePath("no-such-port")});
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
-    EXPECT_FALSE(form->livePolling());
-    EXPECT_FALSE(form->liveTableBuilt());
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
+    EXPECT_FALSE(form->livePage().polling());
+    EXPECT_FALSE(form->livePage().built());
 }
 
 namespace {
@@ -136,83 +139,90 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(peer.start());
         form = windowOn(platform, dir, peer.port());
-        replies = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::requestFinished);
-        lost = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::portFailed);
-        attempts = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnecting);
-        back = std::make_unique<QSignalSpy>(form->ModbusClient1, &live::ModbusPoller::reconnected);
+        replies =
+            std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+        lost = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::portFailed);
+        attempts =
+            std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::reconnecting);
+        back = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::reconnected);
     }
 
     test::ModbusPeer peer{{"serve"}};
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QSignalSpy> replies, lost, attempts, back;
 };
 
 } // namespace
 
 TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
-    EXPECT_TRUE(form->AdvSmoothButton13->isHidden());
+    EXPECT_TRUE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton13"))->isHidden());
 
-    form->AdvSmoothButton12->click();
-    EXPECT_FALSE(form->AdvSmoothButton13->isHidden());
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    EXPECT_FALSE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton13"))->isHidden());
     const QString first = dir.filePath("Data/Temp/1.csv");
-    EXPECT_EQ(form->recording().path(), first);
+    EXPECT_EQ(form->livePage().recording().path(), first);
     ASSERT_TRUE(waitForGoodReplies(*replies, 3));
     // Each reply is in the file by the time it is on the chart.
-    EXPECT_EQ(form->recording().rows(), 3);
+    EXPECT_EQ(form->livePage().recording().rows(), 3);
     EXPECT_EQ(dataRowsOf(first).size(), 3);
 
-    form->AdvSmoothButton12->click(); // Disconnect ends the recording, its entry says how long
-    EXPECT_FALSE(form->recording().isOpen());
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
+        ->click(); // Disconnect ends the recording, its entry says how long
+    EXPECT_FALSE(form->livePage().recording().isOpen());
     const QList<QByteArray> rows = dataRowsOf(first);
-    EXPECT_EQ(rows.size(), form->chartModel().pointCount(0));
+    EXPECT_EQ(rows.size(), form->document().chart().pointCount(0));
     EXPECT_TRUE(rows.first().startsWith("1;185.3;180.1;")) << rows.first().constData();
-    const RichEntry entry = form->ListBox1->entry(9);
+    const RichEntry entry = test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(9);
     EXPECT_EQ(entry.info, "1.csv");
     EXPECT_TRUE(entry.notes.endsWith("Wiersze: " + QString::number(rows.size())))
         << entry.notes.toStdString();
 
     // Connect again: a new file; the button starts yet another while polling goes on.
-    form->AdvSmoothButton12->click();
-    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/2.csv"));
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/2.csv"));
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
-    form->AdvSmoothButton13->click();
-    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/3.csv"));
-    EXPECT_EQ(form->recordingCounter(), 3);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton13"))->click();
+    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/3.csv"));
+    EXPECT_EQ(form->livePage().recordingCounter(), 3);
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     EXPECT_GE(dataRowsOf(dir.filePath("Data/Temp/2.csv")).size(), 1);
-    EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->recording().rows());
+    EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->livePage().recording().rows());
     EXPECT_EQ(dataRowsOf(first).size(), rows.size()); // a closed recording gets nothing more
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
 }
 
 TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
-    form->AdvSmoothButton12->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(waitForGoodReplies(*replies, 2));
 
     peer.pullLink();
     ASSERT_TRUE(lost->wait(10000));
-    EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("COM: Connection lost ("));
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(1)
+                    .startsWith("COM: Connection lost ("));
     // Still connected as far as the user is concerned: no box, the button still disconnects.
-    EXPECT_TRUE(form->livePolling());
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Disconnect");
+    EXPECT_TRUE(form->livePage().polling());
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
     ASSERT_TRUE(attempts->wait(10000));
-    EXPECT_EQ(form->DolnyBar->panelText(1), "COM: Ponowne łączenie z " + peer.port() + " (próba 1)");
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1),
+              "COM: Ponowne łączenie z " + peer.port() + " (próba 1)");
 
     peer.stop();
     ASSERT_TRUE(peer.start());
     ASSERT_TRUE(back->wait(15000));
-    const int before = form->chartModel().pointCount(0);
+    const int before = form->document().chart().pointCount(0);
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 2));
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_TRUE(form->DolnyBar->panelText(1).startsWith("v.")) << form->DolnyBar->panelText(1).toStdString();
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).startsWith("v."))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).toStdString();
 
     // One point without a value between the readings before and after, on every channel.
-    const cycle::ChartModel& chart = form->chartModel();
+    const cycle::ChartModel& chart = form->document().chart();
     for (int s : {0, 1, 8, 9, 10, 11, 12, 13, 14}) {
         ASSERT_GE(chart.pointCount(s), before + 3) << s;
         EXPECT_DOUBLE_EQ(chart.yValue(s, before - 1), s == 0 ? 185.3 : chart.yValue(s, before + 1)) << s;
@@ -220,30 +230,32 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
         EXPECT_FALSE(std::isnan(chart.yValue(s, before + 1))) << s;
     }
     // The same recording goes on; the gap is no row of it.
-    EXPECT_EQ(form->recording().path(), dir.filePath("Data/Temp/1.csv"));
-    EXPECT_EQ(form->recording().rows(), chart.pointCount(0) - 1);
-    EXPECT_TRUE(form->AdvSmoothButton12->toolTip().contains("Ponowne połączenia: 1"))
-        << form->AdvSmoothButton12->toolTip().toStdString();
+    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/1.csv"));
+    EXPECT_EQ(form->livePage().recording().rows(), chart.pointCount(0) - 1);
+    EXPECT_TRUE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
+                    ->toolTip()
+                    .contains("Ponowne połączenia: 1"))
+        << test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->toolTip().toStdString();
 }
 
 TEST_F(LiveSession, DisconnectWhileWaitingEndsTheAttempts) {
-    form->AdvSmoothButton12->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
 
     peer.pullLink();
     ASSERT_TRUE(lost->wait(10000));
-    form->AdvSmoothButton12->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form->AdvSmoothButton12->text(), "Connect");
-    EXPECT_FALSE(form->ModbusClient1->isReconnecting());
-    EXPECT_FALSE(form->recording().isOpen());
+    EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
+    EXPECT_FALSE((&form->livePage().poller())->isReconnecting());
+    EXPECT_FALSE(form->livePage().recording().isOpen());
     peer.stop();
     ASSERT_TRUE(peer.start());
     EXPECT_FALSE(attempts->wait(2 * live::reconnectDelayMs(1)));
-    EXPECT_FALSE(form->ModbusClient1->isOpen());
+    EXPECT_FALSE((&form->livePage().poller())->isOpen());
 
     // Connect opens the port that is back, and polling starts again.
-    form->AdvSmoothButton12->click();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     replies->clear();
     EXPECT_TRUE(waitForGoodReplies(*replies, 1));

@@ -1,11 +1,12 @@
 // A window that loaded other cycles before must show a cycle exactly as a fresh window shows it:
 // every way of loading, cycles of different lengths and heating types, loaded as A, B, C, B.
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/mainwindow.h"
 #include "ui/richlist.h"
-#include "ui/tform2.h"
 #include "ui/timeline.h"
 #include "ui/widgets.h"
 
@@ -113,51 +114,52 @@ protected:
         return p;
     }
 
-    std::unique_ptr<TForm2> newWindow() {
-        auto w = std::make_unique<TForm2>(platform(), test::noPort());
+    std::unique_ptr<MainWindow> newWindow() {
+        auto w = std::make_unique<MainWindow>(platform(), test::noPort());
         w->resize(1117, 830);
         w->show();
         const Way way = GetParam();
         if (way == Way::AfterLive) {
             // A live session: the live view with readings on its chart.
-            w->StworzInfrastruktureDoZunel();
+            w->livePage().startView();
             for (int i = 0; i < 5; ++i)
-                w->plotTestReadings({100 + i, 110, 120, 130, 140, 150, 160, 170, 180, 190});
+                w->livePage().plotTestReadings({100 + i, 110, 120, 130, 140, 150, 160, 170, 180, 190});
         }
         if (way != Way::FileDialog && way != Way::AfterLive) {
             const QString oven = way == Way::Recording ? QStringLiteral("Temp") : QStringLiteral("piec01");
-            w->ComboPiecItemSelected(w->ComboPiec->findText(oven));
+            w->archive().chooseOven(
+                test::control<QComboBox>(*w, QStringLiteral("ComboPiec"))->findText(oven));
         }
         return w;
     }
 
-    int entryOf(TForm2& w, const QString& name) {
-        for (int i = 0; i < w.ListBox1->count(); ++i)
-            if (w.ListBox1->entry(i).name == name) return i;
+    int entryOf(MainWindow& w, const QString& name) {
+        for (int i = 0; i < test::control<RichListBox>(w, QStringLiteral("ListBox1"))->count(); ++i)
+            if (test::control<RichListBox>(w, QStringLiteral("ListBox1"))->entry(i).name == name) return i;
         return -1;
     }
 
     // Loads one cycle the way under test, waits for a load beside the window, and ticks every
     // series the cycle has.
-    void load(TForm2& w, const QString& name) {
+    void load(MainWindow& w, const QString& name) {
         const QString path = dir->filePath(QStringLiteral("Data/piec01/") + name);
         switch (GetParam()) {
         case Way::ListClick:
         case Way::Recording: {
             const int i = entryOf(w, name);
             ASSERT_GE(i, 0) << name.toStdString();
-            w.ListBox1->select(i);
-            w.ListBox1ItemClick(i);
+            test::control<RichListBox>(w, QStringLiteral("ListBox1"))->select(i);
+            w.archive().clickEntry(i);
             break;
         }
         case Way::ArrowKey: {
             const int target = entryOf(w, name);
             ASSERT_GE(target, 0);
-            QListWidget* list = w.ListBox1->list();
+            QListWidget* list = test::control<RichListBox>(w, QStringLiteral("ListBox1"))->list();
             if (list->currentRow() < 0) {
                 // The first load: a click, as a person would start.
-                w.ListBox1->select(target);
-                w.ListBox1ItemClick(target);
+                test::control<RichListBox>(w, QStringLiteral("ListBox1"))->select(target);
+                w.archive().clickEntry(target);
                 break;
             }
             while (list->currentRow() != target) {
@@ -169,64 +171,72 @@ protected:
             break;
         }
         case Way::TimelineBar: {
-            const auto& sections = w.TimeLine->sections();
+            const auto& sections = test::control<TimeLineWidget>(w, QStringLiteral("TimeLine"))->sections();
             int section = -1;
             for (int i = 0; i < sections.size(); ++i)
                 if (sections[i].name == name) section = i;
             ASSERT_GE(section, 0);
-            w.TimeLineSectionClick(section);
+            w.archive().clickTimelineSection(section);
             break;
         }
         case Way::FileDialog:
         case Way::AfterLive:
-            w.FileOpenDialog1FileOkClick(path);
+            w.openFile(path);
             break;
         }
         waitForLoad(w);
-        w.AdvSmoothButton9->click();
+        test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->click();
     }
 
-    void waitForLoad(TForm2& w) {
-        auto* progress = w.Chart1->findChild<QWidget*>(QStringLiteral("LoadProgress"));
+    void waitForLoad(MainWindow& w) {
+        auto* progress = test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))
+                             ->findChild<QWidget*>(QStringLiteral("LoadProgress"));
         for (int i = 0; i < 400 && progress && progress->isVisible(); ++i)
             QTest::qWait(25);
         ASSERT_TRUE(!progress || !progress->isVisible()) << "the load did not finish";
         EXPECT_TRUE(platform().errors.isEmpty()) << platform().errors.join('|').toStdString();
     }
 
-    Shown shown(TForm2& w) {
+    Shown shown(MainWindow& w) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         Shown s;
-        s.chart = w.Chart1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const chartview::ChartView& chart = *w.Chart1;
+        s.chart = test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))
+                      ->grab()
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
+        const chartview::ChartView& chart = *test::control<chartview::ChartView>(w, QStringLiteral("Chart1"));
         s.texts << "title " + chart.title() << "bottom " + chart.bottomAxisTitle()
                 << QStringLiteral("x %1..%2").arg(chart.xAxis->range().lower).arg(chart.xAxis->range().upper)
                 << QStringLiteral("y %1..%2").arg(chart.yAxis->range().lower).arg(chart.yAxis->range().upper);
-        for (int i = 0; i < w.chartModel().seriesCount(); ++i)
+        for (int i = 0; i < w.document().chart().seriesCount(); ++i)
             s.texts << QStringLiteral("series %1 %2 points %3 active %4")
                            .arg(i)
-                           .arg(w.chartModel().series(i).title)
-                           .arg(w.chartModel().pointCount(i))
-                           .arg(w.chartModel().isActive(i));
-        for (auto it = w.statisticsLabels.cbegin(); it != w.statisticsLabels.cend(); ++it)
+                           .arg(w.document().chart().series(i).title)
+                           .arg(w.document().chart().pointCount(i))
+                           .arg(w.document().chart().isActive(i));
+        for (auto it = w.statisticsTabs().captions().cbegin(); it != w.statisticsTabs().captions().cend();
+             ++it)
             s.texts << it.key() + ": " + it.value()->text();
-        for (auto it = w.statisticsPictures.cbegin(); it != w.statisticsPictures.cend(); ++it)
+        for (auto it = w.statisticsTabs().pictures().cbegin(); it != w.statisticsTabs().pictures().cend();
+             ++it)
             s.texts << it.key() + (it.value()->isHidden() ? " hidden" : " shown");
         for (int i = 0; i < 48; ++i)
-            s.texts << QStringLiteral("filter %1 %2 %3 %4")
-                           .arg(i)
-                           .arg(w.ListBoxPrawy->isItemVisible(i))
-                           .arg(w.ListBoxPrawy->isChecked(i))
-                           .arg(w.ListBoxPrawy->caption(i));
+            s.texts
+                << QStringLiteral("filter %1 %2 %3 %4")
+                       .arg(i)
+                       .arg(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->isItemVisible(i))
+                       .arg(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->isChecked(i))
+                       .arg(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(i));
         // The read-out under the mouse in the middle of the chart.
-        w.Chart1MouseMove(w.Chart1->width() / 2, 10);
-        s.texts << "time " + w.CzasLabel->text();
+        w.chartPage().readOutAt(test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))->width() /
+                                2);
+        s.texts << "time " + test::control<QLabel>(w, QStringLiteral("CzasLabel"))->text();
         for (int i = 0; i < 9; ++i)
             s.texts << QStringLiteral("T%1 %2 %3")
                            .arg(i + 1)
-                           .arg(w.TLabels[i]->isHidden())
-                           .arg(w.TLabels[i]->text());
+                           .arg(test::control<QLabel>(w, QStringLiteral("T%1Label").arg((i) + 1))->isHidden())
+                           .arg(test::control<QLabel>(w, QStringLiteral("T%1Label").arg((i) + 1))->text());
         return s;
     }
 
@@ -263,7 +273,7 @@ TEST_P(LoadSequence, ACycleLoadedAfterOthersLooksAsInAFreshWindow) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, LoadSequence,
                          ::testing::Values(Way::ListClick, Way::ArrowKey, Way::TimelineBar, Way::FileDialog,
-                                           Way::Recording),
+                                           Way::Recording, Way::AfterLive),
                          [](const ::testing::TestParamInfo<Way>& info) {
                              QString n = QString::fromLatin1(wayName(info.param));
                              n.replace(u' ', u'_');

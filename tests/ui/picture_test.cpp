@@ -1,10 +1,11 @@
 // The window as a person sees it: these tests grab the widgets' pictures and compare a few robust
 // facts (differs, equals, where the ink lies), not golden images that a font change would break.
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/mainwindow.h"
 #include "ui/richlist.h"
-#include "ui/tform2.h"
 #include "ui/timeline.h"
 #include "ui/widgets.h"
 
@@ -62,7 +63,7 @@ class WindowPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         test::makeGasOvenFolder(dir, platform);
-        form = std::make_unique<TForm2>(platform, test::noPort());
+        form = std::make_unique<MainWindow>(platform, test::noPort());
         form->resize(1117, 830);
         form->show();
     }
@@ -70,15 +71,18 @@ protected:
 
     // The fixture on the chart with every series it has ticked.
     void loadAllTicked() {
-        form->FileOpenDialog1FileOkClick(kFixture);
-        form->AdvSmoothButton9->click();
+        form->openFile(kFixture);
+        test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click();
     }
-    void chooseOven() { form->ComboPiecItemSelected(form->ComboPiec->findText("piec02gaz")); }
-    QImage chart() { return picture(form->Chart1); }
+    void chooseOven() {
+        form->archive().chooseOven(
+            test::control<QComboBox>(*form, QStringLiteral("ComboPiec"))->findText("piec02gaz"));
+    }
+    QImage chart() { return picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))); }
 
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace
@@ -88,32 +92,38 @@ TEST_F(WindowPictures, EveryZoomIsDrawnAndResetRestoresThePicture) {
     const QImage fitted = chart();
     ASSERT_FALSE(fitted.isNull());
 
-    form->AdvSmoothButton2->click(); // "+"
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton2"))->click(); // "+"
     const QImage zoomed = chart();
     EXPECT_GT(differingPixels(zoomed, fitted), 1000);
-    form->AdvSmoothButton3->click(); // "-": 0.99 of the span, still a new picture
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton3"))
+        ->click(); // "-": 0.99 of the span, still a new picture
     EXPECT_GT(differingPixels(chart(), zoomed), 1000);
-    form->AdvSmoothButton1->click(); // "X"
-    EXPECT_EQ(form->AdvSmoothLabel5->text(), "100%");
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click(); // "X"
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("AdvSmoothLabel5"))->text(), "100%");
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
 
     // The wheel zooms like "+", and loading the cycle again draws it fitted.
-    QWheelEvent wheel(QPointF(300, 300), form->Chart1->mapToGlobal(QPointF(300, 300)), QPoint(),
-                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(form->Chart1, &wheel);
-    EXPECT_EQ(form->zoomLevel(), 105);
+    QWheelEvent wheel(
+        QPointF(300, 300),
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->mapToGlobal(QPointF(300, 300)),
+        QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), &wheel);
+    EXPECT_EQ(form->chartPage().zoomLevel(), 105);
     EXPECT_GT(differingPixels(chart(), fitted), 1000);
-    form->FileOpenDialog1FileOkClick(kFixture);
-    form->AdvSmoothButton9->click(); // a load clears the ticks of the part probes
+    form->openFile(kFixture);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))
+        ->click(); // a load clears the ticks of the part probes
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
 
     // The zoom panel works while another centre page is in front: the chart is zoomed when the
     // user comes back to it.
-    form->GlownySrodekPager->setCurrentWidget(form->AdvSmoothTabPager23);
-    form->AdvSmoothButton2->click();
-    EXPECT_EQ(form->zoomLevel(), 105);
-    EXPECT_EQ(form->AdvSmoothLabel5->text(), "105%");
-    form->GlownySrodekPager->setCurrentWidget(form->AdvSmoothTabPager21);
+    test::control<QTabWidget>(*form, QStringLiteral("GlownySrodekPager"))
+        ->setCurrentWidget(test::control<QWidget>(*form, QStringLiteral("AdvSmoothTabPager23")));
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton2"))->click();
+    EXPECT_EQ(form->chartPage().zoomLevel(), 105);
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("AdvSmoothLabel5"))->text(), "105%");
+    test::control<QTabWidget>(*form, QStringLiteral("GlownySrodekPager"))
+        ->setCurrentWidget(test::control<QWidget>(*form, QStringLiteral("AdvSmoothTabPager21")));
     EXPECT_GT(differingPixels(chart(), fitted), 1000);
 }
 
@@ -124,49 +134,60 @@ TEST_F(WindowPictures, ResizeKeepsTheChartFillingItsPage) {
         const QImage image = chart();
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         // The page's layout owns the chart: it covers the page exactly, wherever the page is.
-        EXPECT_EQ(form->Chart1->geometry(), form->AdvSmoothTabPager21->rect());
-        EXPECT_TRUE(form->Chart1->rect().contains(form->Chart1->axisRect()->outerRect()));
+        EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->geometry(),
+                  test::control<QWidget>(*form, QStringLiteral("AdvSmoothTabPager21"))->rect());
+        EXPECT_TRUE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))
+                        ->rect()
+                        .contains(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))
+                                      ->axisRect()
+                                      ->outerRect()));
         // The time axis' labels are drawn inside the widget, down near its bottom edge.
         const QRect ink = inkBox(image, image.pixel(image.width() - 1, image.height() - 1));
-        EXPECT_GT(ink.bottom(), form->Chart1->axisRect()->bottom() + 10);
+        EXPECT_GT(ink.bottom(),
+                  test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->axisRect()->bottom() +
+                      10);
         EXPECT_LT(ink.bottom(), image.height());
         // The left and right columns keep about 16 % of the width each.
         const double left = form->findChild<QWidget*>("GridLewyNew")->width();
-        EXPECT_NEAR(left / form->GridPanel1->width(), 0.16, 0.03);
+        EXPECT_NEAR(left / test::control<QWidget>(*form, QStringLiteral("GridPanel1"))->width(), 0.16, 0.03);
     }
 }
 
 TEST_F(WindowPictures, TheTitleNamesTheCycleOnTheChart) {
     chooseOven();
-    ASSERT_EQ(form->ListBox1->count(), 2);
-    form->ListBox1->select(0);
-    form->ListBox1ItemClick(0);
-    EXPECT_EQ(form->Chart1->title(), "Komora robocza [p0002]");
+    ASSERT_EQ(test::control<RichListBox>(*form, QStringLiteral("ListBox1"))->count(), 2);
+    test::control<RichListBox>(*form, QStringLiteral("ListBox1"))->select(0);
+    form->archive().clickEntry(0);
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->title(),
+              "Komora robocza [p0002]");
 
     // Arrow keys move the selection and load the entry they land on.
-    QTest::keyClick(form->ListBox1->list(), Qt::Key_Down);
-    EXPECT_EQ(form->ListBox1->selectedIndex(), 1);
-    form->Chart1->refresh();
-    EXPECT_EQ(form->Chart1->title(), "Komora robocza [P0010]");
+    QTest::keyClick(test::control<RichListBox>(*form, QStringLiteral("ListBox1"))->list(), Qt::Key_Down);
+    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ListBox1"))->selectedIndex(), 1);
+    test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->refresh();
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->title(),
+              "Komora robocza [P0010]");
 
     // A bar of the timeline opens its cycle too.
-    ASSERT_EQ(form->TimeLine->sections().size(), 2);
-    form->TimeLineSectionClick(0);
-    EXPECT_EQ(form->ListBox1->selectedIndex(), 0);
-    form->Chart1->refresh();
-    EXPECT_EQ(form->Chart1->title(), "Komora robocza [p0002]");
+    ASSERT_EQ(test::control<TimeLineWidget>(*form, QStringLiteral("TimeLine"))->sections().size(), 2);
+    form->archive().clickTimelineSection(0);
+    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ListBox1"))->selectedIndex(), 0);
+    test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->refresh();
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->title(),
+              "Komora robocza [p0002]");
 
     // A file from the dialog is named by its own name, not by the list's first entry.
-    form->FileOpenDialog1FileOkClick(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"));
-    form->Chart1->refresh();
-    EXPECT_EQ(form->Chart1->title(), "Komora robocza [gas-cycle-raw]");
+    form->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv"));
+    test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->refresh();
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->title(),
+              "Komora robocza [gas-cycle-raw]");
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
 }
 
 TEST_F(WindowPictures, FloatingPanelsAreOpaqueLaidOutAndClose) {
     form->resize(form->minimumSizeHint().expandedTo(QSize(800, 600)));
-    form->OknoWypalaniaButton->click();
-    QGroupBox* panel = form->ExpanderUstawieniaZunel;
+    test::control<QPushButton>(*form, QStringLiteral("OknoWypalaniaButton"))->click();
+    QGroupBox* panel = test::control<QGroupBox>(*form, QStringLiteral("ExpanderUstawieniaZunel"));
     ASSERT_FALSE(panel->isHidden());
     const QRect area = panel->geometry();
     EXPECT_TRUE(form->rect().contains(area));
@@ -174,7 +195,7 @@ TEST_F(WindowPictures, FloatingPanelsAreOpaqueLaidOutAndClose) {
 
     // What lies under the panel must not show through it.
     loadAllTicked();
-    ASSERT_FALSE(form->Chart1->isHidden());
+    ASSERT_FALSE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->isHidden());
     const QImage overChart = picture(form.get()).copy(area);
     EXPECT_LT(differingPixels(overEmpty, overChart), 40); // at most a blinking text cursor
 
@@ -189,10 +210,10 @@ TEST_F(WindowPictures, FloatingPanelsAreOpaqueLaidOutAndClose) {
             }
 
     // Esc from any of its fields puts it away; so does its close control.
-    QTest::keyClick(form->MaxOknoZunelTempEdit, Qt::Key_Escape);
+    QTest::keyClick(test::control<QLineEdit>(*form, QStringLiteral("MaxOknoZunelTempEdit")), Qt::Key_Escape);
     EXPECT_TRUE(panel->isHidden());
-    form->AdvSmoothButton4Click();
-    QGroupBox* analysis = form->AnalizaPanel;
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton4"))->click();
+    QGroupBox* analysis = test::control<QGroupBox>(*form, QStringLiteral("AnalizaPanel"));
     ASSERT_FALSE(analysis->isHidden());
     EXPECT_FALSE(analysis->findChild<QPushButton*>("AdvSmoothButton5")->text().isEmpty());
     analysis->findChild<QToolButton*>("AnalizaPanelClose")->click();
@@ -200,34 +221,45 @@ TEST_F(WindowPictures, FloatingPanelsAreOpaqueLaidOutAndClose) {
 }
 
 TEST_F(WindowPictures, CuringRuleWaitsUntilAValueIsFinished) {
-    form->OknoWypalaniaButton->click();
-    QLineEdit* maxTemperature = form->MaxOknoZunelTempEdit;
+    test::control<QPushButton>(*form, QStringLiteral("OknoWypalaniaButton"))->click();
+    QLineEdit* maxTemperature = test::control<QLineEdit>(*form, QStringLiteral("MaxOknoZunelTempEdit"));
     maxTemperature->selectAll();
     QTest::keyClicks(maxTemperature, "200");
     EXPECT_EQ(maxTemperature->text(), "200");
     QTest::keyClick(maxTemperature, Qt::Key_Return);
     EXPECT_EQ(maxTemperature->text(), "200");
 
-    QLineEdit* maxMinutes = form->MaxOknoZunelCzasEdit;
+    QLineEdit* maxMinutes = test::control<QLineEdit>(*form, QStringLiteral("MaxOknoZunelCzasEdit"));
     maxMinutes->selectAll();
     QTest::keyClicks(maxMinutes, "15");
-    EXPECT_EQ(form->MinOknoZunelCzasEdit->text(), "15"); // not yet
+    EXPECT_EQ(test::control<QLineEdit>(*form, QStringLiteral("MinOknoZunelCzasEdit"))->text(),
+              "15"); // not yet
     QTest::keyClick(maxMinutes, Qt::Key_Return);
-    EXPECT_EQ(form->MinOknoZunelCzasEdit->text(), "16");
+    EXPECT_EQ(test::control<QLineEdit>(*form, QStringLiteral("MinOknoZunelCzasEdit"))->text(), "16");
 }
 
 TEST_F(WindowPictures, FiltersShowTheirColoursAndTheStripNamesItsValues) {
     loadAllTicked();
-    const cycle::Series& t1 = form->chartModel().series(0);
-    EXPECT_EQ(form->ListBoxPrawy->swatch(1), QColor(QRgb(t1.outline ? t1.outline : t1.color)));
-    EXPECT_FALSE(form->ListBoxPrawy->swatch(1) == form->ListBoxPrawy->swatch(2));
-    EXPECT_FALSE(form->ListBoxPrawy->swatch(0).isValid()); // a header has no series
-    EXPECT_EQ(form->Chart1->leftAxisTitle(), "Temperatura [°C]");
-    EXPECT_TRUE(form->TNames[0]->isVisible());
-    EXPECT_EQ(form->TNames[0]->text(), "T1");
+    const cycle::Series& t1 = form->document().chart().series(0);
+    EXPECT_EQ(test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"))->swatch(1),
+              QColor(QRgb(t1.outline ? t1.outline : t1.color)));
+    EXPECT_FALSE(test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"))->swatch(1) ==
+                 test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"))->swatch(2));
+    EXPECT_FALSE(test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"))
+                     ->swatch(0)
+                     .isValid()); // a header has no series
+    EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->leftAxisTitle(),
+              "Temperatura [°C]");
+    EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("T%1Name").arg((0) + 1))->isVisible());
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("T%1Name").arg((0) + 1))->text(), "T1");
     // The time and the first value never touch.
-    EXPECT_LT(form->CzasLabel->mapTo(form.get(), QPoint(form->CzasLabel->width(), 0)).x(),
-              form->TNames[0]->mapTo(form.get(), QPoint(0, 0)).x());
+    EXPECT_LT(
+        test::control<QLabel>(*form, QStringLiteral("CzasLabel"))
+            ->mapTo(form.get(), QPoint(test::control<QLabel>(*form, QStringLiteral("CzasLabel"))->width(), 0))
+            .x(),
+        test::control<QLabel>(*form, QStringLiteral("T%1Name").arg((0) + 1))
+            ->mapTo(form.get(), QPoint(0, 0))
+            .x());
 }
 
 TEST_F(WindowPictures, MonthTimelineThinsItsLabelsAndKeepsBarsInside) {
@@ -274,51 +306,70 @@ QStringList tableRow(const QTableWidget* table, int row) {
 TEST_F(WindowPictures, CursorsMeasureAndFollowZoomFiltersAndLoads) {
     loadAllTicked();
     const QImage fitted = chart();
-    QTest::mouseClick(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 2));
-    QTest::mouseClick(form->Chart1, Qt::RightButton, {}, chartPoint(form->Chart1, 10));
-    ASSERT_TRUE(form->CursorPanel->isVisible());
+    QTest::mouseClick(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::LeftButton,
+                      {},
+                      chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 2));
+    QTest::mouseClick(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::RightButton,
+                      {},
+                      chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 10));
+    ASSERT_TRUE(test::control<QGroupBox>(*form, QStringLiteral("CursorPanel"))->isVisible());
     const QString times = "A: 22:58:10   B: 22:58:50   Δt: 00:40";
-    EXPECT_EQ(form->CursorTimes->text(), times);
-    const QStringList t1 = tableRow(form->CursorTable, 0), t2 = tableRow(form->CursorTable, 1);
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
+    const QStringList t1 = tableRow(test::control<QTableWidget>(*form, QStringLiteral("CursorTable")), 0),
+                      t2 = tableRow(test::control<QTableWidget>(*form, QStringLiteral("CursorTable")), 1);
     EXPECT_EQ(t1.mid(1), (QStringList{"20,30", "29,50", "9,20", "24,10", "20,30", "29,50"}));
     EXPECT_EQ(t2.mid(1, 3), (QStringList{"20,00", "28,50", "8,50"}));
     const QImage withCursors = chart();
     EXPECT_GT(differingPixels(withCursors, fitted), 100);
 
     // A drag scrolls and places nothing.
-    QTest::mousePress(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 5));
-    QTest::mouseRelease(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 5) + QPoint(40, 0));
-    EXPECT_EQ(form->CursorTimes->text(), times);
-    form->AdvSmoothButton1->click(); // back to the fitted view
+    QTest::mousePress(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::LeftButton,
+                      {},
+                      chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 5));
+    QTest::mouseRelease(
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::LeftButton, {},
+        chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 5) + QPoint(40, 0));
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click(); // back to the fitted view
 
     // Zoomed, the lines stay on their samples and the read-out stays.
-    const double pixelBefore = form->Chart1->xAxis->coordToPixel(2);
-    form->AdvSmoothButton2->click();
+    const double pixelBefore =
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->coordToPixel(2);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton2"))->click();
     chart();
-    EXPECT_NE(form->Chart1->xAxis->coordToPixel(2), pixelBefore);
-    EXPECT_NEAR(form->Chart1->chartCursor(0).value_or(-1), 2, 0.1);
-    EXPECT_NEAR(form->Chart1->chartCursor(1).value_or(-1), 10, 0.1);
-    EXPECT_EQ(form->CursorTimes->text(), times);
-    form->AdvSmoothButton1->click();
+    EXPECT_NE(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->coordToPixel(2),
+              pixelBefore);
+    EXPECT_NEAR(
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(0).value_or(-1), 2,
+        0.1);
+    EXPECT_NEAR(
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(1).value_or(-1), 10,
+        0.1);
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click();
 
     // Filters change which series are read, not where the cursors are.
-    const int rows = form->CursorTable->rowCount();
-    form->AdvSmoothButton10->click(); // untick all
-    EXPECT_LT(form->CursorTable->rowCount(), rows);
-    EXPECT_EQ(form->CursorTimes->text(), times);
-    form->AdvSmoothButton9->click(); // tick all
-    EXPECT_EQ(form->CursorTable->rowCount(), rows);
-    EXPECT_EQ(tableRow(form->CursorTable, 0), t1);
+    const int rows = test::control<QTableWidget>(*form, QStringLiteral("CursorTable"))->rowCount();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton10"))->click(); // untick all
+    EXPECT_LT(test::control<QTableWidget>(*form, QStringLiteral("CursorTable"))->rowCount(), rows);
+    EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click(); // tick all
+    EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CursorTable"))->rowCount(), rows);
+    EXPECT_EQ(tableRow(test::control<QTableWidget>(*form, QStringLiteral("CursorTable")), 0), t1);
     EXPECT_EQ(differingPixels(chart(), withCursors), 0);
 
     // Clearing restores the picture exactly; so does a new load, which also closes the read-out.
-    form->CursorClearButton->click();
+    test::control<QPushButton>(*form, QStringLiteral("CursorClearButton"))->click();
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
-    EXPECT_FALSE(form->CursorPanel->isVisible());
-    QTest::mouseClick(form->Chart1, Qt::LeftButton, {}, chartPoint(form->Chart1, 2));
-    EXPECT_TRUE(form->Chart1->chartCursor(0).has_value());
+    EXPECT_FALSE(test::control<QGroupBox>(*form, QStringLiteral("CursorPanel"))->isVisible());
+    QTest::mouseClick(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::LeftButton,
+                      {},
+                      chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 2));
+    EXPECT_TRUE(
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(0).has_value());
     loadAllTicked();
-    EXPECT_FALSE(form->Chart1->chartCursor(0).has_value());
-    EXPECT_FALSE(form->CursorPanel->isVisible());
+    EXPECT_FALSE(
+        test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(0).has_value());
+    EXPECT_FALSE(test::control<QGroupBox>(*form, QStringLiteral("CursorPanel"))->isVisible());
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
 }

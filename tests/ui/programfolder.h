@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/platform.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
 
 #include <QDir>
 #include <QFile>

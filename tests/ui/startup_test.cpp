@@ -1,8 +1,9 @@
 #include "chartview/chartview.h"
+#include "controls.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/mainwindow.h"
 #include "ui/richlist.h"
-#include "ui/tform2.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -47,17 +48,19 @@ protected:
                                     dir.filePath(QLatin1String(name))));
     }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
-    TForm2& start() {
-        form = std::make_unique<TForm2>(platform, noPort());
+    MainWindow& start() {
+        form = std::make_unique<MainWindow>(platform, noPort());
         return *form;
     }
     bool tabShown(QWidget* page) const {
-        return form->Advsmoothtabpager1->isTabVisible(form->Advsmoothtabpager1->indexOf(page));
+        return test::control<QTabWidget>(*form, QStringLiteral("Advsmoothtabpager1"))
+            ->isTabVisible(
+                test::control<QTabWidget>(*form, QStringLiteral("Advsmoothtabpager1"))->indexOf(page));
     }
 
     QTemporaryDir dir;
     FixedPlatform platform;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace
@@ -65,56 +68,67 @@ protected:
 TEST_F(StartupTest, TheDateButtonNamesTheMonthInTheSettingsLanguage) {
     platform.dateFormat = "d MMM yyyy";
     writeBytes(path("Data.dat"), "PL\r\n0\r\n");
-    EXPECT_EQ(start().DataButton->text(), "5 mar 2026");
+    EXPECT_EQ(test::control<QPushButton>(start(), QStringLiteral("DataButton"))->text(), "5 mar 2026");
     writeBytes(path("Data.dat"), "EN\r\n0\r\n");
     QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/EN.dat"), path("EN.dat"));
-    EXPECT_EQ(start().DataButton->text(), "5 Mar 2026");
+    EXPECT_EQ(test::control<QPushButton>(start(), QStringLiteral("DataButton"))->text(), "5 Mar 2026");
 }
 
 TEST_F(StartupTest, PolishSettingsGiveThePolishWindowInItsIdleState) {
     writeBytes(path("Data.dat"), "PL\r\n12\r\n");
     platform.separator = u',';
-    TForm2& w = start();
+    MainWindow& w = start();
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join(u'|').toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("MOVEK Zunel"));
-    EXPECT_EQ(w.DolnyBar->panelText(0), QStringLiteral("movek Zunel [BETA]"));
-    EXPECT_EQ(w.DolnyBar->panelText(1), QStringLiteral("v.1.5.8.1"));
-    EXPECT_EQ(w.DolnyBar->panelText(2), QStringLiteral("COM:"));
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(0),
+              QStringLiteral("movek Zunel [BETA]"));
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(1),
+              QStringLiteral("v.1.5.8.1"));
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(2), QStringLiteral("COM:"));
     EXPECT_EQ(w.languageCode(), QStringLiteral("PL"));
-    EXPECT_EQ(w.recordingCounter(), 12);
-    EXPECT_EQ(w.zoomLevel(), 100);
-    EXPECT_FALSE(w.livePolling());
-    EXPECT_FALSE(w.liveTableBuilt());
+    EXPECT_EQ(w.livePage().recordingCounter(), 12);
+    EXPECT_EQ(w.chartPage().zoomLevel(), 100);
+    EXPECT_FALSE(w.livePage().polling());
+    EXPECT_FALSE(w.livePage().built());
     // Numbers of the whole process now use the system's separator.
     EXPECT_EQ(num::formatGeneral(185.3 - 180.1), QStringLiteral("5,20000000000002"));
     // Captions from the Polish table.
-    EXPECT_EQ(w.Advsmoothtabpager1->tabText(w.Advsmoothtabpager1->indexOf(w.AdvSmoothTabPage5)),
+    EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                  ->tabText(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                                ->indexOf(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage5")))),
               QStringLiteral("Język"));
-    EXPECT_EQ(w.AdvSmoothButton9->text(), w.languageLine(38));
-    EXPECT_EQ(w.ListBox1->footerText(), QStringLiteral("0 ") + w.languageLine(9));
-    EXPECT_EQ(w.ListBoxPrawy->caption(3), QStringLiteral("T1 ") + w.languageLine(33) + u'1');
-    EXPECT_EQ(w.ListBoxPrawy->caption(5), w.languageLine(23) + QStringLiteral(" 1"));
-    EXPECT_EQ(w.ListBoxPrawy->caption(26), w.languageLine(23) + QStringLiteral(" 8"));
-    EXPECT_EQ(w.ListBoxPrawy->caption(35), w.languageLine(30) + w.languageLine(33) + u'2');
-    EXPECT_EQ(w.ListBoxPrawy->caption(34), QString());
-    EXPECT_EQ(w.Chart1->bottomAxisTitle(), w.languageLine(43));
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(), w.languageLine(38));
+    EXPECT_EQ(test::control<RichListBox>(w, QStringLiteral("ListBox1"))->footerText(),
+              QStringLiteral("0 ") + w.languageLine(9));
+    EXPECT_EQ(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(3),
+              QStringLiteral("T1 ") + w.languageLine(33) + u'1');
+    EXPECT_EQ(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(5),
+              w.languageLine(23) + QStringLiteral(" 1"));
+    EXPECT_EQ(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(26),
+              w.languageLine(23) + QStringLiteral(" 8"));
+    EXPECT_EQ(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(35),
+              w.languageLine(30) + w.languageLine(33) + u'2');
+    EXPECT_EQ(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->caption(34), QString());
+    EXPECT_EQ(test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))->bottomAxisTitle(),
+              w.languageLine(43));
     // Idle: nothing chosen, list and date button disabled, chart hidden, every filter item hidden.
-    EXPECT_FALSE(w.ListBox1->isEnabled());
-    EXPECT_FALSE(w.DataButton->isEnabled());
-    EXPECT_EQ(w.DataButton->text(), QStringLiteral("2026-03-05"));
-    EXPECT_EQ(w.ComboPiec->currentIndex(), -1);
-    EXPECT_TRUE(w.Chart1->isHidden());
-    for (int i = 0; i < w.ListBoxPrawy->itemCount(); ++i)
-        EXPECT_FALSE(w.ListBoxPrawy->isItemVisible(i)) << i;
+    EXPECT_FALSE(test::control<RichListBox>(w, QStringLiteral("ListBox1"))->isEnabled());
+    EXPECT_FALSE(test::control<QPushButton>(w, QStringLiteral("DataButton"))->isEnabled());
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("DataButton"))->text(),
+              QStringLiteral("2026-03-05"));
+    EXPECT_EQ(test::control<QComboBox>(w, QStringLiteral("ComboPiec"))->currentIndex(), -1);
+    EXPECT_TRUE(test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))->isHidden());
+    for (int i = 0; i < test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->itemCount(); ++i)
+        EXPECT_FALSE(test::control<FilterListBox>(w, QStringLiteral("ListBoxPrawy"))->isItemVisible(i)) << i;
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(w.XSelectors[i]->currentIndex(), i);
+        EXPECT_EQ(test::control<QComboBox>(w, QStringLiteral("X11%1").arg(i))->currentIndex(), i);
     // Service controls hidden without the service code; "Export", "Cykl", "Analiza cykli" never shown.
-    EXPECT_TRUE(w.TestCheckbox->isHidden());
-    EXPECT_TRUE(w.PierwszyAdresModbusEdit->isHidden());
-    EXPECT_FALSE(tabShown(w.AdvSmoothTabPage7));
-    EXPECT_FALSE(tabShown(w.AdvSmoothTabPage1));
-    EXPECT_FALSE(tabShown(w.AdvSmoothTabPage3));
-    EXPECT_FALSE(tabShown(w.AdvSmoothTabPage4));
+    EXPECT_TRUE(test::control<QCheckBox>(w, QStringLiteral("TestCheckbox"))->isHidden());
+    EXPECT_TRUE(test::control<QLineEdit>(w, QStringLiteral("PierwszyAdresModbusEdit"))->isHidden());
+    EXPECT_FALSE(tabShown(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage7"))));
+    EXPECT_FALSE(tabShown(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage1"))));
+    EXPECT_FALSE(tabShown(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage3"))));
+    EXPECT_FALSE(tabShown(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage4"))));
     num::setDecimalSeparator(u'.');
 }
 
@@ -125,72 +139,88 @@ TEST_F(StartupTest, ServiceCodeOnLineTwoShowsTheServiceControls) {
     } cases[] = {{"PL\r\n0\r\nSV\r\n", true}, {"PL\r\n0\r\nXY\r\n", false}, {"PL\r\n0\r\n", false}};
     for (const auto& c : cases) {
         writeBytes(path("Data.dat"), c.settings);
-        TForm2& w = start();
-        EXPECT_EQ(!w.TestCheckbox->isHidden(), c.shown) << c.settings.constData();
-        EXPECT_EQ(!w.PierwszyAdresModbusEdit->isHidden(), c.shown) << c.settings.constData();
-        EXPECT_EQ(tabShown(w.AdvSmoothTabPage7), c.shown) << c.settings.constData();
+        MainWindow& w = start();
+        EXPECT_EQ(!test::control<QCheckBox>(w, QStringLiteral("TestCheckbox"))->isHidden(), c.shown)
+            << c.settings.constData();
+        EXPECT_EQ(!test::control<QLineEdit>(w, QStringLiteral("PierwszyAdresModbusEdit"))->isHidden(),
+                  c.shown)
+            << c.settings.constData();
+        EXPECT_EQ(tabShown(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage7"))), c.shown)
+            << c.settings.constData();
     }
     // The code is a setting handed to the window, not fixed in it.
     writeBytes(path("Data.dat"), "PL\r\n0\r\nQ7\r\n");
     StartupOptions options = noPort();
     options.serviceCode = QStringLiteral("Q7");
-    form = std::make_unique<TForm2>(platform, options);
-    EXPECT_FALSE(form->TestCheckbox->isHidden());
+    form = std::make_unique<MainWindow>(platform, options);
+    EXPECT_FALSE(test::control<QCheckBox>(*form, QStringLiteral("TestCheckbox"))->isHidden());
 }
 
 TEST_F(StartupTest, MissingOrDamagedSettingsDoNotStopTheProgram) {
-    TForm2& w = start();
+    MainWindow& w = start();
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Error no settings data")});
-    EXPECT_EQ(w.Advsmoothtabpager1->tabText(w.Advsmoothtabpager1->indexOf(w.AdvSmoothTabPage5)),
+    EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                  ->tabText(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                                ->indexOf(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage5")))),
               QStringLiteral("Język"));
-    EXPECT_EQ(w.AdvSmoothButton9->text(), QStringLiteral("Zaznacz wsz.")); // built-in caption stays
-    EXPECT_EQ(w.recordingCounter(), 0);
-    EXPECT_EQ(w.DolnyBar->panelText(1), QStringLiteral("v.1.5.8.1"));
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(),
+              QStringLiteral("Zaznacz wsz.")); // built-in caption stays
+    EXPECT_EQ(w.livePage().recordingCounter(), 0);
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(1),
+              QStringLiteral("v.1.5.8.1"));
 
     platform.messages.clear();
     writeBytes(path("Data.dat"), "EN\r\nnot a number\r\n");
-    TForm2& w2 = start();
+    MainWindow& w2 = start();
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(w2.recordingCounter(), 0);
-    EXPECT_EQ(w2.AdvSmoothButton9->text(), w2.languageLine(38));
+    EXPECT_EQ(w2.livePage().recordingCounter(), 0);
+    EXPECT_EQ(test::control<QPushButton>(w2, QStringLiteral("AdvSmoothButton9"))->text(),
+              w2.languageLine(38));
     EXPECT_EQ(w2.languageLine(10), QStringLiteral("Working chamber"));
 }
 
 TEST_F(StartupTest, LanguageButtonsRewriteLineZeroAndApplyAtOnce) {
     writeBytes(path("Data.dat"), "PL\r\n4\r\nSV\r\nkeep me\r\n");
-    TForm2& w = start();
-    w.AdvSmoothButton7->click();
+    MainWindow& w = start();
+    test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton7"))->click();
     EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("EN\r\n4\r\nSV\r\nkeep me\r\n"));
-    EXPECT_EQ(w.Chart1->title(), QStringLiteral("Working chamber"));
-    EXPECT_EQ(w.AdvSmoothButton10->text(), w.languageLine(39));
+    EXPECT_EQ(test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))->title(),
+              QStringLiteral("Working chamber"));
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton10"))->text(), w.languageLine(39));
     // Fixed captions do not come from the table.
-    EXPECT_EQ(w.AdvSmoothButton12->text(), QStringLiteral("Connect"));
-    EXPECT_EQ(w.GlownySrodekPager->tabText(0), QStringLiteral("Wykres"));
-    EXPECT_EQ(w.Advsmoothtabpager1->tabText(w.Advsmoothtabpager1->indexOf(w.AdvSmoothTabPage6)),
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton12"))->text(),
+              QStringLiteral("Connect"));
+    EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("GlownySrodekPager"))->tabText(0),
+              QStringLiteral("Wykres"));
+    EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                  ->tabText(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
+                                ->indexOf(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage6")))),
               QStringLiteral("Vectrano Connect"));
     // The next start reads English.
-    TForm2& again = start();
+    MainWindow& again = start();
     EXPECT_EQ(again.languageCode(), QStringLiteral("EN"));
     EXPECT_EQ(again.languageLine(10), QStringLiteral("Working chamber"));
-    EXPECT_EQ(again.AdvSmoothButton10->text(), QStringLiteral("Clear all"));
-    // Start-up ends with the filter refresh, which titles the chart itself.
-    EXPECT_EQ(again.Chart1->title(), QStringLiteral("Komora robocza"));
+    EXPECT_EQ(test::control<QPushButton>(again, QStringLiteral("AdvSmoothButton10"))->text(),
+              QStringLiteral("Clear all"));
+    // The chart's title is in the language at start as after a switch.
+    EXPECT_EQ(test::control<chartview::ChartView>(again, QStringLiteral("Chart1"))->title(),
+              QStringLiteral("Working chamber"));
 }
 
 TEST_F(StartupTest, LanguageSwitchEdgeCases) {
     // A missing language file: the code is written, the captions stay.
     writeBytes(path("Data.dat"), "EN\r\n0\r\n");
     QFile::remove(path("PL.dat"));
-    TForm2& w = start();
-    const QString before = w.AdvSmoothButton9->text();
-    w.AdvSmoothButton6->click();
+    MainWindow& w = start();
+    const QString before = test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text();
+    test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton6"))->click();
     EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("PL\r\n0\r\n"));
-    EXPECT_EQ(w.AdvSmoothButton9->text(), before);
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(), before);
     EXPECT_TRUE(platform.messages.isEmpty());
 
     // An empty language file says so and leaves the table empty.
     writeBytes(path("PL.dat"), "");
-    w.AdvSmoothButton6->click();
+    test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton6"))->click();
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Error no language file")});
     EXPECT_EQ(w.language().size(), 0);
     EXPECT_EQ(w.languageLine(9), QString());
@@ -198,23 +228,24 @@ TEST_F(StartupTest, LanguageSwitchEdgeCases) {
     // Without a settings file a language button creates one that the next start reads.
     QFile::remove(path("Data.dat"));
     platform.messages.clear();
-    TForm2& fresh = start();
+    MainWindow& fresh = start();
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Error no settings data")});
-    fresh.AdvSmoothButton7->click();
+    test::control<QPushButton>(fresh, QStringLiteral("AdvSmoothButton7"))->click();
     EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("EN\r\n0\r\n"));
-    EXPECT_EQ(fresh.AdvSmoothButton9->text(), fresh.languageLine(38));
+    EXPECT_EQ(test::control<QPushButton>(fresh, QStringLiteral("AdvSmoothButton9"))->text(),
+              fresh.languageLine(38));
 }
 
 TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
     writeBytes(path("Data.dat"), "PL\r\n0\r\n");
     StartupOptions options; // opens the default port, which this machine does not have
-    form = std::make_unique<TForm2>(platform, options);
-    if (form->ModbusClient1->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
+    form = std::make_unique<MainWindow>(platform, options);
+    if ((&form->livePage().poller())->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
     // Polish settings: the box is in Polish and names the port the window tried.
     ASSERT_EQ(platform.errors.size(), 1);
     EXPECT_TRUE(platform.errors[0].startsWith("Nie można otworzyć portu szeregowego "))
         << platform.errors[0].toStdString();
-    EXPECT_TRUE(platform.errors[0].endsWith(form->ModbusClient1->settings().port));
-    EXPECT_EQ(form->DolnyBar->panelText(1), "v.1.5.8.1");
+    EXPECT_TRUE(platform.errors[0].endsWith((&form->livePage().poller())->settings().port));
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), "v.1.5.8.1");
     EXPECT_EQ(form->languageCode(), "PL");
 }

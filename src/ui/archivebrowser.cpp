@@ -1,0 +1,264 @@
+#include "ui/archivebrowser.h"
+
+#include "archive/importer.h"
+#include "archive/listing.h"
+#include "chartview/pictures.h"
+#include "shell/language.h"
+#include "shell/numbers.h"
+#include "shell/platform.h"
+#include "ui/richlist.h"
+#include "ui/tform1.h"
+#include "ui/timeline.h"
+#include "ui/widgetkit.h"
+#include "ui/widgets.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace zunel::ui {
+
+ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language, QWidget* parent)
+    : QWidget(parent), platform_(platform), language_(language) {
+    setObjectName(QStringLiteral("GridLewyNew"));
+    auto* grid = gridOf(this);
+    ovens_ = named<QComboBox>(this, "ComboPiec");
+    ovens_->setPlaceholderText(QStringLiteral("Wybierz piec"));
+    ovens_->setToolTip(QStringLiteral("Wybór pieca"));
+    ovens_->setCurrentIndex(-1);
+    dateButton_ = button(this, "DataButton", QString());
+    list_ = named<RichListBox>(this, "ListBox1");
+    list_->setHeaderText(QStringLiteral("Lista cykli "));
+    list_->setPicture(QPixmap::fromImage(chartview::pictures::listEntry(QSize(32, 32))));
+    list_->setFooterText(QStringLiteral("Footer"));
+    auto* footerPanel = named<QWidget>(this, "GridPanel2");
+    auto* footerGrid = gridOf(footerPanel);
+    footerImage_ = label(footerPanel, "FooterImage", QString());
+    footerImage_->hide();
+    footerConsumption_ = label(footerPanel, "FooterConsLabel", QStringLiteral("00.000kg"));
+    footerGrid->addWidget(footerImage_, 0, 0);
+    footerGrid->addWidget(footerConsumption_, 0, 1);
+    setColumnShares(footerGrid, {21.875, 78.125});
+    grid->addWidget(ovens_, 0, 0);
+    grid->addWidget(dateButton_, 1, 0);
+    grid->addWidget(list_, 2, 0);
+    grid->addWidget(footerPanel, 3, 0);
+    setRowShares(grid, {4.10, 8.85, 81.71, 5.34});
+    list_->setEnabled(false);
+    dateButton_->setEnabled(false);
+
+    // Placed by the window under the chart.
+    timeline_ = named<TimeLineWidget>(this, "TimeLine");
+
+    rangePopup_ = named<QFrame>(this, "Popup1");
+    rangePopup_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    rangePopup_->setFrameShape(QFrame::Box);
+    rangePopupHeader_ = label(rangePopup_, "Popup1Header", QStringLiteral("Wybierz zakres dat"));
+    new QVBoxLayout(rangePopup_);
+    rangePopup_->layout()->addWidget(rangePopupHeader_);
+    rangePopup_->hide();
+
+    progress_ = named<ProgressDialog>(this, "MsgDialog");
+    progress_->setCaption(QStringLiteral("Ładowanie plików..."));
+    progress_->setText(QStringLiteral("Trwa ładowanie plików..."));
+    progress_->hide();
+
+    connect(ovens_, &QComboBox::activated, this, &ArchiveBrowser::chooseOven);
+    connect(dateButton_, &QPushButton::clicked, this, &ArchiveBrowser::showRangePopup);
+    connect(list_, &RichListBox::itemClicked, this, &ArchiveBrowser::clickEntry);
+    connect(timeline_, &TimeLineWidget::sectionClicked, this, &ArchiveBrowser::clickTimelineSection);
+}
+
+void ArchiveBrowser::retranslate() {
+    auto L = [this](int n) { return language_.line(n); };
+    list_->setHeaderText(L(8));
+    list_->setFooterText(num::formatInt(list_->count()) + u' ' + L(9));
+    progress_->setCaption(L(25));
+    progress_->setText(L(26));
+    rangePopupHeader_->setText(L(36));
+    ovens_->setPlaceholderText(L(40));
+    ovens_->setProperty("footerText", L(41));
+}
+
+void ArchiveBrowser::refreshOvens() {
+    ovens_->clear();
+    ovens_->addItems(archive::listOvens(programFolder_ + QStringLiteral("Data")));
+    ovens_->setCurrentIndex(-1);
+}
+
+void ArchiveBrowser::showProgressDialog() {
+    progress_->setProgress(0);
+    progress_->move(screen()->availableGeometry().center() - progress_->rect().center());
+    progress_->show();
+}
+
+void ArchiveBrowser::chooseOven(int index) {
+    if (index < 0 || index >= ovens_->count()) return;
+    guarded(platform_, [&] {
+        ovens_->setCurrentIndex(index);
+        list_->setEnabled(true);
+        dateButton_->setEnabled(true);
+        list_->clear();
+        showProgressDialog();
+        // The dialog closes however the scan ends.
+        const auto closeDialog = qScopeGuard([this] { progress_->hide(); });
+        const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
+        archive::OvenScan scan = archive::scanOven(folder, platform_.today(), language_, fileProgress());
+        // The folder and its summaries change together, so an entry never names a file of one
+        // oven while the list shows another's.
+        currentOvenFolder_ = folder;
+        summaries_ = std::move(scan.summaries);
+        progress_->hide();
+        for (const QString& message : scan.messages)
+            platform_.showMessage(message);
+        showRange(platform_.today(), platform_.today());
+    });
+}
+
+QString ArchiveBrowser::cureMeasuresFile() const {
+    // The rating measures of the cycles survive a restart in a file of the program folder (not in
+    // the archive, which other programs read).
+    return programFolder_ + QStringLiteral("CureMeasures.cache");
+}
+
+void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
+    guarded(platform_, [&] {
+        list_->clear();
+        if (!std::exchange(cureCacheRead_, true)) cureCache_.readFrom(cureMeasuresFile());
+        const archive::CycleListing listing = archive::buildListing(
+            summaries_, from, to, language_, platform_, [this](const archive::CycleSummary& s) {
+                return archive::cycleRating(s, currentOvenFolder_, cureCache_);
+            });
+        // Kept after a listing that measured something new, so that a new start reads no file again.
+        cureCache_.writeTo(cureMeasuresFile());
+        list_->list()->setUpdatesEnabled(false);
+        for (const archive::ListEntry& e : listing.entries)
+            list_->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
+        list_->list()->setUpdatesEnabled(true);
+        QVector<TimeLineWidget::Section> sections;
+        for (const archive::TimelineSection& t : listing.timeline)
+            sections.append({t.start, t.end, t.hint, t.name});
+        timeline_->setSections(sections);
+        list_->setFooterText(listing.footer);
+        footerConsumption_->setText(listing.consumptionText);
+        dateButton_->setText(listing.dateButton);
+        for (const QString& message : listing.messages)
+            platform_.showMessage(message);
+    });
+}
+
+void ArchiveBrowser::setTimelineRange(const QDateTime& from, const QDateTime& to) {
+    timeline_->setRange(from, to);
+}
+
+void ArchiveBrowser::showRangePopup() {
+    if (!calendar_) return;
+    if (calendar_->GridPanel1->parent() != rangePopup_) {
+        calendar_->GridPanel1->setParent(rangePopup_);
+        rangePopup_->layout()->addWidget(calendar_->GridPanel1);
+        calendar_->GridPanel1->show();
+    }
+    rangePopup_->adjustSize();
+    const QWidget* top = window();
+    rangePopup_->move(top->geometry().left() + dateButton_->width() + 5,
+                      top->geometry().top() + dateButton_->mapTo(top, QPoint(0, 0)).y() + 5);
+    rangePopup_->show();
+    rangePopup_->raise();
+    calendar_->CalendarOd->setMaximumDate(platform_.today());
+}
+
+void ArchiveBrowser::closeRangePopup() {
+    rangePopup_->hide();
+}
+
+void ArchiveBrowser::clickEntry(int index) {
+    if (list_->count() == 0 || index < 0 || list_->selectedIndex() < 0) return;
+    // A file opened from the dialog is listed with its full path.
+    const QString name = list_->entry(list_->selectedIndex()).name;
+    const QString path = QFileInfo(name).isAbsolute() ? name : currentOvenFolder_ + name;
+    Q_EMIT cycleChosen(path, QFileInfo(name).completeBaseName());
+}
+
+void ArchiveBrowser::clickTimelineSection(int section) {
+    if (section < 0 || section >= timeline_->sections().size()) return;
+    const QString name = timeline_->sections()[section].name;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->entry(i).name != name) continue;
+        list_->select(i);
+        clickEntry(i);
+        return;
+    }
+}
+
+void ArchiveBrowser::showChosenFile(const QString& path) {
+    list_->clear();
+    list_->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), path, true, path, -1});
+}
+
+void ArchiveBrowser::setFooterPicture(const QString& name) {
+    footerImage_->setVisible(!name.isEmpty());
+    if (!name.isEmpty())
+        footerImage_->setPixmap(QPixmap::fromImage(chartview::pictures::byName(name, QSize(28, 28))));
+}
+
+std::function<void(int, int)> ArchiveBrowser::fileProgress() {
+    auto sincePaint = std::make_shared<QElapsedTimer>();
+    sincePaint->start();
+    return [this, sincePaint](int i, int count) {
+        progress_->setProgress((i + 1) * 100 / std::max(1, count));
+        if (sincePaint->elapsed() > 40) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint->restart();
+        }
+    };
+}
+
+void ArchiveBrowser::importFromDrive(QPushButton* importButton) {
+    const archive::DriveSearch search = archive::findDataDrive(platform_.removableDriveRoots());
+    dataDriveFound_ = search.found;
+    importButton->setEnabled(search.button.enabled);
+    importButton->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
+                                    .arg(search.button.red)
+                                    .arg(search.button.green)
+                                    .arg(search.button.blue));
+    if (!search.found) {
+        platform_.showMessage(language_.line(44));
+        refreshOvens();
+        return;
+    }
+    showProgressDialog();
+    // A drive of large files takes seconds: the work runs beside the window, which keeps painting
+    // its progress, and the handler goes on once it is done.
+    archive::ImportResult result;
+    const QString root = search.root, folder = programFolder_;
+    const QChar separator = num::decimalSeparator();
+    ProgressDialog* dialog = progress_; // lives as long as the window, which outlives the work
+    const auto progress = [dialog](int i, int count) {
+        const int percent = (i + 1) * 100 / std::max(1, count);
+        QMetaObject::invokeMethod(
+            dialog, [dialog, percent] { dialog->setProgress(percent); }, Qt::QueuedConnection);
+    };
+    guarded(platform_, [&] {
+        runBesideWindow([&] { result = archive::importDrive(root, folder, separator, progress); });
+    });
+    progress_->hide();
+    if (!result.error.isEmpty()) {
+        platform_.showError(result.error);
+        // The drive stays where it is: the user may mend it (a read-only drive, a full disk) and
+        // try again without restarting.
+        importButton->setEnabled(true);
+    }
+    platform_.showMessage(archive::importSummary(result));
+    refreshOvens();
+}
+
+} // namespace zunel::ui

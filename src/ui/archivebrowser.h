@@ -1,0 +1,95 @@
+#pragma once
+
+#include "archive/curemeasures.h"
+#include "archive/summaries.h"
+
+#include <QDate>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace zunel {
+class LanguageTable;
+class Platform;
+} // namespace zunel
+
+namespace zunel::ui {
+
+class ProgressDialog;
+class RichListBox;
+class TForm1;
+class TimeLineWidget;
+
+// The archive browser: the oven box, the date button with its range pop-up, the cycle list with
+// its footer, the timeline, and the import from the controller's drive. A click on a cycle (or an
+// arrow key, or a timeline bar) asks for it with `cycleChosen`; the browser loads nothing itself.
+class ArchiveBrowser : public QWidget {
+    Q_OBJECT
+public:
+    ArchiveBrowser(Platform& platform, const LanguageTable& language, QWidget* parent);
+
+    // The program folder, with a trailing '/', once the settings are read.
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    void setCalendar(TForm1* calendar) { calendar_ = calendar; }
+
+    // The ovens of the archive, none chosen.
+    void refreshOvens();
+    // Scans the oven's files and lists today's cycles.
+    void chooseOven(int index);
+    // Lists the cycles that started in the range, with the timeline and the footer.
+    void showRange(const QDate& from, const QDate& to);
+    void setTimelineRange(const QDateTime& from, const QDateTime& to);
+    void showRangePopup();
+    void closeRangePopup();
+    // A click on entry `index` of the cycle list.
+    void clickEntry(int index);
+    // A click on a bar of the timeline: selects its cycle in the list and asks for it.
+    void clickTimelineSection(int section);
+    // A file opened from the dialog is the list's one entry, named by its full path.
+    void showChosenFile(const QString& path);
+    // Looks for the controller's drive and files its cycles under their ovens.
+    void importFromDrive(QPushButton* importButton);
+    // Shows the picture of the loaded cycle's heating beside the consumption (empty: none).
+    void setFooterPicture(const QString& name);
+    void retranslate();
+    // The chart's oven and cycle are the browser's only while the archive view is shown.
+    const QString& currentOvenFolder() const { return currentOvenFolder_; }
+    const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
+    const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
+    TimeLineWidget* timeline() const { return timeline_; }
+    bool dataDriveFound() const { return dataDriveFound_; }
+
+Q_SIGNALS:
+    // The user asked for a cycle of the list (name: as the chart's title names it).
+    void cycleChosen(const QString& path, const QString& name);
+
+private:
+    QString cureMeasuresFile() const;
+    std::function<void(int, int)> fileProgress();
+    void showProgressDialog();
+
+    Platform& platform_;
+    const LanguageTable& language_;
+    TForm1* calendar_ = nullptr;
+    QString programFolder_;
+    QString currentOvenFolder_;
+    QVector<archive::CycleSummary> summaries_;
+    archive::CureMeasureCache cureCache_;
+    bool cureCacheRead_ = false;
+    bool dataDriveFound_ = false;
+    QComboBox* ovens_;
+    QPushButton* dateButton_;
+    RichListBox* list_;
+    QLabel *footerImage_, *footerConsumption_;
+    TimeLineWidget* timeline_;
+    QFrame* rangePopup_;
+    QLabel* rangePopupHeader_;
+    ProgressDialog* progress_;
+};
+
+} // namespace zunel::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chartview/cureindex.h"
+
+#include <QGroupBox>
+
+class QLineEdit;
+
+namespace zunel::ui {
+
+class CycleDocument;
+
+// The Cure Index settings: the curing window (a minimum temperature held for some minutes, or a
+// higher one held for fewer) that the live Cure Index and the list's ratings count against.
+// Floats over the window; locked once the live view is built.
+class CureWindowPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    CureWindowPanel(CycleDocument& document, QWidget* parent);
+
+    chartview::CureWindow cureWindow() const;
+    void open(const QPoint& at);
+
+private:
+    // The window's rule, once the user has finished a value (Enter or leaving the field): run
+    // per keystroke it would rewrite "2" of "200" before the "00" arrives.
+    void applyRule();
+    // The two chamber probes' names caption their filter items.
+    void nameProbes();
+
+    CycleDocument& document_;
+    QLineEdit *minTemperature_, *minMinutes_, *maxTemperature_, *maxMinutes_, *t1Name_, *t2Name_;
+};
+
+} // namespace zunel::ui

@@ -1,0 +1,95 @@
+#include "ui/exportaction.h"
+
+#include "chartview/chartview.h"
+#include "report/cyclereport.h"
+#include "report/export.h"
+#include "report/reports.h"
+#include "shell/numbers.h"
+#include "shell/platform.h"
+#include "shell/texts.h"
+#include "ui/chartpage.h"
+#include "ui/cureschedulepanel.h"
+#include "ui/curewindowpanel.h"
+#include "ui/cycledocument.h"
+#include "ui/livepage.h"
+#include "ui/widgetkit.h"
+
+#include <QFileDialog>
+
+namespace zunel::ui {
+
+ExportAction::ExportAction(Platform& platform, CycleDocument& document, ChartPage& chart,
+                           const LivePage& live, const CureWindowPanel& cureWindow,
+                           const CureSchedulePanel& schedules, QWidget* mainArea, QObject* parent)
+    : QObject(parent), platform_(platform), document_(document), chart_(chart), live_(live),
+      cureWindow_(cureWindow), schedules_(schedules), mainArea_(mainArea) {}
+
+void ExportAction::askAndSave(QWidget* dialogParent) {
+    QFileDialog dialog(dialogParent);
+    dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(texts::tr("Save the chart"));
+    // The three first types keep their places, so the index of each stays what it was.
+    dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
+                           QStringLiteral("Protocol (*.htm)"), texts::tr("Excel workbook (*.xlsx)"),
+                           texts::tr("CSV table (*.csv)"), texts::tr("PDF cycle report (*.pdf)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    save(dialog.selectedFiles().first(), type);
+}
+
+void ExportAction::save(const QString& name, int filterIndex) {
+    guarded(platform_, [&] {
+        chartview::ChartView& chart = *chart_.chart();
+        auto input = [this] {
+            report::ReportInput in;
+            in.chart = &document_.chart();
+            in.panel = &document_.statistics();
+            in.values = &document_.values();
+            in.lines = document_.lines();
+            in.file = document_.path();
+            in.cureWindow = cureWindow_.cureWindow();
+            if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
+            const report::ProtocolFields fields = live_.protocolFields();
+            in.model = fields.model;
+            in.serial = fields.serial;
+            return in;
+        };
+        report::ExportResult result;
+        switch (filterIndex) {
+        case 1:
+            result = report::exportSpreadsheet(document_.chart(), name);
+            break;
+        case 2:
+            if (document_.live()) {
+                // In the live view the picture is the whole main area: channels, chart and filters.
+                mainArea_->repaint();
+                result = report::exportBitmap(mainArea_->grab().toImage(), name);
+            } else {
+                chart.refresh();
+                result = report::exportBitmap(chart, name);
+            }
+            break;
+        case 3:
+            chart.refresh();
+            result = report::exportProtocol(chart, programFolder_, live_.protocolFields(), name);
+            break;
+        case 4:
+            result = report::exportXlsx(report::buildReport(input()), name);
+            break;
+        case 5:
+            result = report::exportCsv(report::buildReport(input()), name, num::decimalSeparator());
+            break;
+        case 6:
+            chart.refresh();
+            result = report::exportPdf(report::buildReport(input()), chart, name);
+            break;
+        default:
+            return;
+        }
+        for (const QString& message : result.messages)
+            platform_.showMessage(message);
+    });
+}
+
+} // namespace zunel::ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace zunel {
+class Platform;
+}
+
+namespace zunel::ui {
+
+class ChartPage;
+class CureSchedulePanel;
+class CureWindowPanel;
+class CycleDocument;
+class LivePage;
+
+// "Zapisz": the save dialog and the six kinds of file the cycle on screen (or the live session's
+// readings) can be saved as.
+class ExportAction : public QObject {
+    Q_OBJECT
+public:
+    ExportAction(Platform& platform, CycleDocument& document, ChartPage& chart, const LivePage& live,
+                 const CureWindowPanel& cureWindow, const CureSchedulePanel& schedules, QWidget* mainArea,
+                 QObject* parent);
+
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // Asks for a name and a type, then saves.
+    void askAndSave(QWidget* dialogParent);
+    // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
+    // 5 CSV table, 6 PDF cycle report.
+    void save(const QString& name, int filterIndex);
+
+private:
+    Platform& platform_;
+    CycleDocument& document_;
+    ChartPage& chart_;
+    const LivePage& live_;
+    const CureWindowPanel& cureWindow_;
+    const CureSchedulePanel& schedules_;
+    QWidget* mainArea_;
+    QString programFolder_;
+};
+
+} // namespace zunel::ui

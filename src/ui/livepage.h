@@ -1,0 +1,143 @@
+#pragma once
+
+#include "live/livecure.h"
+#include "live/poller.h"
+#include "live/recording.h"
+#include "report/export.h"
+
+#include <QObject>
+#include <QVector>
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace zunel {
+class LanguageTable;
+class Platform;
+class SettingsFile;
+} // namespace zunel
+
+namespace zunel::ui {
+
+class ChamberPage;
+class ChartPage;
+class CureWindowPanel;
+class CycleDocument;
+class RichListBox;
+class StatusBar;
+
+// The live view: the serial link to the oven controller and its poller, the nine channels in
+// their own list with the live Cure Index, the chamber drawing ranked hottest to coldest, the
+// recording of every good reply, and the link's state in the status bar. Connect starts it; the
+// chart of the document is then the live chart, started clean.
+class LivePage : public QObject {
+    Q_OBJECT
+public:
+    LivePage(Platform& platform, CycleDocument& document, ChartPage& chart, CureWindowPanel& cureWindow,
+             const LanguageTable& language, SettingsFile& settings, StatusBar& statusBar, QWidget* parent);
+
+    // The widgets the window lays out: the channel list (left column), the connection tab's
+    // controls, "New recording", and the two chamber pages of the centre.
+    RichListBox* channelList() const { return channels_; }
+    QWidget* connectionTab() const { return connectionTab_; }
+    QPushButton* newRecordingButton() const { return newRecording_; }
+    QWidget* settingsPage() const { return settingsPage_; }
+    QWidget* ovenPage() const { return ovenPage_; }
+
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    void setRecordingCounter(int counter) { recordingCounter_ = counter; }
+    void setVersionText(const QString& text);
+    void setServiceControlsVisible(bool visible);
+    void retranslate();
+
+    bool polling() const { return polling_; }
+    bool built() const { return built_; }
+    int recordingCounter() const { return recordingCounter_; }
+    live::ModbusPoller& poller() const { return *poller_; }
+    const live::RecordingFile& recording() const { return recording_; }
+    const live::LiveCureIndex& liveCureIndex() const { return liveCure_; }
+    double deltaMax() const { return deltaMax_; }
+    // What the protocol names: the oven's model and serial number, the channel of each point.
+    report::ProtocolFields protocolFields() const;
+
+    // Connect / Disconnect.
+    void connectClicked();
+    // Builds the live view: the channel list, a clean live chart, the window maximised.
+    void startView();
+    // One second: a request goes out while polling; the Cure Index counts the freshest readings.
+    void tick();
+    void replyArrived(const live::PollOutcome& outcome);
+    // A good reply's nine registers (tenths of a degree), or a test tick's ten readings (whole
+    // degrees): plotted, shown on the diagram, and kept for the next Cure Index update.
+    void plotReply(const std::array<quint16, 9>& registers);
+    void plotTestReadings(const std::array<int, 10>& readings);
+    void drawOven(const int* values, int count);
+    void updateLiveCureIndex();
+    // Starts a new recording file (Connect does, and "New recording" by hand).
+    void newRecording();
+    // A double click on a channel: its description is edited in a floating panel.
+    void editChannel(int index);
+    void confirmEdit();
+    void showLinkCounter();
+
+Q_SIGNALS:
+    // Polling started or ended: the window locks or frees what may not run beside it.
+    void pollingChanged(bool polling);
+    // The live view is built (the window shows the channel list and maximises).
+    void viewStarted();
+
+private:
+    void showLinkStatus(const QString& text);
+    void stopPolling(const QString& why);
+    void linkLost(const QString& why);
+    void closeRecording();
+    void recordReply(const std::array<quint16, 9>& registers);
+    void resetOvenColours();
+    QString timeLabel() const;
+    QString channelName() const;
+
+    Platform& platform_;
+    CycleDocument& document_;
+    ChartPage& chart_;
+    CureWindowPanel& cureWindow_;
+    const LanguageTable& language_;
+    SettingsFile& settings_;
+    StatusBar& statusBar_;
+    QString programFolder_, versionText_;
+    bool polling_ = false;
+    bool built_ = false;
+    int recordingCounter_ = 0;
+    double deltaMax_ = 0;
+    bool linkStatusShown_ = false; // the status bar shows a link failure
+    bool gapPending_ = false;      // the readings broke off; the next one starts after a gap
+    int editedEntry_ = 0;
+    int recordingEntry_ = -1; // the list entry of the recording being written
+    live::LiveCureIndex liveCure_;
+    std::optional<std::array<int, 9>> freshReadings_; // whole degrees, not yet counted
+    live::RecordingFile recording_;
+    live::ModbusPoller* poller_;
+    QTimer* timer_;
+    RichListBox* channels_;
+    QGroupBox* editPanel_;
+    QLineEdit* editField_;
+    QWidget *connectionTab_, *settingsPage_, *ovenPage_;
+    QPushButton *connectButton_, *settingsButton_, *resetDeltaButton_, *newRecording_, *cureWindowButton_;
+    QCheckBox* testBox_;
+    QLineEdit* firstAddress_;
+    QLabel* firstAddressLabel_;
+    QVector<QComboBox*> selectors_;
+    QLineEdit *model_, *serial_;
+    ChamberPage *settingsDrawing_, *ovenDrawing_;
+    QVector<QLabel*> pointFigures_;
+    QLabel* spread_;
+};
+
+} // namespace zunel::ui

@@ -1,0 +1,392 @@
+#include "ui/mainwindow.h"
+
+#include "chartview/chartview.h"
+#include "cycle/cyclelines.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+#include "shell/textfile.h"
+#include "shell/texts.h"
+#include "ui/archivebrowser.h"
+#include "ui/chartpage.h"
+#include "ui/comparepanel.h"
+#include "ui/cureschedulepanel.h"
+#include "ui/curewindowpanel.h"
+#include "ui/cursorpanel.h"
+#include "ui/cycledocument.h"
+#include "ui/exportaction.h"
+#include "ui/filterpanel.h"
+#include "ui/livepage.h"
+#include "ui/richlist.h"
+#include "ui/statisticstabs.h"
+#include "ui/tform1.h"
+#include "ui/tform3.h"
+#include "ui/timeline.h"
+#include "ui/widgetkit.h"
+#include "ui/widgets.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace zunel::ui {
+
+MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* parent)
+    : QMainWindow(parent), platform_(platform), options_(std::move(options)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("MOVEK Zunel"));
+    // Tooltips carry the link counter; a monitoring window is often looked at without the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    document_ = new CycleDocument(platform_, language_, this);
+    buildLayout();
+    resize(1117, 830);
+    move(0, 0);
+    startUp();
+    // After the settings are read, so that a port that cannot be opened is reported in the
+    // language the user chose.
+    if (options_.openSerialPort) guarded(platform_, [this] { live_->poller().open(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setForms(TForm1* form1, TForm3* form3) {
+    form1_ = form1;
+    form3_ = form3;
+    archive_->setCalendar(form1);
+    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
+}
+
+void MainWindow::buildLayout() {
+    auto* root = named<QWidget>(this, "GlownyGrid");
+    auto* rows = new QVBoxLayout(root);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    statusBar_ = named<StatusBar>(root, "DolnyBar");
+    statusBar_->setPanelText(0, QStringLiteral("movek Zunel [BETA]"));
+    statusBar_->setPanelText(1, QStringLiteral("V."));
+    statusBar_->setPanelText(2, QStringLiteral("COM:"));
+
+    mainArea_ = named<QWidget>(root, "GridPanel1"); // the main area: list, centre and filters
+    auto* columns = gridOf(mainArea_);
+
+    // The centre: the chart, the oven's settings and the chamber drawing as pages, the timeline
+    // and the read-out strip under them.
+    auto* centre = named<QWidget>(mainArea_, "GridSrodkowyNew");
+    auto* centreGrid = gridOf(centre);
+    centre_ = named<QTabWidget>(centre, "GlownySrodekPager");
+    chartTab_ = named<QWidget>(centre_, "AdvSmoothTabPager21");
+    auto* chartColumn = new QVBoxLayout(chartTab_);
+    chartColumn->setContentsMargins(0, 0, 0, 0);
+    chartPage_ = new ChartPage(*document_, chartTab_);
+    chartColumn->addWidget(chartPage_->chart());
+    centre_->addTab(chartTab_, QStringLiteral("Wykres"));
+
+    cureWindow_ = new CureWindowPanel(*document_, this);
+    live_ = new LivePage(platform_, *document_, *chartPage_, *cureWindow_, language_, settings_, *statusBar_,
+                         this);
+    centre_->addTab(live_->settingsPage(), QStringLiteral("Ustawienia pieca"));
+    centre_->addTab(live_->ovenPage(), QStringLiteral("Piec"));
+    centre_->setCurrentWidget(chartTab_);
+    connect(centre_, &QTabWidget::currentChanged, this, [this] { centre_->currentWidget()->update(); });
+
+    archive_ = new ArchiveBrowser(platform_, language_, mainArea_);
+    centreGrid->addWidget(centre_, 0, 0);
+    centreGrid->addWidget(archive_->timeline(), 1, 0);
+    centreGrid->addWidget(chartPage_->readOutStrip(), 2, 0);
+    setRowShares(centreGrid, {85.16, 9.63, 5.21});
+
+    // The left column: the archive browser, or the live channels while the live view is shown.
+    leftColumn_ = named<QStackedWidget>(mainArea_, "LeftColumn");
+    leftColumn_->addWidget(archive_);
+    leftColumn_->addWidget(live_->channelList());
+    live_->channelList()->show();
+
+    auto* right = named<QWidget>(mainArea_, "GridPrawyNew");
+    auto* rightGrid = gridOf(right);
+    filters_ = new FilterPanel(*document_, language_, right);
+    rightGrid->addWidget(filters_, 0, 0);
+    rightGrid->addWidget(chartPage_->zoomControls(), 1, 0);
+    setRowShares(rightGrid, {92.39, 7.61});
+
+    columns->addWidget(leftColumn_, 0, 0);
+    columns->addWidget(centre, 0, 1);
+    columns->addWidget(right, 0, 2);
+    setColumnShares(columns, {15.87, 68.41, 15.72});
+
+    curePanel_ = new CureSchedulePanel(platform_, *document_, this);
+    cursors_ = new CursorPanel(platform_, *document_, *chartPage_->chart(), this);
+    compare_ = new ComparePanel(platform_, *document_, *chartPage_->chart(), language_, this);
+    connect(chartPage_->chart(), &chartview::ChartView::chartClicked, cursors_, &CursorPanel::place);
+
+    rows->addWidget(buildToolTabs(), 1304);
+    rows->addWidget(mainArea_, 8429);
+    rows->addWidget(statusBar_, 266);
+    setCentralWidget(root);
+
+    export_ = new ExportAction(platform_, *document_, *chartPage_, *live_, *cureWindow_, *curePanel_,
+                               mainArea_, this);
+    connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
+        loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
+    });
+    connect(document_, &CycleDocument::replaced, this, &MainWindow::showCycle);
+    connect(live_, &LivePage::viewStarted, this, [this] {
+        showArchiveView(false);
+        showMaximized();
+    });
+    connect(live_, &LivePage::pollingChanged, this, [this](bool polling) {
+        // Files are opened, imported and compared only while no readings come in.
+        openButton_->setEnabled(!polling);
+        importButton_->setEnabled(!polling);
+        compareButton_->setEnabled(!polling);
+    });
+}
+
+QWidget* MainWindow::buildToolTabs() {
+    toolTabs_ = named<QTabWidget>(this, "Advsmoothtabpager1");
+    auto page = [this](const char* name, const QString& caption) {
+        auto* p = named<QWidget>(toolTabs_, name);
+        toolTabs_->addTab(p, caption);
+        auto* row = new QHBoxLayout(p);
+        row->setContentsMargins(6, 4, 6, 4);
+        return p;
+    };
+    mainTab_ = page("AdvSmoothTabPage2", QString());
+    importButton_ = button(mainTab_, "ZunelLoadButton", QString());
+    openButton_ = button(mainTab_, "AdvSmoothButton8", QString());
+    saveButton_ = button(mainTab_, "AdvSmoothButton11", QStringLiteral("Zapisz"));
+    cureScheduleButton_ = button(mainTab_, "CureScheduleButton", texts::tr("Cure schedule"));
+    compareButton_ = button(mainTab_, "CompareButton", texts::tr("Compare with …"));
+    auto* absoluteCaption = label(mainTab_, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
+    absoluteTime_ = named<QCheckBox>(mainTab_, "AbsoluteTimeSlider");
+    absoluteTime_->setChecked(true);
+    live_->newRecordingButton()->setParent(mainTab_);
+    for (QWidget* w :
+         {static_cast<QWidget*>(live_->newRecordingButton()), static_cast<QWidget*>(importButton_),
+          static_cast<QWidget*>(openButton_), static_cast<QWidget*>(saveButton_),
+          static_cast<QWidget*>(cureScheduleButton_), static_cast<QWidget*>(compareButton_),
+          static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(absoluteTime_)})
+        mainTab_->layout()->addWidget(w);
+    static_cast<QHBoxLayout*>(mainTab_->layout())->addStretch(1);
+    connect(importButton_, &QPushButton::clicked, this, [this] { archive_->importFromDrive(importButton_); });
+    connect(openButton_, &QPushButton::clicked, this, [this] {
+        const QString fileName = QFileDialog::getOpenFileName(this, texts::tr("Open a cycle file"), QString(),
+                                                              QStringLiteral("csv (*.csv)"));
+        if (!fileName.isEmpty()) openFile(fileName);
+    });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { export_->askAndSave(this); });
+    connect(cureScheduleButton_, &QPushButton::clicked, this, [this] {
+        guarded(platform_,
+                [this] { curePanel_->open(programFolder_, centre_->mapTo(this, QPoint(20, 40))); });
+    });
+    connect(compareButton_, &QPushButton::clicked, this, [this] {
+        // At the chart's top right, clear of the curves' start where the two cycles are compared first.
+        compare_->adjustSize();
+        const QString folder = archive_->currentOvenFolder().isEmpty()
+                                   ? programFolder_ + QStringLiteral("Data")
+                                   : archive_->currentOvenFolder();
+        compare_->open(centre_->mapTo(this, QPoint(centre_->width() - compare_->width() - 20, 40)), folder);
+    });
+
+    inputsTab_ = page("AdvSmoothTabPager11", QStringLiteral("Parametry wejściowe"));
+    burningTab_ = page("AdvSmoothTabPager12", QStringLiteral("Dynamika i spalanie"));
+    temperatureTab_ = page("AdvSmoothTabPager13", QStringLiteral("Temperatura"));
+    exportTab_ = page("AdvSmoothTabPage1", QStringLiteral("Export"));
+    cycleTab_ = page("AdvSmoothTabPage3", QStringLiteral("Cykl"));
+    statistics_ = new StatisticsTabs(*document_, inputsTab_, burningTab_, temperatureTab_, cycleTab_, this);
+
+    analysisTab_ = page("AdvSmoothTabPage4", QStringLiteral("Analiza cykli"));
+    analysisTab_->layout()->addWidget(
+        label(analysisTab_, "Label8", QStringLiteral("przebywanie w okresie minut w temperaturze... ?")));
+    auto* analyse = button(analysisTab_, "AdvSmoothButton4", QStringLiteral("Analizuj"));
+    analysisTab_->layout()->addWidget(analyse);
+    analysisPanel_ = named<QGroupBox>(chartPage_->chart(), "AnalizaPanel", QStringLiteral("AnalizaPanel"));
+    {
+        QGridLayout* form = makeFloating(analysisPanel_);
+        form->addWidget(label(analysisPanel_, "LabeledEdit1Label", QStringLiteral("Minimalna temperatura")),
+                        0, 0);
+        form->addWidget(digitsEdit(analysisPanel_, "LabeledEdit1", QString(), 3), 0, 1);
+        form->addWidget(
+            label(analysisPanel_, "LabeledEdit2Label", QStringLiteral("Minut w temperaturze minimalnej")), 1,
+            0);
+        form->addWidget(digitsEdit(analysisPanel_, "LabeledEdit2", QString(), 3), 1, 1);
+        // The analysis has no action of its own yet: its button closes the panel.
+        auto* ok = button(analysisPanel_, "AdvSmoothButton5", QStringLiteral("OK"));
+        form->addWidget(ok, 2, 1);
+        connect(ok, &QPushButton::clicked, analysisPanel_, &QWidget::hide);
+    }
+    analysisPanel_->hide();
+    connect(analyse, &QPushButton::clicked, this, [this] { showFloating(analysisPanel_, QPoint(20, 20)); });
+
+    languageTab_ = page("AdvSmoothTabPage5", QStringLiteral("Język"));
+    auto* polish = button(languageTab_, "AdvSmoothButton6", QStringLiteral("PL"));
+    auto* english = button(languageTab_, "AdvSmoothButton7", QStringLiteral("EN"));
+    languageTab_->layout()->addWidget(polish);
+    languageTab_->layout()->addWidget(english);
+    static_cast<QHBoxLayout*>(languageTab_->layout())->addStretch(1);
+    connect(polish, &QPushButton::clicked, this, [this] { switchLanguage(QStringLiteral("PL")); });
+    connect(english, &QPushButton::clicked, this, [this] { switchLanguage(QStringLiteral("EN")); });
+
+    connectionTab_ = page("AdvSmoothTabPage6", QStringLiteral("Vectrano Connect"));
+    live_->connectionTab()->setParent(connectionTab_);
+    connectionTab_->layout()->addWidget(live_->connectionTab());
+    serviceTab_ = page("AdvSmoothTabPage7", QStringLiteral("empty"));
+
+    setPageTabVisible(toolTabs_, exportTab_, false);
+    setPageTabVisible(toolTabs_, cycleTab_, false);
+    setPageTabVisible(toolTabs_, analysisTab_, false);
+    toolTabs_->setCurrentWidget(mainTab_);
+    if (auto* test = live_->connectionTab()->findChild<QCheckBox*>(QStringLiteral("TestCheckbox")))
+        connect(test, &QCheckBox::clicked, this, [this] {
+            setPageTabVisible(toolTabs_, cycleTab_, true);
+            setPageTabVisible(toolTabs_, analysisTab_, true);
+        });
+    return toolTabs_;
+}
+
+void MainWindow::startUp() {
+    num::setDecimalSeparator(platform_.decimalSeparator());
+    programFolder_ = withTrailingSlash(platform_.programFolder());
+    archive_->setProgramFolder(programFolder_);
+    live_->setProgramFolder(programFolder_);
+    export_->setProgramFolder(programFolder_);
+    document_->setDecimalSeparator(platform_.decimalSeparator());
+    setServiceControlsVisible(false);
+    settings_.setPath(programFolder_ + QStringLiteral("Data.dat"));
+    guarded(platform_, [&] {
+        if (settings_.load()) {
+            languageCode_ = settings_.languageCode();
+            live_->setRecordingCounter(settings_.recordingCounter());
+            if (settings_.hasServiceCode(options_.serviceCode)) setServiceControlsVisible(true);
+            loadLanguage();
+        } else {
+            platform_.showMessage(SettingsFile::missingFileText());
+        }
+    });
+    archive_->findChild<QPushButton*>(QStringLiteral("DataButton"))
+        ->setText(platform_.formatShortDate(platform_.today()));
+    live_->setVersionText(versionText());
+    // The start state in the language just read: an empty chart, every filter hidden.
+    document_->reset();
+    archive_->refreshOvens();
+}
+
+void MainWindow::setServiceControlsVisible(bool visible) {
+    live_->setServiceControlsVisible(visible);
+    setPageTabVisible(toolTabs_, serviceTab_, visible);
+}
+
+QString MainWindow::versionText() const {
+    return QStringLiteral("v.") + platform_.buildVersion().toString();
+}
+
+void MainWindow::loadLanguage() {
+    applyOwnLanguage(languageCode_);
+    guarded(platform_, [&] {
+        switch (language_.loadCode(programFolder_, languageCode_)) {
+        case LanguageTable::LoadResult::Missing:
+            return;
+        case LanguageTable::LoadResult::Empty:
+            platform_.showMessage(LanguageTable::emptyFileText());
+            return;
+        case LanguageTable::LoadResult::Loaded:
+            applyLanguageCaptions();
+            return;
+        }
+    });
+}
+
+void MainWindow::applyOwnLanguage(const QString& code) {
+    texts::setLanguage(code);
+    // Qt's own words (the file dialogs' buttons and labels, edit menus) follow the same choice.
+    if (qtWords_) QCoreApplication::removeTranslator(qtWords_.get());
+    qtWords_.reset();
+    if (texts::polish()) {
+        auto words = std::make_unique<QTranslator>();
+        if (words->load(texts::locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(words.get());
+            qtWords_ = std::move(words);
+        }
+    }
+    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
+    cureScheduleButton_->setText(texts::tr("Cure schedule"));
+    compareButton_->setText(texts::tr("Compare with …"));
+    live_->retranslate();
+    curePanel_->retranslate();
+    compare_->retranslate();
+}
+
+void MainWindow::applyLanguageCaptions() {
+    auto L = [this](int n) { return language_.line(n); };
+    setPageCaption(toolTabs_, exportTab_, L(0));
+    setPageCaption(toolTabs_, mainTab_, L(1));
+    setPageCaption(toolTabs_, cycleTab_, L(2));
+    setPageCaption(toolTabs_, analysisTab_, L(3));
+    setPageCaption(toolTabs_, languageTab_, L(4));
+    setPageCaption(toolTabs_, inputsTab_, L(5));
+    setPageCaption(toolTabs_, burningTab_, L(6));
+    setPageCaption(toolTabs_, temperatureTab_, L(7));
+    importButton_->setText(L(46));
+    openButton_->setText(L(47));
+    saveButton_->setText(L(42));
+    archive_->retranslate();
+    document_->chart().setLeftAxisTitle(L(7));
+    document_->chart().setBottomAxisTitle(L(43));
+    filters_->retranslate();
+}
+
+void MainWindow::switchLanguage(const QString& code) {
+    settings_.setLine(0, code);
+    languageCode_ = code;
+    guarded(platform_, [&] { settings_.save(); });
+    loadLanguage();
+}
+
+void MainWindow::showRange(const QDate& from, const QDate& to, const QDateTime& timelineFrom,
+                           const QDateTime& timelineTo) {
+    archive_->showRange(from, to);
+    archive_->setTimelineRange(timelineFrom, timelineTo);
+    archive_->closeRangePopup();
+}
+
+void MainWindow::openFile(const QString& path) {
+    if (path.isEmpty() || live_->polling()) return;
+    archive_->showChosenFile(path);
+    loadCycle(path, static_cast<int>(cycle::FileForm::Chosen), QFileInfo(path).completeBaseName());
+}
+
+void MainWindow::loadCycle(const QString& path, int form, const QString& name) {
+    // A cycle is never loaded under the readings of a live session still coming in.
+    if (live_->polling()) return;
+    showArchiveView(true);
+    guarded(platform_, [&] {
+        document_->setAbsoluteTime(absoluteTime_->isChecked());
+        document_->load(path, static_cast<cycle::FileForm>(form), name);
+    });
+}
+
+void MainWindow::showArchiveView(bool archive) {
+    leftColumn_->setCurrentWidget(archive ? static_cast<QWidget*>(archive_)
+                                          : static_cast<QWidget*>(live_->channelList()));
+    compareButton_->setEnabled(archive);
+}
+
+void MainWindow::showCycle() {
+    const cycle::StatisticsPanel& panel = document_->statistics();
+    archive_->setFooterPicture(panel.isShown(QStringLiteral("FooterImage")) ? panel.footerPicture
+                                                                            : QString());
+    toolTabs_->setEnabled(panel.toolTabsEnabled);
+}
+
+} // namespace zunel::ui

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "shell/language.h"
+#include "shell/platform.h"
+#include "shell/settings.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTranslator;
+
+namespace zunel::ui {
+
+class ArchiveBrowser;
+class ChartPage;
+class ComparePanel;
+class CureSchedulePanel;
+class CureWindowPanel;
+class CursorPanel;
+class CycleDocument;
+class ExportAction;
+class FilterPanel;
+class LivePage;
+class StatisticsTabs;
+class StatusBar;
+class TForm1;
+class TForm3;
+
+struct StartupOptions {
+    // The serial link is opened as the window is created; tests of other things switch it off.
+    bool openSerialPort = true;
+    // Line 2 of the settings file equal to this shows the service controls.
+    QString serviceCode = QString::fromUtf16(kDefaultServiceCode);
+};
+
+// The main window (`Form2`). It reads the settings and the language, builds the panels, lays them
+// out and connects them; the panels own their widgets and the document holds the cycle on screen.
+// It computes nothing itself.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up sequence before returning.
+    explicit MainWindow(Platform& platform, StartupOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The calendar window and the wait panel lend their content to pop-ups of this window.
+    void setForms(TForm1* form1, TForm3* form3);
+
+    // The panels, for the calendar and for tests.
+    CycleDocument& document() const { return *document_; }
+    ArchiveBrowser& archive() const { return *archive_; }
+    ChartPage& chartPage() const { return *chartPage_; }
+    FilterPanel& filterPanel() const { return *filters_; }
+    StatisticsTabs& statisticsTabs() const { return *statistics_; }
+    CureWindowPanel& cureWindowPanel() const { return *cureWindow_; }
+    CureSchedulePanel& curePanel() const { return *curePanel_; }
+    CursorPanel& cursorPanel() const { return *cursors_; }
+    ComparePanel& comparePanel() const { return *compare_; }
+    LivePage& livePage() const { return *live_; }
+    ExportAction& exporter() const { return *export_; }
+
+    const QString& languageCode() const { return languageCode_; }
+    const QString& programFolder() const { return programFolder_; }
+    const SettingsFile& settings() const { return settings_; }
+    const LanguageTable& language() const { return language_; }
+    // Language line n, or empty text when the table lacks it.
+    QString languageLine(int n) const { return language_.line(n); }
+    QString versionText() const;
+    QDate today() const { return platform_.today(); }
+
+    // The calendar's range confirmed: the list and the timeline show it, the pop-up closes.
+    void showRange(const QDate& from, const QDate& to, const QDateTime& timelineFrom,
+                   const QDateTime& timelineTo);
+    // A cycle file chosen in the file dialog (or given on the command line).
+    void openFile(const QString& path);
+    void switchLanguage(const QString& code);
+
+private:
+    void buildLayout();
+    QWidget* buildToolTabs();
+    void startUp();
+    void loadLanguage();
+    void applyOwnLanguage(const QString& code);
+    void applyLanguageCaptions();
+    void setServiceControlsVisible(bool visible);
+    void loadCycle(const QString& path, int form, const QString& name);
+    // What the window shows beside the panels for the cycle on screen.
+    void showCycle();
+    // The archive or the live view in the left column; the archive's buttons only with it.
+    void showArchiveView(bool archive);
+
+    Platform& platform_;
+    StartupOptions options_;
+    TForm1* form1_ = nullptr;
+    TForm3* form3_ = nullptr;
+    QString languageCode_;
+    QString programFolder_;
+    SettingsFile settings_;
+    LanguageTable language_;
+    std::unique_ptr<QTranslator> qtWords_; // Qt's own words in Polish, while the program is
+
+    CycleDocument* document_;
+    ArchiveBrowser* archive_ = nullptr;
+    ChartPage* chartPage_ = nullptr;
+    FilterPanel* filters_ = nullptr;
+    StatisticsTabs* statistics_ = nullptr;
+    CureWindowPanel* cureWindow_ = nullptr;
+    CureSchedulePanel* curePanel_ = nullptr;
+    CursorPanel* cursors_ = nullptr;
+    ComparePanel* compare_ = nullptr;
+    LivePage* live_ = nullptr;
+    ExportAction* export_ = nullptr;
+
+    QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
+    QStackedWidget* leftColumn_ = nullptr;
+    QWidget *mainArea_ = nullptr, *chartTab_ = nullptr;
+    QWidget *mainTab_ = nullptr, *exportTab_ = nullptr, *cycleTab_ = nullptr, *analysisTab_ = nullptr,
+            *languageTab_ = nullptr, *inputsTab_ = nullptr, *burningTab_ = nullptr,
+            *temperatureTab_ = nullptr, *connectionTab_ = nullptr, *serviceTab_ = nullptr;
+    QPushButton *importButton_ = nullptr, *openButton_ = nullptr, *saveButton_ = nullptr,
+                *cureScheduleButton_ = nullptr, *compareButton_ = nullptr;
+    QCheckBox* absoluteTime_ = nullptr;
+    QGroupBox* analysisPanel_ = nullptr;
+    StatusBar* statusBar_ = nullptr;
+};
+
+} // namespace zunel::ui

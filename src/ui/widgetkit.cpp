@@ -1,0 +1,149 @@
+#include "ui/widgetkit.h"
+
+#include "shell/texts.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zunel::ui {
+
+namespace {
+// Esc pressed anywhere in a floating panel puts it away: the edits and buttons leave the key to
+// their panel, so one filter on the panel sees it.
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == panel_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            panel_->hide();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* panel_;
+};
+} // namespace
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named<QPushButton>(parent, name, caption);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text) {
+    return named<QLabel>(parent, name, text);
+}
+
+QLineEdit* digitsEdit(QWidget* parent, const char* name, const QString& text, int maxLength) {
+    auto* e = named<QLineEdit>(parent, name, text);
+    e->setMaxLength(maxLength);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+
+QGridLayout* gridOf(QWidget* panel) {
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(2);
+    return grid;
+}
+
+void setRowShares(QGridLayout* grid, std::initializer_list<double> shares) {
+    int i = 0;
+    for (double s : shares)
+        grid->setRowStretch(i++, static_cast<int>(s * 100));
+}
+
+void setColumnShares(QGridLayout* grid, std::initializer_list<double> shares) {
+    int i = 0;
+    for (double s : shares)
+        grid->setColumnStretch(i++, static_cast<int>(s * 100));
+}
+
+void setPageCaption(QTabWidget* tabs, QWidget* page, const QString& caption) {
+    const int index = tabs->indexOf(page);
+    if (index >= 0) tabs->setTabText(index, caption);
+}
+
+void setPageTabVisible(QTabWidget* tabs, QWidget* page, bool visible) {
+    const int index = tabs->indexOf(page);
+    if (index >= 0) tabs->setTabVisible(index, visible);
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+QGridLayout* makeFloating(QGroupBox* panel) {
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Window);
+    auto* outer = new QVBoxLayout(panel);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* head = new QHBoxLayout;
+    head->addStretch(1);
+    auto* close = new QToolButton(panel);
+    close->setObjectName(panel->objectName() + QStringLiteral("Close"));
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setToolTip(texts::tr("Close"));
+    head->addWidget(close);
+    outer->addLayout(head);
+    QObject::connect(close, &QToolButton::clicked, panel, &QWidget::hide);
+    panel->installEventFilter(new EscapeCloses(panel));
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(10);
+    outer->addLayout(form);
+    return form;
+}
+
+void showFloating(QGroupBox* panel, const QPoint& at) {
+    panel->adjustSize();
+    const QWidget* area = panel->parentWidget();
+    const QPoint clamped(std::clamp(at.x(), 0, std::max(0, area->width() - panel->width())),
+                         std::clamp(at.y(), 0, std::max(0, area->height() - panel->height())));
+    panel->move(clamped);
+    panel->show();
+    panel->raise();
+    if (auto* first = panel->findChild<QLineEdit*>()) first->setFocus();
+}
+
+void runBesideWindow(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace zunel::ui

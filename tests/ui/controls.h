@@ -1,0 +1,46 @@
+#pragma once
+
+// Window tests find controls as people and tools do, by their names.
+#include "chartview/chartview.h"
+#include "ui/archivebrowser.h"
+#include "ui/chartpage.h"
+#include "ui/comparepanel.h"
+#include "ui/cureschedulepanel.h"
+#include "ui/curewindowpanel.h"
+#include "ui/cursorpanel.h"
+#include "ui/cycledocument.h"
+#include "ui/exportaction.h"
+#include "ui/filterpanel.h"
+#include "ui/livepage.h"
+#include "ui/mainwindow.h"
+#include "ui/richlist.h"
+#include "ui/statisticstabs.h"
+#include "ui/timeline.h"
+#include "ui/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <stdexcept>
+
+namespace zunel::test {
+
+template <class T = QWidget> T* control(const QObject& window, const QString& name) {
+    T* found = window.findChild<T*>(name);
+    if (!found) throw std::runtime_error("no control named " + name.toStdString());
+    return found;
+}
+
+// The figures at the chamber drawing's nine points on "Piec".
+inline QLabel* pointFigure(const QObject& window, int i) {
+    static const char* names[9] = {"T1LabelPiec", "Label13", "Label14", "Label15", "Label16",
+                                   "Label17",     "Label18", "Label19", "Label20"};
+    return control<QLabel>(window, QString::fromLatin1(names[i]));
+}
+
+} // namespace zunel::test
