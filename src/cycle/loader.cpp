@@ -3,11 +3,11 @@
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 
-#include <QDate>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
@@ -45,25 +45,6 @@ const QString kBurnerSwitchOnLabels[4] = {QStringLiteral("Label6"), QStringLiter
                                           QStringLiteral("Label9"), QStringLiteral("Label10")};
 const QString kBurnerDutyLabels[4] = {QStringLiteral("Label11"), QStringLiteral("Label12"),
                                       QStringLiteral("Label5"), QStringLiteral("Label4")};
-
-// Seconds from a fixed origin to the row's date and time; a date or time that does not exist is
-// an error like any bad field.
-qint64 rowSeconds(const FieldView& f) {
-    const int year = yearOf(f.at(fields::Year));
-    const int month = num::toInt(f.at(fields::Month));
-    const int day = num::toInt(f.at(fields::Day));
-    const int hour = num::toInt(f.at(fields::Hour));
-    const int minute = num::toInt(f.at(fields::Minute));
-    const int second = num::toInt(f.at(fields::Second));
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw Error(texts::tr("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
-                        .arg(year)
-                        .arg(f.at(fields::Month).toString(), f.at(fields::Day).toString(),
-                             f.at(fields::Hour).toString(), f.at(fields::Minute).toString(),
-                             f.at(fields::Second).toString()));
-    return date.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second;
-}
 
 } // namespace
 
@@ -206,8 +187,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     auto L = [this](int line) { return language_.line(line); };
 
     // Start of a load.
-    bool startSet = false;
-    qint64 startSeconds = 0;
+    RowClock clock;
     int lastState[8] = {};
     bool firstRowDone = false;
     values_.channelCount = 0;
@@ -291,15 +271,11 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
             const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
             const bool fuelFired = dataRow && kind[0] != u'3';
             if (dataRow) {
-                const qint64 rowAt = rowSeconds(f);
-                if (!startSet) {
-                    startSet = true;
-                    startSeconds = rowAt;
-                }
+                // Elapsed time by the rows' clock, which never runs backwards.
+                const qint64 s = clock.next(f, i);
                 f.at(fields::HasPowerRegulation);
                 pendingWsp = i;
                 wspSet = true;
-                const qint64 s = std::llabs(rowAt - startSeconds);
                 if (absoluteTime) {
                     labelText.clear();
                     labelText.append(f.at(fields::Hour)).append(u':').append(f.at(fields::Minute));
