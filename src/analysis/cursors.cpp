@@ -4,6 +4,7 @@
 #include "cycle/fieldview.h"
 #include "cycle/rowclock.h"
 #include "shell/error.h"
+#include "shell/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,15 +98,15 @@ CursorSpan measureCursors(const cycle::ChartModel& chart, const QVector<int>& sh
         if (a && b) {
             // From the point read at one cursor to the point read at the other, both included, so
             // that the span agrees with the values shown at its ends.
-            double sum = 0;
+            num::Mean mean;
             for (int p = std::min(pa, pb); p <= std::max(pa, pb); ++p) {
                 const double y = chart.yValue(index, p);
                 s.min = s.count == 0 ? y : std::min(s.min, y);
                 s.max = s.count == 0 ? y : std::max(s.max, y);
-                sum += y;
+                mean.add(y);
                 ++s.count;
             }
-            s.mean = sum / s.count;
+            s.mean = mean.value();
         }
         span.series.append(s);
     }

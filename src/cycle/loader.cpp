@@ -192,8 +192,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     bool firstRowDone = false;
     values_.channelCount = 0;
     values_.setPoint = 0;
-    double diffSum = 0;
-    qint64 diffCount = 0;
+    num::Mean halfSpread; // half the T1/T2 spread of each data row
     bool reachFound = false, reachShown = false;
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
@@ -291,8 +290,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 chart_.addXYLabelled(series::T1, sample, t1, label);
                 chart_.addXYLabelled(series::T2, sample, t2, label);
                 chart_.addXYLabelled(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
-                diffSum += std::fabs(t1 - t2);
-                ++diffCount;
+                // Halved before subtracting, which is exact and cannot overflow as t1 - t2 can.
+                halfSpread.add(std::fabs(t1 / 2 - t2 / 2));
                 values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
 
                 const double working = num::toDouble(f.at(fields::WorkingChamber));
@@ -418,12 +417,11 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     }
 
     // Statistics over the whole cycle; a file without data rows has none to show.
-    if (diffCount > 0) {
-        const double mean = diffSum / static_cast<double>(diffCount);
+    if (halfSpread.count() > 0) {
         panel_.setCaption(QStringLiteral("SrRoznicaGrzania"),
                           // The general format shows any size of figure; huge temperatures must
                           // not overflow a cast to a whole number.
-                          L(18) + num::formatGeneral(std::floor(mean / 2)) + QStringLiteral("°C"));
+                          L(18) + num::formatGeneral(std::floor(halfSpread.value())) + QStringLiteral("°C"));
         if (reachShown) {
             const qint64 held = std::llabs(lastElapsed - reachElapsed);
             panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"),

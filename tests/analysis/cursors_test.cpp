@@ -109,3 +109,14 @@ TEST(Cursors, ReadValuesAndTheSpanBetweenThem) {
     EXPECT_EQ(t2only.timeA, "23:59:50");
     EXPECT_EQ(measureCursors(chart, {}, clock, 1, 2).timeB, "0:0:0");
 }
+
+TEST(Cursors, TheMeanOfReadingsAtTheEndsOfTheNumberRangeIsTheirs) {
+    ChartModel chart;
+    const double huge[] = {1.7e308, 1.7e308, -1e308, 1.7e308};
+    for (int i = 0; i < 4; ++i)
+        chart.addXY(series::T1, i, huge[i], QString());
+    const CursorSpan span = measureCursors(chart, {series::T1}, {}, 0, 3);
+    ASSERT_EQ(span.series.size(), 1);
+    EXPECT_DOUBLE_EQ(span.series[0].mean, (1.7e308 / 4) * 3 - 1e308 / 4);
+    EXPECT_EQ(span.series[0].max, 1.7e308);
+}
