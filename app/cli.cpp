@@ -10,6 +10,7 @@
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
+#include "cycle/rowclock.h"
 #include "live/pollcommand.h"
 #include "report/export.h"
 #include "report/reports.h"
@@ -695,6 +696,9 @@ int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
     cycle.text = raw ? zunel::archive::readChosenFile(inv.arguments.first(), platform.decimalSeparator())
                      : zunel::cycle::readCycleBuffer(inv.arguments.first());
     if (!cycle.error.isNull()) throw Error(cycle.error.toString());
+    // A clock set back counts as no time; the rating says where it went back, once.
+    const QString clockNote = zunel::cycle::rowClockNote(cycle.text);
+    if (!clockNote.isEmpty()) platform.showMessage(clockNote);
 
     QJsonArray points;
     for (const an::SchedulePoint& p : schedule.points)

@@ -592,28 +592,68 @@ std::vector<PlannedCycle> planDemoCycles(const DemoOven& oven, const QDate& toda
 
 } // namespace
 
-DemoArchiveResult writeDemoArchive(const QString& dataDir, const QDate& today, quint32 seed,
-                                   QChar decimalSeparator) {
-    if (!today.isValid()) invalid(QStringLiteral("today is not a valid date"));
-    if (decimalSeparator != QLatin1Char('.') && decimalSeparator != QLatin1Char(','))
-        invalid(QStringLiteral("decimal separator '%1' is not '.' or ','").arg(decimalSeparator));
+namespace {
 
-    const std::array<DemoOven, 3> ovens{{
+const std::array<DemoOven, 3>& demoOvens() {
+    static const std::array<DemoOven, 3> ovens{{
         {QStringLiteral("piec01olej"), 0, 2, false, true, false, 0, 2, {180.0, 190.0, 200.0}},
         {QStringLiteral("piec02gaz"), 1, 4, true, false, false, 2, 4, {160.0, 180.0, 200.0}},
         {QStringLiteral("piec03prad"), 3, 0, false, false, true, 1, 2, {150.0, 170.0, 180.0}},
     }};
+    return ovens;
+}
 
+void checkDemoArguments(const QDate& today, QChar decimalSeparator) {
+    if (!today.isValid()) invalid(QStringLiteral("today is not a valid date"));
+    if (decimalSeparator != QLatin1Char('.') && decimalSeparator != QLatin1Char(','))
+        invalid(QStringLiteral("decimal separator '%1' is not '.' or ','").arg(decimalSeparator));
+}
+
+std::vector<PlannedCycle> demoPlan(std::size_t o, const QDate& today, quint32 seed) {
+    Random planRng(mixSeed(seed, quint32(o), 0xFFFFu));
+    return planDemoCycles(demoOvens()[o], today, planRng);
+}
+
+CycleSpec demoSpec(std::size_t o, std::size_t n, const PlannedCycle& planned, quint32 seed,
+                   QChar decimalSeparator) {
+    const DemoOven& oven = demoOvens()[o];
+    CycleSpec plan;
+    plan.seed = mixSeed(seed, quint32(o), quint32(n));
+    plan.heatingType = oven.heatingType;
+    plan.burnerCount = oven.burners;
+    plan.secondChannel = oven.secondChannel;
+    plan.airing = oven.airing;
+    plan.powerRegulation = oven.powerRegulation;
+    plan.partProbes = oven.probes;
+    plan.channelCount = oven.channels;
+    plan.setPoint = planned.setPoint;
+    plan.curingMinutes = planned.curingMinutes;
+    plan.ambient = 17.0 + double(mixSeed(seed, quint32(o), quint32(n) + 100000u) % 80u) / 10.0;
+    plan.start = planned.start;
+    plan.intervalSeconds = 5;
+    plan.heatUpSeconds = planned.heatUp;
+    plan.holdSeconds = planned.hold;
+    plan.coolDownSeconds = planned.coolDown;
+    plan.ovenId = oven.id;
+    plan.form = CycleForm::Archive;
+    plan.decimalSeparator = decimalSeparator;
+    return plan;
+}
+
+} // namespace
+
+DemoArchiveResult writeDemoArchive(const QString& dataDir, const QDate& today, quint32 seed,
+                                   QChar decimalSeparator) {
+    checkDemoArguments(today, decimalSeparator);
     DemoArchiveResult result;
-    for (std::size_t o = 0; o < ovens.size(); ++o) {
-        const DemoOven& oven = ovens[o];
+    for (std::size_t o = 0; o < demoOvens().size(); ++o) {
+        const DemoOven& oven = demoOvens()[o];
         const QString folder = QDir(dataDir).filePath(oven.id);
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("cannot create %1").arg(folder).toStdString());
         result.ovens.append(oven.id);
 
-        Random planRng(mixSeed(seed, quint32(o), 0xFFFFu));
-        const std::vector<PlannedCycle> plan = planDemoCycles(oven, today, planRng);
+        const std::vector<PlannedCycle> plan = demoPlan(o, today, seed);
         for (std::size_t n = 0; n < plan.size(); ++n) {
             const QString path =
                 QDir(folder).filePath(QStringLiteral("P%1.csv").arg(n + 1, 4, 10, QLatin1Char('0')));
@@ -621,32 +661,22 @@ DemoArchiveResult writeDemoArchive(const QString& dataDir, const QDate& today, q
                 result.skipped.append(path);
                 continue;
             }
-            const PlannedCycle& planned = plan[n];
-            CycleSpec plan;
-            plan.seed = mixSeed(seed, quint32(o), quint32(n));
-            plan.heatingType = oven.heatingType;
-            plan.burnerCount = oven.burners;
-            plan.secondChannel = oven.secondChannel;
-            plan.airing = oven.airing;
-            plan.powerRegulation = oven.powerRegulation;
-            plan.partProbes = oven.probes;
-            plan.channelCount = oven.channels;
-            plan.setPoint = planned.setPoint;
-            plan.curingMinutes = planned.curingMinutes;
-            plan.ambient = 17.0 + double(mixSeed(seed, quint32(o), quint32(n) + 100000u) % 80u) / 10.0;
-            plan.start = planned.start;
-            plan.intervalSeconds = 5;
-            plan.heatUpSeconds = planned.heatUp;
-            plan.holdSeconds = planned.hold;
-            plan.coolDownSeconds = planned.coolDown;
-            plan.ovenId = oven.id;
-            plan.form = CycleForm::Archive;
-            plan.decimalSeparator = decimalSeparator;
-            writeCycleFile(path, generateCycle(plan));
+            writeCycleFile(path, generateCycle(demoSpec(o, n, plan[n], seed, decimalSeparator)));
             result.written.append(path);
         }
     }
     return result;
+}
+
+QStringList demoCycle(const QDate& today, quint32 seed, int oven, int number, QChar decimalSeparator) {
+    checkDemoArguments(today, decimalSeparator);
+    if (oven < 0 || oven >= int(demoOvens().size()))
+        invalid(QStringLiteral("there is no demo oven %1").arg(oven));
+    const std::vector<PlannedCycle> plan = demoPlan(std::size_t(oven), today, seed);
+    if (number < 1 || number > int(plan.size()))
+        invalid(QStringLiteral("the demo oven %1 has no cycle %2").arg(oven).arg(number));
+    const std::size_t n = std::size_t(number - 1);
+    return generateCycle(demoSpec(std::size_t(oven), n, plan[n], seed, decimalSeparator));
 }
 
 } // namespace zunel::gen

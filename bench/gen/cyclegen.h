@@ -87,4 +87,9 @@ struct DemoArchiveResult {
 DemoArchiveResult writeDemoArchive(const QString& dataDir, const QDate& today, quint32 seed,
                                    QChar decimalSeparator = QLatin1Char('.'));
 
+// The lines of one cycle of that archive, as writeDemoArchive writes its file: oven 0 (oil), 1 (gas)
+// or 2 (electric), its file P<number>.
+QStringList demoCycle(const QDate& today, quint32 seed, int oven, int number,
+                      QChar decimalSeparator = QLatin1Char('.'));
+
 } // namespace zunel::gen

@@ -1,6 +1,8 @@
 #include "analysis/cureschedule.h"
 
 #include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -223,22 +225,20 @@ QVector<Sample> cycleSamples(const QStringList& lines, int seriesIndex) {
         return {};
     }
     QVector<Sample> out;
-    double dayOffset = 0, previous = -1;
+    cycle::RowClock clock;
+    cycle::FieldView row;
     // The same rows the chart is drawn from: line 0 is the header, the last two close the file.
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-        const QStringList row = cycle::splitFields(lines.at(i));
-        if (!cycle::isDataRow(row)) continue;
+        if (!cycle::isDataRowLine(lines.at(i))) continue;
+        row.split(lines.at(i));
+        // Every data row moves the clock, also one without the probe read here.
+        const double seconds = static_cast<double>(clock.next(row, i));
         if (probesNeeded > 0) {
             if (row.size() <= f::Part2 || row.at(f::ProbeCount).isEmpty() ||
-                cycle::wholeField(row, f::ProbeCount) < probesNeeded)
+                num::toInt(row.at(f::ProbeCount)) < probesNeeded)
                 continue;
         }
-        double clock = cycle::wholeField(row, f::Hour) * 3600.0 + cycle::wholeField(row, f::Minute) * 60.0 +
-                       cycle::wholeField(row, f::Second);
-        if (previous >= 0 && clock + dayOffset < previous) dayOffset += 86400;
-        clock += dayOffset;
-        previous = clock;
-        out.append({clock, cycle::decimalField(row, valueField)});
+        out.append({seconds, num::toDouble(row.at(valueField))});
     }
     return out;
 }

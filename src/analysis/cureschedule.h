@@ -74,8 +74,9 @@ void saveSchedule(const QString& path, const CureSchedule& schedule);
 QString scheduleFileName(); // "Schedules.dat"
 
 // The temperatures of a cycle's series as cure samples, from the archive lines the chart was
-// loaded from. Time comes from the rows' clock (fields 3, 4, 5): a clock that goes back has passed
-// midnight. Only T1, T2 and the part probes the rows carry are read.
+// loaded from. Time comes from the rows' clock (cycle::RowClock: date and time; a clock set back
+// adds no time). Only T1, T2 and the part probes the rows carry are read. Throws Error at a row
+// whose date, time or temperature is no number, as the load stops there.
 QVector<Sample> cycleSamples(const QStringList& lines, int seriesIndex);
 
 struct SeriesCure {

@@ -1,7 +1,10 @@
 #include "analysis/cursors.h"
 
 #include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
+#include "shell/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,29 +13,22 @@
 namespace zunel::analysis {
 
 QVector<double> sampleClock(const QStringList& lines) {
-    namespace f = cycle::fields;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QVector<double> out;
-    double dayOffset = 0, previous = -1;
+    cycle::RowClock clock;
+    cycle::FieldView row;
     // The rows the chart is drawn from: line 0 is the header, the last two close the file.
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-        const QStringList row = cycle::splitFields(lines.at(i));
-        double clock = nan;
-        if (cycle::isDataRow(row)) {
+        double seconds = nan;
+        if (cycle::isDataRowLine(lines.at(i))) {
+            row.split(lines.at(i));
             try {
-                clock = cycle::wholeField(row, f::Hour) * 3600.0 + cycle::wholeField(row, f::Minute) * 60.0 +
-                        cycle::wholeField(row, f::Second);
+                seconds = static_cast<double>(clock.next(row, i));
             } catch (const Error&) {
                 // The loader stops at such a row; the chart has no sample there to measure.
-                clock = nan;
             }
         }
-        if (!std::isnan(clock)) {
-            if (previous >= 0 && clock + dayOffset < previous) dayOffset += 86400;
-            clock += dayOffset;
-            previous = clock;
-        }
-        out.append(clock);
+        out.append(seconds);
     }
     return out;
 }
@@ -102,15 +98,15 @@ CursorSpan measureCursors(const cycle::ChartModel& chart, const QVector<int>& sh
         if (a && b) {
             // From the point read at one cursor to the point read at the other, both included, so
             // that the span agrees with the values shown at its ends.
-            double sum = 0;
+            num::Mean mean;
             for (int p = std::min(pa, pb); p <= std::max(pa, pb); ++p) {
                 const double y = chart.yValue(index, p);
                 s.min = s.count == 0 ? y : std::min(s.min, y);
                 s.max = s.count == 0 ? y : std::max(s.max, y);
-                sum += y;
+                mean.add(y);
                 ++s.count;
             }
-            s.mean = sum / s.count;
+            s.mean = mean.value();
         }
         span.series.append(s);
     }

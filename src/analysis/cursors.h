@@ -11,9 +11,9 @@
 // the change and the mean, minimum and maximum of every series.
 namespace zunel::analysis {
 
-// Clock seconds of every sample of a cycle (sample n is line n + 1 of the archive lines), from
-// the rows' clock (fields 3, 4, 5); a clock that goes back has passed midnight. NaN where the line
-// is no data row.
+// Seconds since the first data row of every sample of a cycle (sample n is line n + 1 of the
+// archive lines), by the rows' clock (cycle::RowClock: date and time; a clock set back adds no
+// time). NaN where the line is no data row or its date and time are none.
 QVector<double> sampleClock(const QStringList& lines);
 
 struct CursorSeries {

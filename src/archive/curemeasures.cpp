@@ -5,6 +5,7 @@
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -20,17 +21,6 @@ namespace {
 using cycle::FieldView;
 using cycle::rowDate;
 namespace f = cycle::fields;
-
-// Seconds of the row's clock time; out-of-range parts are errors like any bad field.
-int clockSeconds(const FieldView& row) {
-    const int h = num::toInt(row.at(f::Hour)), m = num::toInt(row.at(f::Minute)),
-              s = num::toInt(row.at(f::Second));
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-        throw Error(
-            texts::tr("'%1:%2:%3' is not a valid time")
-                .arg(row.at(f::Hour).toString(), row.at(f::Minute).toString(), row.at(f::Second).toString()));
-    return h * 3600 + m * 60 + s;
-}
 
 // Walks the lines a measure looks at: line 0, then every line with two more after it. Only the
 // lines up to the one the measure stops at are read.
@@ -64,17 +54,17 @@ int secondsAtTemperature(const QString& path, int temperature) {
     walkLines(reader, [&](const QString& line) {
         if (!cycle::isDataRowLine(line)) return false;
         row.split(line);
-        const int start = clockSeconds(row);
+        const int start = cycle::rowTimeOfDay(row);
         const double chamber = num::toDouble(row.at(f::WorkingChamber));
         if (!(chamber >= static_cast<double>(temperature) - 5 && chamber > 0)) return false;
         const std::optional<QString> lastText = reader.lastLine();
         const FieldView last(lastText.value_or(QString()));
-        const int end = clockSeconds(last);
-        const std::optional<QDate> from = rowDate(row), to = rowDate(last);
-        if (from && to) {
-            // Rows years apart would not fit; no rating needs more than the whole span anyway.
+        const int end = cycle::rowTimeOfDay(last);
+        if (rowDate(row) && rowDate(last)) {
+            // By the rows' clock. Rows years apart would not fit; no rating needs more than the
+            // whole span anyway.
             result = static_cast<int>(
-                std::min<qint64>(std::llabs(from->daysTo(*to) * 86400LL + end - start), INT_MAX));
+                std::min<qint64>(std::llabs(cycle::rowDateTime(last) - cycle::rowDateTime(row)), INT_MAX));
         } else {
             // Without dates on both rows: clock times, and an end before the start means midnight passed.
             result = end >= start ? end - start : end + 86400 - start;

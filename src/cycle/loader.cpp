@@ -3,11 +3,11 @@
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
 
-#include <QDate>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
@@ -45,25 +45,6 @@ const QString kBurnerSwitchOnLabels[4] = {QStringLiteral("Label6"), QStringLiter
                                           QStringLiteral("Label9"), QStringLiteral("Label10")};
 const QString kBurnerDutyLabels[4] = {QStringLiteral("Label11"), QStringLiteral("Label12"),
                                       QStringLiteral("Label5"), QStringLiteral("Label4")};
-
-// Seconds from a fixed origin to the row's date and time; a date or time that does not exist is
-// an error like any bad field.
-qint64 rowSeconds(const FieldView& f) {
-    const int year = yearOf(f.at(fields::Year));
-    const int month = num::toInt(f.at(fields::Month));
-    const int day = num::toInt(f.at(fields::Day));
-    const int hour = num::toInt(f.at(fields::Hour));
-    const int minute = num::toInt(f.at(fields::Minute));
-    const int second = num::toInt(f.at(fields::Second));
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw Error(texts::tr("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
-                        .arg(year)
-                        .arg(f.at(fields::Month).toString(), f.at(fields::Day).toString(),
-                             f.at(fields::Hour).toString(), f.at(fields::Minute).toString(),
-                             f.at(fields::Second).toString()));
-    return date.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second;
-}
 
 } // namespace
 
@@ -206,14 +187,12 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     auto L = [this](int line) { return language_.line(line); };
 
     // Start of a load.
-    bool startSet = false;
-    qint64 startSeconds = 0;
+    RowClock clock;
     int lastState[8] = {};
     bool firstRowDone = false;
     values_.channelCount = 0;
     values_.setPoint = 0;
-    double diffSum = 0;
-    qint64 diffCount = 0;
+    num::Mean halfSpread; // half the T1/T2 spread of each data row
     bool reachFound = false, reachShown = false;
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
@@ -291,15 +270,11 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
             const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
             const bool fuelFired = dataRow && kind[0] != u'3';
             if (dataRow) {
-                const qint64 rowAt = rowSeconds(f);
-                if (!startSet) {
-                    startSet = true;
-                    startSeconds = rowAt;
-                }
+                // Elapsed time by the rows' clock, which never runs backwards.
+                const qint64 s = clock.next(f, i);
                 f.at(fields::HasPowerRegulation);
                 pendingWsp = i;
                 wspSet = true;
-                const qint64 s = std::llabs(rowAt - startSeconds);
                 if (absoluteTime) {
                     labelText.clear();
                     labelText.append(f.at(fields::Hour)).append(u':').append(f.at(fields::Minute));
@@ -315,8 +290,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 chart_.addXYLabelled(series::T1, sample, t1, label);
                 chart_.addXYLabelled(series::T2, sample, t2, label);
                 chart_.addXYLabelled(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
-                diffSum += std::fabs(t1 - t2);
-                ++diffCount;
+                // Halved before subtracting, which is exact and cannot overflow as t1 - t2 can.
+                halfSpread.add(std::fabs(t1 / 2 - t2 / 2));
                 values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
 
                 const double working = num::toDouble(f.at(fields::WorkingChamber));
@@ -442,12 +417,11 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     }
 
     // Statistics over the whole cycle; a file without data rows has none to show.
-    if (diffCount > 0) {
-        const double mean = diffSum / static_cast<double>(diffCount);
+    if (halfSpread.count() > 0) {
         panel_.setCaption(QStringLiteral("SrRoznicaGrzania"),
                           // The general format shows any size of figure; huge temperatures must
                           // not overflow a cast to a whole number.
-                          L(18) + num::formatGeneral(std::floor(mean / 2)) + QStringLiteral("°C"));
+                          L(18) + num::formatGeneral(std::floor(halfSpread.value())) + QStringLiteral("°C"));
         if (reachShown) {
             const qint64 held = std::llabs(lastElapsed - reachElapsed);
             panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"),

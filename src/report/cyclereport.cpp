@@ -4,6 +4,7 @@
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
@@ -201,6 +202,10 @@ CycleReport buildReport(const ReportInput& in) {
     report.start = report.rows.first().time;
     report.end = report.rows.last().time;
     report.statistics = statisticsOf(*in.panel, report.heatingType);
+    // The times below count a clock set back as no time; the report says where it went back.
+    const QString clockNote = cycle::rowClockNote(in.lines);
+    if (!clockNote.isEmpty())
+        report.statistics.append({texts::tr("Cycle"), texts::tr("Clock set back"), clockNote});
 
     if (in.cureWindow) {
         report.cure = cureIndexOf(analysis::cycleSamples(in.lines, cycle::series::T1), *in.cureWindow);

@@ -169,6 +169,11 @@ QString formatGeneral(double value) {
     return formatGeneral(value, decimalSeparator());
 }
 
+double Mean::value() const {
+    if (count_ == 0) return 0;
+    return std::isfinite(sum_) ? sum_ / static_cast<double>(count_) : running_;
+}
+
 QString formatFixed2(double value, QChar separator) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", value);

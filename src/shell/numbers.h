@@ -32,4 +32,24 @@ QString formatFixed2(double value, QChar separator);
 // A whole number shown as text.
 QString formatInt(qint64 value);
 
+// The mean of numbers added one at a time: their sum over their count, as statistics always
+// showed it, or a running mean where the sum overflows (readings near the largest double), so a
+// mean of finite numbers is always finite.
+class Mean {
+public:
+    void add(double value) {
+        ++count_;
+        sum_ += value;
+        // Each part divided first: for any two finite numbers neither part nor the sum overflows.
+        const double n = static_cast<double>(count_);
+        running_ += value / n - running_ / n;
+    }
+    qint64 count() const { return count_; }
+    double value() const;
+
+private:
+    double sum_ = 0, running_ = 0;
+    qint64 count_ = 0;
+};
+
 } // namespace zunel::num

@@ -44,6 +44,10 @@ const QHash<QString, QString>& polishTexts() {
             {"'%1' is not a valid year", "'%1' nie jest poprawnym rokiem"},
             {"'%1:%2' is not a valid curing time", "'%1:%2' nie jest poprawnym czasem wygrzewania"},
             {"'%1' is not a valid set temperature", "'%1' nie jest poprawną temperaturą zadaną"},
+            {"Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as no time.",
+             "Wiersz %1: zegar wierszy cofa się o %2 s (z %3 na %4); cofnięcie nie liczy się jako czas."},
+            {"The clock goes back %1 times in this cycle.", "Zegar cofa się w tym cyklu %1 razy."},
+            {"Clock set back", "Cofnięcie zegara"},
             // The serial link.
             {"Could not open serial port %1", "Nie można otworzyć portu szeregowego %1"},
             {"Modbus Connection Settings", "Ustawienia połączenia Modbus"},

@@ -215,6 +215,7 @@ struct Row {
     const char* probes = "0"; // field 83
     const char* part1 = "0";
     const char* part2 = "0";
+    const char* day = "7"; // of March 2016
 };
 
 QStringList cycleLines(std::initializer_list<Row> rows) {
@@ -227,7 +228,8 @@ QStringList cycleLines(std::initializer_list<Row> rows) {
                                        {2, r.t2},
                                        {83, r.probes},
                                        {84, r.part1},
-                                       {85, r.part2}}));
+                                       {85, r.part2},
+                                       {55, r.day}}));
     lines.append("0;0");
     lines.append("end");
     return lines;
@@ -239,8 +241,8 @@ TEST(CycleCure, ClockTimesWrapPastMidnightAndProbesCountWhenPresent) {
     const QStringList lines = cycleLines({
         {"23", "58", "0", "200", "150", "2", "180", "170"},
         {"23", "59", "0", "200", "150", "2", "180", "170"},
-        {"0", "0", "30", "200", "150", "2", "180", "170"}, // past midnight: 90 s after the one before
-        {"0", "5", "30", "200", "150", "1", "180", "170"}, // the second probe has stopped reporting
+        {"0", "0", "30", "200", "150", "2", "180", "170", "8"}, // past midnight: 90 s after the one before
+        {"0", "5", "30", "200", "150", "1", "180", "170", "8"}, // the second probe has stopped reporting
     });
     const QVector<Sample> t1 = cycleSamples(lines, series::T1);
     ASSERT_EQ(t1.size(), 4);

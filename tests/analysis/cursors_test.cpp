@@ -10,11 +10,12 @@ namespace series = zunel::cycle::series;
 
 namespace {
 
-// Lines of a cycle whose rows carry the given clock times; the last two lines close the file.
-QStringList clockLines(std::initializer_list<std::array<const char*, 3>> times) {
+// Lines of a cycle whose rows carry the given clock times and days of March 2016; the last two
+// lines close the file.
+QStringList clockLines(std::initializer_list<std::array<const char*, 4>> times) {
     QStringList lines{"m;1;2;3"};
     for (const auto& t : times)
-        lines.append(zunel::test::row({{3, t[0]}, {4, t[1]}, {5, t[2]}}));
+        lines.append(zunel::test::row({{3, t[0]}, {4, t[1]}, {5, t[2]}, {55, t[3]}}));
     lines.append("0;0");
     lines.append("end");
     return lines;
@@ -23,16 +24,16 @@ QStringList clockLines(std::initializer_list<std::array<const char*, 3>> times) 
 } // namespace
 
 TEST(SampleClock, FollowsTheRowsClockPastMidnight) {
-    QStringList lines =
-        clockLines({{"23", "59", "50"}, {"23", "59", "55"}, {"0", "0", "5"}, {"0", "1", "0"}});
+    QStringList lines = clockLines(
+        {{"23", "59", "50", "7"}, {"23", "59", "55", "7"}, {"0", "0", "5", "8"}, {"0", "1", "0", "8"}});
     lines.insert(2, "x;not a row"); // a line that is no data row holds no time
     const QVector<double> clock = sampleClock(lines);
     ASSERT_EQ(clock.size(), 5);
-    EXPECT_EQ(clock[0], 86390);
+    EXPECT_EQ(clock[0], 0);
     EXPECT_TRUE(std::isnan(clock[1]));
-    EXPECT_EQ(clock[2], 86395);
-    EXPECT_EQ(clock[3], 86405);
-    EXPECT_EQ(clock[4], 86460);
+    EXPECT_EQ(clock[2], 5);
+    EXPECT_EQ(clock[3], 15);
+    EXPECT_EQ(clock[4], 70);
 }
 
 TEST(Cursors, ReadValuesAndTheSpanBetweenThem) {
@@ -49,12 +50,12 @@ TEST(Cursors, ReadValuesAndTheSpanBetweenThem) {
     for (int i = 0; i < 4; ++i)
         chart.addXY(series::T2, i, t2[i], labels[i]);
     chart.addXY(series::Power, 0, 7, labels[0]); // not shown: not read
-    const QVector<double> clock = sampleClock(clockLines({{"23", "59", "40"},
-                                                          {"23", "59", "50"},
-                                                          {"0", "0", "0"},
-                                                          {"0", "0", "10"},
-                                                          {"0", "0", "20"},
-                                                          {"0", "0", "30"}}));
+    const QVector<double> clock = sampleClock(clockLines({{"23", "59", "40", "7"},
+                                                          {"23", "59", "50", "7"},
+                                                          {"0", "0", "0", "8"},
+                                                          {"0", "0", "10", "8"},
+                                                          {"0", "0", "20", "8"},
+                                                          {"0", "0", "30", "8"}}));
     const QVector<int> shown{series::T1, series::T2};
 
     struct Case {
@@ -107,4 +108,15 @@ TEST(Cursors, ReadValuesAndTheSpanBetweenThem) {
     EXPECT_EQ(t2only.series.size(), 1);
     EXPECT_EQ(t2only.timeA, "23:59:50");
     EXPECT_EQ(measureCursors(chart, {}, clock, 1, 2).timeB, "0:0:0");
+}
+
+TEST(Cursors, TheMeanOfReadingsAtTheEndsOfTheNumberRangeIsTheirs) {
+    ChartModel chart;
+    const double huge[] = {1.7e308, 1.7e308, -1e308, 1.7e308};
+    for (int i = 0; i < 4; ++i)
+        chart.addXY(series::T1, i, huge[i], QString());
+    const CursorSpan span = measureCursors(chart, {series::T1}, {}, 0, 3);
+    ASSERT_EQ(span.series.size(), 1);
+    EXPECT_DOUBLE_EQ(span.series[0].mean, (1.7e308 / 4) * 3 - 1e308 / 4);
+    EXPECT_EQ(span.series[0].max, 1.7e308);
 }

@@ -18,6 +18,7 @@ struct Row {
     QTime clock;
     double chamber;
     double setPoint = 180;
+    int day = 7; // of March 2016
 };
 
 // A gas-oven cycle with a row per reading: T1 one degree above the working chamber, T2 one below,
@@ -28,7 +29,7 @@ QStringList cycleLines(const std::vector<Row>& rows, bool probe) {
         const auto n = [](double v) { return QString::number(v); };
         std::map<int, QString> f{{1, n(r.chamber + 1)},    {2, n(r.chamber - 1)},    {3, n(r.clock.hour())},
                                  {4, n(r.clock.minute())}, {5, n(r.clock.second())}, {6, "1.5"},
-                                 {8, n(r.chamber)},        {48, n(r.setPoint)}};
+                                 {8, n(r.chamber)},        {48, n(r.setPoint)},      {55, n(r.day)}};
         if (probe) f.insert({{83, "1"}, {84, n(r.chamber / 2)}});
         lines.append(zunel::test::row(f));
     }
@@ -126,9 +127,9 @@ TEST(Overlay, FollowsTheLoadedClockAcrossAGapAndMidnight) {
     // The loaded cycle misses 50 s of rows and passes midnight; the reference reads every 10 s.
     const std::vector<Row> rows{{QTime(23, 59, 40), 100},
                                 {QTime(23, 59, 50), 100},
-                                {QTime(0, 0, 0), 100},
-                                {QTime(0, 1, 0), 100},
-                                {QTime(0, 1, 10), 100}};
+                                {QTime(0, 0, 0), 100, 180, 8},
+                                {QTime(0, 1, 0), 100, 180, 8},
+                                {QTime(0, 1, 10), 100, 180, 8}};
     const OverlayCycle loaded = load(cycleLines(rows, false));
     const OverlayCycle reference =
         load(cycleLines(evenRows(QTime(8, 0), 10, std::vector<double>(11, 100)), false));

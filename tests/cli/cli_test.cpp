@@ -458,6 +458,37 @@ TEST(CliCure, RatesEachSeriesAgainstANamedOrAnInlineSchedule) {
     EXPECT_EQ(first["minutes"].toDouble(), 25);
 }
 
+// The fixture with its clock set back 1 s at 0:05 (line 12): the step counts as no time, and the
+// rating says so once, in the program folder's language.
+TEST(CliCure, AClockSetBackAddsNoTimeAndIsSaidOnce) {
+    QFile fixture(kCureCycle);
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = fixture.readAll().split('\n');
+    QList<QByteArray> fields = lines[11].split(';');
+    ASSERT_EQ(fields.mid(3, 3), (QList<QByteArray>{"0", "5", "0"}));
+    fields[4] = "3";
+    fields[5] = "59";
+    lines[11] = fields.join(';');
+    QTemporaryDir dir;
+    QFile stepped(dir.filePath("P0001.csv"));
+    ASSERT_TRUE(stepped.open(QIODevice::WriteOnly));
+    stepped.write(lines.join('\n'));
+    stepped.close();
+
+    const CliRun r = cli({"cure", stepped.fileName(), "--schedule", "200:10,180:15", "--program-folder",
+                          kDist, "--decimal-separator", ","});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    // 15 minutes at 210 °C less the minute into 0:03:59 plus the 121 s out of it.
+    const QJsonObject t1 = o["series"].toArray().first().toObject();
+    EXPECT_NEAR(t1["cure"].toDouble(), 100 * 901 / 600.0, 0.005);
+    EXPECT_EQ(t1["verdict"].toString(), "ok");
+    EXPECT_EQ(
+        o["messages"].toArray(),
+        QJsonArray{QString::fromUtf8("Wiersz 12: zegar wierszy cofa się o 1 s (z 2026-03-06 00:04:00 na "
+                                     "2026-03-06 00:03:59); cofnięcie nie liczy się jako czas.")});
+}
+
 // The shipped program folder speaks Polish, so do the errors.
 TEST(CliCure, UnknownOrBadSchedulesAreErrors) {
     struct Case {

@@ -252,12 +252,22 @@ TEST_F(LoaderTest, ReachAndHeldTime) {
 
 TEST_F(LoaderTest, MeanDifferenceIsFloorOfHalfTheMean) {
     struct Case {
-        const char* t2;
+        const char *t1, *t2;
         const char* text;
-    } cases[] = {{"100", "L180°C"}, {"92,1", "L183°C"}, {"92", "L184°C"}, {"107,9", "L183°C"}};
+    } cases[] = {
+        {"100", "100", "L180°C"},
+        {"100", "92,1", "L183°C"},
+        {"100", "92", "L184°C"},
+        {"100", "107,9", "L183°C"},
+        // Readings at the ends of the number range: the true figure, never an overflow to INF.
+        {"1e308", "-1e308", "L181E308°C"},
+        {"-1,7e308", "1,7e308", "L181,7E308°C"},
+        {"1e308", "0", "L185E307°C"},
+    };
     for (const auto& c : cases) {
-        load(cycleOf({row(0, {{2, QString::fromLatin1(c.t2)}}), row(1, {{2, QString::fromLatin1(c.t2)}})}));
-        EXPECT_EQ(caption("SrRoznicaGrzania"), QString::fromUtf8(c.text)) << c.t2;
+        const std::map<int, QString> values{{1, QString::fromLatin1(c.t1)}, {2, QString::fromLatin1(c.t2)}};
+        load(cycleOf({row(0, values), row(1, values), row(2, values)}));
+        EXPECT_EQ(caption("SrRoznicaGrzania"), QString::fromUtf8(c.text)) << c.t1 << " " << c.t2;
     }
 }
 

@@ -1,0 +1,118 @@
+#include "cycle/rowclock.h"
+
+#include "cycle/cyclefile.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+#include "shell/texts.h"
+
+#include <QDate>
+#include <algorithm>
+#include <optional>
+
+namespace zunel::cycle {
+
+namespace {
+
+// Seconds since midnight, or nothing for an hour, minute or second out of range.
+std::optional<int> timeOfDay(int hour, int minute, int second) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    return hour * 3600 + minute * 60 + second;
+}
+
+// A date and time of rowDateTime as text, for the note.
+QString dateTimeText(qint64 seconds) {
+    const QDate date = QDate::fromJulianDay(seconds / 86400);
+    const qint64 s = seconds % 86400;
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:%3")
+                                                             .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                                             .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                             .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Far beyond any cycle, and small enough that a row's seconds stay exact as a double and the sums
+// below cannot overflow, however many steps a damaged file holds.
+constexpr qint64 kShiftLimit = qint64(1) << 52;
+
+} // namespace
+
+qint64 rowDateTime(const FieldView& row) {
+    namespace f = fields;
+    const int year = yearOf(row.at(f::Year));
+    const int month = num::toInt(row.at(f::Month));
+    const int day = num::toInt(row.at(f::Day));
+    const std::optional<int> time =
+        timeOfDay(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)), num::toInt(row.at(f::Second)));
+    const QDate date(year, month, day);
+    if (!date.isValid() || !time)
+        throw Error(texts::tr("'%1-%2-%3 %4:%5:%6' is not a valid date and time")
+                        .arg(year)
+                        .arg(row.at(f::Month).toString(), row.at(f::Day).toString(),
+                             row.at(f::Hour).toString(), row.at(f::Minute).toString(),
+                             row.at(f::Second).toString()));
+    return date.toJulianDay() * 86400 + *time;
+}
+
+int rowTimeOfDay(const FieldView& row) {
+    namespace f = fields;
+    const std::optional<int> time =
+        timeOfDay(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)), num::toInt(row.at(f::Second)));
+    if (!time)
+        throw Error(
+            texts::tr("'%1:%2:%3' is not a valid time")
+                .arg(row.at(f::Hour).toString(), row.at(f::Minute).toString(), row.at(f::Second).toString()));
+    return *time;
+}
+
+qint64 RowClock::next(const FieldView& row, qsizetype line) {
+    const qint64 at = rowDateTime(row);
+    if (!started_) {
+        started_ = true;
+        start_ = previous_ = at;
+        return 0;
+    }
+    if (at < previous_) {
+        if (steps_++ == 0) {
+            stepLine_ = line;
+            stepFrom_ = previous_;
+            stepTo_ = at;
+        }
+        shift_ = std::min(shift_ + (previous_ - at), kShiftLimit);
+    }
+    previous_ = at;
+    return at + shift_ - start_;
+}
+
+QString RowClock::note() const {
+    if (steps_ == 0) return {};
+    QString text =
+        texts::tr("Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as "
+                  "no time.")
+            .arg(stepLine_ + 1)
+            .arg(num::formatInt(stepFrom_ - stepTo_), dateTimeText(stepFrom_), dateTimeText(stepTo_));
+    if (steps_ > 1)
+        text += u' ' + texts::tr("The clock goes back %1 times in this cycle.").arg(num::formatInt(steps_));
+    return text;
+}
+
+QString rowClockNote(const CycleLines& lines) {
+    RowClock clock;
+    QString buffer;
+    FieldView row;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const QStringView line = lines.line(i, buffer);
+        if (!isDataRowLine(line)) continue;
+        row.split(line);
+        try {
+            clock.next(row, i);
+        } catch (const Error&) {
+            // A row without a date and time has no place on the clock.
+        }
+    }
+    return clock.note();
+}
+
+QString rowClockNote(const QStringList& lines) {
+    return rowClockNote(ListLines(lines));
+}
+
+} // namespace zunel::cycle

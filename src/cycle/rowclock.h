@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cycle/cyclelines.h"
+#include "cycle/fieldview.h"
+
+#include <QString>
+#include <QStringList>
+
+// The rows' clock: when each data row of a cycle was taken, from the date (fields 53, 54, 55) and
+// the time (fields 3, 4, 5) the controller wrote on it. Everything that counts time in a cycle
+// (the chart's time labels, the cure, the cursors, the overlay, the list's rating) reads it here,
+// so they all agree on what a row's time is and which rows have none.
+namespace zunel::cycle {
+
+// The row's date and time as seconds from a fixed origin. Throws Error naming the text when the
+// fields make no date and time of day.
+qint64 rowDateTime(const FieldView& row);
+
+// The row's time of day in seconds since midnight, for a row whose date is not known. Throws
+// Error naming the text when the fields make no time of day.
+int rowTimeOfDay(const FieldView& row);
+
+// Seconds since the cycle's first data row, row by row. Passing midnight moves the date on, so it
+// adds no day of its own; a row earlier than the one before it (the controller's clock set back,
+// by hand or to summer time's end) adds no time: it stands where the row before stood and the rows
+// after it count on from there, so the clock never runs backwards. The first such step is
+// described once, by note().
+class RowClock {
+public:
+    // The next data row's seconds since the first. line: the row's index in the file (line 0 is
+    // the header), for the note. Throws as rowDateTime; such a row leaves the clock as it was.
+    qint64 next(const FieldView& row, qsizetype line);
+
+    // Empty while the clock has never gone back; otherwise, in the program's language, the line
+    // of the first step back, how far it went and how many steps there were.
+    QString note() const;
+
+private:
+    bool started_ = false;
+    qint64 start_ = 0;    // the first row's date and time
+    qint64 previous_ = 0; // the date and time written on the row before
+    qint64 shift_ = 0;    // the steps back so far, added to every later row
+    int steps_ = 0;
+    qsizetype stepLine_ = 0;
+    qint64 stepFrom_ = 0, stepTo_ = 0;
+};
+
+// The note of the rows' clock over the rows a chart is drawn from (lines 1 to size - 3), for a
+// caller that shows the cycle's figures: empty when the clock never goes back. Rows whose date or
+// time is no date and time are passed over.
+QString rowClockNote(const CycleLines& lines);
+QString rowClockNote(const QStringList& lines);
+
+} // namespace zunel::cycle
