@@ -117,6 +117,11 @@ const QHash<QString, QString>& polishTexts() {
             {"not a cycle file: no line is a data row",
              "to nie jest plik cyklu: żaden wiersz nie jest wierszem danych"},
             {"Backup already holds a file of this name", "folder Backup zawiera już plik o tej nazwie"},
+            {"the archive already holds another file of this name",
+             "archiwum zawiera już inny plik o tej nazwie"},
+            {"its oven folder is a link, hidden or read-only: the oven list would not show it",
+             "jego folder pieca jest łączem, jest ukryty lub tylko do odczytu: lista pieców by go nie "
+             "pokazała"},
             // Cure schedules.
             {"A cure schedule needs at least two points",
              "Harmonogram utwardzania wymaga co najmniej dwóch punktów"},
