@@ -529,6 +529,7 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
             QJsonObject{{QStringLiteral("file"), f.file},
                         {QStringLiteral("oven"), f.oven},
                         {QStringLiteral("archived"), f.archived},
+                        {QStringLiteral("alreadyArchived"), f.alreadyArchived},
                         {QStringLiteral("backedUp"), f.backedUp},
                         {QStringLiteral("message"), f.message},
                         {QStringLiteral("leftOnDrive"),

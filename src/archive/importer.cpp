@@ -39,6 +39,17 @@ QByteArray readBytes(const QString& path) {
     return bytes;
 }
 
+// Whether path is a regular file holding exactly these bytes; an unreadable one does not.
+bool holds(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != bytes.size()) return false;
+    try {
+        return readBytes(path) == bytes;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 void makeFolder(const QString& path) {
     if (!QDir().mkpath(path)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(path));
 }
@@ -98,32 +109,38 @@ public:
         }
         entry.oven = *oven;
 
-        // Back up first: from here on the original bytes are on the drive, in the root or in Backup.
+        // Archive first: the drive's file leaves the root only once the archive holds its cycle.
+        const QString ovenFolder = QDir(data_).filePath(entry.oven);
+        makeFolder(ovenFolder);
+        if (!isOvenFolder(QFileInfo(ovenFolder))) {
+            entry.leftReason = hiddenOvenFolderReason();
+            return;
+        }
+        const QString target = QDir(ovenFolder).filePath(entry.file);
+        const QByteArray converted = text::crlfLines(lines);
+        // An archive file is never replaced. The same cycle imported again (put back on the
+        // drive, or an import cut short after its archive copy) is in the archive all the same.
+        if (!taken(target) && text::writeBytesIfAbsent(target, converted))
+            entry.archived = true;
+        else if (holds(target, converted))
+            entry.alreadyArchived = true;
+        else {
+            entry.leftReason = archiveTakenReason();
+            return;
+        }
+
+        // Then off the drive, by way of Backup: the copy there is complete under its final name
+        // before the drive's file goes, and an earlier backup of the same name is never replaced.
         makeFolder(backup_);
         const QString backup = QDir(backup_).filePath(entry.file);
         if (!taken(backup) && text::writeBytesIfAbsent(backup, original)) {
-            // The copy is complete under its final name; only now may the drive's file go.
             if (!QFile::remove(source))
                 throw Error(
                     texts::tr("Cannot delete file \"%1\"; it is also in \"%2\".").arg(source, backup));
             entry.backedUp = true;
         } else {
-            // An earlier backup of the same name is never replaced; the file waits in the root.
             entry.message = QString(backupTakenText_).replace(QLatin1String("%1"), entry.file);
             entry.leftReason = backupTakenReason();
-        }
-        original = QByteArray(); // only the converted lines are needed from here on
-
-        try {
-            const QString ovenFolder = QDir(data_).filePath(entry.oven);
-            makeFolder(ovenFolder);
-            const QString target = QDir(ovenFolder).filePath(entry.file);
-            entry.archived = !taken(target) && text::writeLinesIfAbsent(target, lines);
-        } catch (const Error&) {
-            // Put the file back where the next import looks, rather than leave it only in Backup
-            // with nothing archived. If even that fails, it is still whole in Backup.
-            if (entry.backedUp && text::renameNoReplace(backup, source)) entry.backedUp = false;
-            throw;
         }
     }
 
@@ -188,6 +205,14 @@ QString notRegularFileReason() {
     return QStringLiteral("not a regular file");
 }
 
+QString archiveTakenReason() {
+    return texts::tr("the archive already holds another file of this name");
+}
+
+QString hiddenOvenFolderReason() {
+    return texts::tr("its oven folder is a link, hidden or read-only: the oven list would not show it");
+}
+
 QString backupTakenReason() {
     return texts::tr("Backup already holds a file of this name");
 }
@@ -203,7 +228,7 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
     const QStringList names = listCycleFiles(driveRoot);
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        result.files.append(ImportedFile{names.at(i), {}, false, false, {}, {}});
+        result.files.append(ImportedFile{names.at(i), {}, false, false, false, {}, {}});
         try {
             import.importFile(result.files.last());
         } catch (const Error& e) {
@@ -220,15 +245,17 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
         for (const QString& name : root.entryList(
                  {QStringLiteral("*.csv")}, QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
             if (!QFileInfo(root.filePath(name)).isFile())
-                result.files.append(ImportedFile{name, {}, false, false, {}, notRegularFileReason()});
+                result.files.append(ImportedFile{name, {}, false, false, false, {}, notRegularFileReason()});
     }
     return result;
 }
 
 QString importSummary(const ImportResult& result) {
     if (result.files.isEmpty() && result.error.isEmpty()) return texts::tr("No cycle files on the drive.");
-    const auto archived = std::count_if(result.files.cbegin(), result.files.cend(),
-                                        [](const ImportedFile& f) { return f.archived; });
+    // Archived: the archive holds the cycle, whether this import wrote it or found it there.
+    const auto archived =
+        std::count_if(result.files.cbegin(), result.files.cend(),
+                      [](const ImportedFile& f) { return f.archived || f.alreadyArchived; });
     QStringList left;
     for (const LeftFile& f : result.leftOnDrive())
         left.append(QStringLiteral("- ") + f.file + QStringLiteral(": ") + f.reason);

@@ -35,12 +35,13 @@ bool holdsDriveMarker(const QString& root);
 
 // What happened to one "*.csv" of the drive root.
 struct ImportedFile {
-    QString file;          // name in the drive root
-    QString oven;          // the oven folder it belongs to; empty when the file has no data row
-    bool archived = false; // written to Data/<oven>/ by this import
-    bool backedUp = false; // moved to the drive's Backup folder by this import
-    QString message;       // a text the window shows, empty when there is nothing to say
-    QString leftReason;    // why the file is still in the drive root, in words; empty when it left
+    QString file;                 // name in the drive root
+    QString oven;                 // the oven folder it belongs to; empty when the file has no data row
+    bool archived = false;        // written to Data/<oven>/ by this import
+    bool alreadyArchived = false; // Data/<oven>/ held the very same converted file already
+    bool backedUp = false;        // moved to the drive's Backup folder by this import
+    QString message;              // a text the window shows, empty when there is nothing to say
+    QString leftReason;           // why the file is still in the drive root, in words; empty when it left
 };
 
 // A file the import left in the drive root, and why.
@@ -56,7 +57,8 @@ struct ImportResult {
     // The per-file messages, in order.
     QStringList messages() const;
     // Every file still in the drive root after the import, with the reason, in order: files
-    // that are empty, binary or no cycle files, and those whose backup name was taken; then
+    // that are empty, binary or no cycle files, those the archive could not take and those
+    // whose backup name was taken; then
     // what is named like a cycle file but is no regular file (a folder, a FIFO). Files
     // after the one the import stopped at are not listed (they were not looked at).
     QVector<LeftFile> leftOnDrive() const;
@@ -74,19 +76,23 @@ QString binaryFileReason();
 QString notCycleFileReason();
 QString notRegularFileReason(); // a folder, FIFO or device named like a cycle file
 QString backupTakenReason();
+QString archiveTakenReason();     // the oven folder holds another file of the same name
+QString hiddenOvenFolderReason(); // the oven folder exists but the oven list would not show it
 
 // Imports every "*.csv" of driveRoot (name order, case ignored) into programFolder's Data folder.
 // For each file: convert it (normalise with decimalSeparator, lower case); without a data row it
-// stays on the drive untouched; otherwise its oven is decoded from the first data row, it is
-// copied into <driveRoot>/Backup (never over an existing backup; the drive's own file is deleted
-// only after the copy is complete under its final name) and its converted lines are written to
-// Data/<oven>/<name> unless that file exists. A file whose name is already taken in Backup
-// stays in the drive root, with backupTakenText as its message; it is still archived.
+// stays on the drive untouched; otherwise its oven is decoded from the first data row and its
+// converted lines are written to Data/<oven>/<name>. Only once the archive holds the cycle
+// (written now, or the same bytes there already) is the file copied into <driveRoot>/Backup (never
+// over an existing backup) and, the copy complete under its final name, deleted from the drive
+// root. A file stays in the drive root, with its reason, when the archive holds another file of
+// its name, when its oven folder is one the oven list does not show (isOvenFolder), or when its
+// name is taken in Backup (then with backupTakenText as its message; it is archived all the same).
 //
 // Whatever fails, a file's original bytes are either in the drive root or complete in Backup, and
-// an archive file is either absent or complete; no temporary file is left. When the archive copy
-// fails after the backup, the file is moved back from Backup to the drive root so that the next
-// import takes it up again. The first failure stops the import (ImportResult::error).
+// an archive file is either absent or complete; no temporary file is left. A file leaves the
+// drive root only when the archive holds it. The first failure stops the import
+// (ImportResult::error).
 ImportResult importDrive(const QString& driveRoot, const QString& programFolder, QChar decimalSeparator,
                          const ImportProgress& progress = {},
                          const QString& backupTakenText = defaultBackupTakenText());

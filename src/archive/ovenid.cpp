@@ -22,6 +22,10 @@ bool isPlainFolderName(const QString& name) {
     return true;
 }
 
+bool isOvenName(const QString& name) {
+    return isPlainFolderName(name) && !name.startsWith(u'.');
+}
+
 QString decodeOvenIdentifier(const QStringList& fields) {
     const QString unknown = QStringLiteral("0");
     if (fields.size() < 83) return unknown;
@@ -38,7 +42,7 @@ QString decodeOvenIdentifier(const QStringList& fields) {
     int asNumber = 0;
     if (num::tryToInt(id, asNumber)) return unknown;
     id = id.toLower();
-    if (id.size() < 7 || !isPlainFolderName(id)) return unknown;
+    if (id.size() < 7 || !isOvenName(id)) return unknown;
     return id;
 }
 

@@ -9,11 +9,15 @@ namespace zunel::archive {
 // its first data row: each field of more than two characters gives its 4th and 2nd character,
 // fields 79 to 82 of at most two characters give their 2nd. Short rows, numeric results and
 // results under seven characters give "0", the folder of unidentified cycles. So does a result
-// that could not safely be used as one folder name (separators, "..", a drive letter, characters
-// a file system refuses), since it names a folder under the archive.
+// that is no oven name (isOvenName), since it names a folder under the archive.
 QString decodeOvenIdentifier(const QStringList& fields);
 
 // True when the text can be used as a single folder name on Windows and Linux alike.
 bool isPlainFolderName(const QString& name);
+
+// True when a folder of this name under Data can be an oven: a plain folder name that does not
+// start with "." (a hidden folder). The oven list and the import both go by it, so that a cycle
+// is never filed where the list does not look.
+bool isOvenName(const QString& name);
 
 } // namespace zunel::archive

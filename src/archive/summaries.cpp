@@ -1,6 +1,7 @@
 #include "archive/summaries.h"
 
 #include "archive/linereader.h"
+#include "archive/ovenid.h"
 
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
@@ -36,16 +37,17 @@ QStringList sortedEntries(const QString& folder, QDir::Filters filters, const QS
 
 } // namespace
 
+bool isOvenFolder(const QFileInfo& folder) {
+    // Read-only is the folder's own mode, not what the current user may do: root may write anywhere.
+    const bool readOnly = !(folder.permissions() & QFileDevice::WriteOwner);
+    return isOvenName(folder.fileName()) && folder.isDir() && !folder.isSymLink() && !folder.isHidden() &&
+           !readOnly && folder.isWritable();
+}
+
 QStringList listOvens(const QString& dataFolder) {
     QStringList ovens;
-    for (const QString& name : sortedEntries(dataFolder, QDir::Dirs | QDir::Hidden | QDir::System)) {
-        const QFileInfo info(QDir(dataFolder).filePath(name));
-        // Only plain folders: hidden, read-only or linked ones are not ovens. Read-only is the
-        // folder's own mode, not what the current user may do: root may write anywhere.
-        const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
-        if (info.isSymLink() || info.isHidden() || readOnly || !info.isWritable()) continue;
-        ovens.append(name);
-    }
+    for (const QString& name : sortedEntries(dataFolder, QDir::Dirs | QDir::Hidden | QDir::System))
+        if (isOvenFolder(QFileInfo(QDir(dataFolder).filePath(name)))) ovens.append(name);
     return ovens;
 }
 

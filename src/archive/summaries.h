@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -34,7 +35,12 @@ struct CycleSummary {
     std::optional<QString> setTemperature; // field 48 of the first data row, as written
 };
 
-// The ovens of an archive: the plain folders under Data, in name order as the file system of
+// Whether a folder under Data is an oven the list shows: a real folder (no link) whose name is an
+// oven name (isOvenName), neither hidden nor read-only by its own mode (root may write anywhere).
+// The import files cycles only into such a folder.
+bool isOvenFolder(const QFileInfo& folder);
+
+// The ovens of an archive: the oven folders under Data, in name order as the file system of
 // the controller's PC lists them (case-insensitive).
 QStringList listOvens(const QString& dataFolder);
 

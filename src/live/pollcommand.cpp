@@ -136,12 +136,14 @@ QByteArray statusJson(const QString& text) {
 
 void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine,
              const std::function<bool()>& stop) {
+    // The recording first: a file that must not be written to ends the command before the port
+    // is touched.
+    RecordingFile recording;
+    if (!command.recordPath.isEmpty()) recording.open(command.recordPath);
     ModbusPoller poller;
     poller.setSettings(command.settings);
     poller.setAutoReconnect(true);
     poller.open();
-    RecordingFile recording;
-    if (!command.recordPath.isEmpty()) recording.open(command.recordPath);
 
     QEventLoop loop;
     std::optional<Error> failure; // exceptions must not cross the event loop

@@ -33,8 +33,9 @@ QByteArray statsJson(const LinkStats& stats);
 // pending, until `count` requests have completed or `stop` turns true (checked every 100 ms);
 // writeLine gets each JSON line. A port that goes away is reported ({"status":"COM: Connection
 // lost ..."}, then one status line per reconnect attempt) and opened again by itself. A good
-// reply is in the recording file before its line is written. Throws Error when the port cannot
-// be opened at the start or a tick fails.
+// reply is in the recording file before its line is written. Throws Error when the recording is
+// refused (RecordingFile::open; the port is then not opened), the port cannot be opened at the
+// start or a tick fails.
 void runPoll(const PollCommand& command, const std::function<void(const QByteArray&)>& writeLine,
              const std::function<bool()>& stop = {});
 

@@ -4,6 +4,7 @@
 #include "shell/textfile.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace zunel {
 
@@ -22,6 +23,10 @@ int SettingsFile::recordingCounter() const {
     int counter = 0;
     if (lines_.size() > 1 && num::tryToInt(lines_.at(1), counter)) return counter;
     return 0;
+}
+
+int SettingsFile::nextRecordingCounter(int counter) {
+    return counter < 0 || counter == std::numeric_limits<int>::max() ? 1 : counter + 1;
 }
 
 bool SettingsFile::hasServiceCode(const QString& code) const {

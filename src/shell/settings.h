@@ -32,6 +32,10 @@ public:
     // Line 1 as a whole number. A missing or unreadable counter counts as 0 so that a damaged
     // file never stops the program; the line itself is left as it is until a recording sets it.
     int recordingCounter() const;
+    // The counter a new recording takes after `counter`: one more, and 1 again past the largest
+    // value a counter holds or after a negative one (which no recording writes), so a damaged
+    // settings file can neither overflow it nor name a recording "-5.csv".
+    static int nextRecordingCounter(int counter);
     // True when line 2 exists and equals the code.
     bool hasServiceCode(const QString& code) const;
 

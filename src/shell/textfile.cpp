@@ -252,6 +252,8 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     return true;
 }
 
+} // namespace
+
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
@@ -260,8 +262,6 @@ QByteArray crlfLines(const QStringList& lines) {
     }
     return bytes;
 }
-
-} // namespace
 
 void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
     writeAtomic(path, bytes, true);

@@ -27,6 +27,9 @@ QStringList bytesToLines(const QByteArray& bytes);
 // Reads a whole text file into lines. Throws Error when the file cannot be opened.
 QStringList readLines(const QString& path);
 
+// The bytes the writers below put into a file for lines: UTF-8, CR LF after every line.
+QByteArray crlfLines(const QStringList& lines);
+
 // Writes lines with CR LF line ends so that the file is either the old one or the complete new one:
 // the text goes to a temporary file beside it that is renamed over the target once fully written.
 // Throws Error when anything fails; the old file is then untouched.

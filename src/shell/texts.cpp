@@ -99,6 +99,14 @@ const QHash<QString, QString>& polishTexts() {
             {"Cannot open the recording \"%1\": %2", "Nie można otworzyć zapisu \"%1\": %2"},
             {"Cannot write the recording \"%1\": %2", "Nie można zapisać zapisu \"%1\": %2"},
             {"Recording stopped: %1", "Zapis zatrzymany: %1"},
+            {"it is not a regular file", "to nie jest zwykły plik"},
+            {"it is no recording of this program: %1", "to nie jest zapis tego programu: %1"},
+            {"it ends in a long run of zero bytes", "kończy się długim ciągiem bajtów zerowych"},
+            {"its first line is not a recording's header", "jego pierwszy wiersz nie jest nagłówkiem zapisu"},
+            {"its last lines are not recording rows", "jego ostatnie wiersze nie są wierszami zapisu"},
+            {"its rows were written with the decimal separator \"%1\"",
+             "jego wiersze zapisano z separatorem dziesiętnym \"%1\""},
+            {"No free recording number after %1 in \"%2\"", "Brak wolnego numeru zapisu po %1 w \"%2\""},
             {"New recording", "Nowy zapis"},
             {"Rows: %1", "Wiersze: %1"},
             // The window's own words.
@@ -113,6 +121,11 @@ const QHash<QString, QString>& polishTexts() {
             {"not a cycle file: no line is a data row",
              "to nie jest plik cyklu: żaden wiersz nie jest wierszem danych"},
             {"Backup already holds a file of this name", "folder Backup zawiera już plik o tej nazwie"},
+            {"the archive already holds another file of this name",
+             "archiwum zawiera już inny plik o tej nazwie"},
+            {"its oven folder is a link, hidden or read-only: the oven list would not show it",
+             "jego folder pieca jest łączem, jest ukryty lub tylko do odczytu: lista pieców by go nie "
+             "pokazała"},
             // Cure schedules.
             {"A cure schedule needs at least two points",
              "Harmonogram utwardzania wymaga co najmniej dwóch punktów"},

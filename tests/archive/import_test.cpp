@@ -1,4 +1,5 @@
 #include "archive/importer.h"
+#include "archive/summaries.h"
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
 #include "shell/textfile.h"
@@ -242,42 +243,87 @@ TEST_F(ImportTest, ArchivesCyclesMovesThemToBackupAndLeavesOtherFiles) {
     expectNothingLost(drive, {drive + "/notes.txt"});
 }
 
-TEST_F(ImportTest, ArchiveFilesAreNeverReplaced) {
+// A file leaves the drive root only when the archive holds its cycle: written now, or the very
+// same converted file there already. Another cycle of an archived name stays, with its reason.
+TEST_F(ImportTest, AFileLeavesTheDriveOnlyWhenTheArchiveHoldsIt) {
     put("P1.csv", rawCycle("piec01olej", 1));
     put("P2.csv", rawCycle("piec01olej", 2));
     ASSERT_TRUE(run().error.isEmpty());
     const QByteArray archive1 = readBytes(program + "/Data/piec01olej/P1.csv"),
                      archive2 = readBytes(program + "/Data/piec01olej/P2.csv");
     ASSERT_FALSE(archive1.isEmpty());
-    const QByteArray first1 = originals["P1.csv"], first2 = originals["P2.csv"];
+    const QByteArray first1 = originals["P1.csv"];
 
-    // The same names come back with other content: an overwrite could not hide.
+    // Backup emptied by the operator, and other cycles of the same names on the drive: the
+    // archive cannot take them, so they stay in the root, saying why; nothing is replaced.
+    QDir(drive + "/Backup").removeRecursively();
     put("P1.csv", rawCycle("piec01olej", 11));
     put("P2.csv", rawCycle("piec01olej", 12));
-    const QByteArray second1 = originals["P1.csv"];
-    // With Backup emptied by the operator the files move to Backup again; the archive stays as it was.
-    QDir(drive + "/Backup").removeRecursively();
     const ImportResult r = run();
     EXPECT_TRUE(r.error.isEmpty());
+    ASSERT_EQ(r.files.size(), 2);
     for (const auto& f : r.files) {
-        EXPECT_TRUE(f.backedUp);
-        EXPECT_FALSE(f.archived);
+        EXPECT_FALSE(f.archived || f.alreadyArchived || f.backedUp) << f.file.toStdString();
+        EXPECT_EQ(f.leftReason, archiveTakenReason());
     }
+    EXPECT_EQ(whereIs("P1.csv"), "root+archive:piec01olej");
     EXPECT_EQ(readBytes(program + "/Data/piec01olej/P1.csv"), archive1);
     EXPECT_EQ(readBytes(program + "/Data/piec01olej/P2.csv"), archive2);
-    EXPECT_EQ(readBytes(drive + "/Backup/P1.csv"), second1);
+    EXPECT_EQ(importSummary(r), "0 of 2 files archived.\nLeft on the drive:\n- P1.csv: " +
+                                    archiveTakenReason() + "\n- P2.csv: " + archiveTakenReason());
 
-    // Put back once more, Backup kept: every file waits in the root; archive and Backup unchanged.
+    // The first P1 back on the drive: the archive holds it already, so it goes to Backup.
     put("P1.csv", first1);
-    put("P2.csv", first2);
-    const ImportResult again = importDrive(drive, program, separator, {}, "Backup holds %1 already");
+    const ImportResult again = run();
     EXPECT_TRUE(again.error.isEmpty());
-    EXPECT_EQ(again.messages(), (QStringList{"Backup holds P1.csv already", "Backup holds P2.csv already"}));
+    ASSERT_EQ(again.files.size(), 2);
+    EXPECT_FALSE(again.files[0].archived);
+    EXPECT_TRUE(again.files[0].alreadyArchived && again.files[0].backedUp);
+    EXPECT_TRUE(again.files[0].leftReason.isEmpty());
+    EXPECT_EQ(again.files[1].leftReason, archiveTakenReason());
+    EXPECT_EQ(whereIs("P1.csv"), "Backup+archive:piec01olej");
+    EXPECT_EQ(whereIs("P2.csv"), "root+archive:piec01olej");
+    EXPECT_EQ(readBytes(program + "/Data/piec01olej/P1.csv"), archive1);
+
+    // Once more with Backup holding it: archived, but it waits in the root for its backup.
+    writeBytes(drive + "/P1.csv", first1);
+    const ImportResult third = importDrive(drive, program, separator, {}, "Backup holds %1 already");
+    EXPECT_EQ(third.messages(), QStringList{"Backup holds P1.csv already"});
+    EXPECT_TRUE(third.files[0].alreadyArchived);
+    EXPECT_EQ(third.files[0].leftReason, backupTakenReason());
     EXPECT_EQ(whereIs("P1.csv"), "root+Backup+archive:piec01olej");
     EXPECT_EQ(readBytes(drive + "/P1.csv"), first1);
-    EXPECT_EQ(readBytes(drive + "/Backup/P1.csv"), second1);
+    EXPECT_EQ(readBytes(drive + "/Backup/P1.csv"), first1);
     EXPECT_EQ(readBytes(program + "/Data/piec01olej/P1.csv"), archive1);
-    EXPECT_EQ(readBytes(program + "/Data/piec01olej/P2.csv"), archive2);
+}
+
+// An oven folder the oven list would not show takes no cycle, and the file stays on the drive.
+TEST_F(ImportTest, AnOvenFolderTheListWouldNotShowTakesNoCycle) {
+    separator = u'.';
+    put("hidden.csv", withIdentification(rawCycle("piec01olej", 1), ".hidden1"));
+    put("linked.csv", rawCycle("piec02gaz", 2));
+    put("locked.csv", rawCycle("piec03el", 3));
+    QDir().mkpath(program + "/Data/piec02real");
+    QDir().mkpath(program + "/Data/piec03el");
+    ASSERT_TRUE(QFile::link(program + "/Data/piec02real", program + "/Data/piec02gaz"));
+    const QFileDevice::Permissions open = QFile::permissions(program + "/Data/piec03el");
+    QFile(program + "/Data/piec03el").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const ImportResult r = run();
+    QFile(program + "/Data/piec03el").setPermissions(open);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.files.size(), 3);
+    // ".hidden1" names no oven: the cycle is filed with the unidentified ones, which the list shows.
+    EXPECT_EQ(r.files[0].oven, "0");
+    EXPECT_EQ(whereIs("hidden.csv"), "Backup+archive:0");
+    for (int i : {1, 2}) {
+        EXPECT_FALSE(r.files[i].archived || r.files[i].backedUp) << i;
+        EXPECT_EQ(r.files[i].leftReason, hiddenOvenFolderReason()) << i;
+    }
+    EXPECT_EQ(whereIs("linked.csv"), "root");
+    EXPECT_EQ(whereIs("locked.csv"), "root");
+    EXPECT_TRUE(QDir(program + "/Data/piec02real").isEmpty());
+    EXPECT_EQ(listOvens(program + "/Data"), (QStringList{"0", "piec02real", "piec03el"}));
+    expectNothingLost();
 }
 
 TEST_F(ImportTest, AnEarlierBackupOfTheSameNameIsKept) {
@@ -356,11 +402,12 @@ TEST(ChosenFile, AnArchiveFileIsNotNormalisedAgain) {
 // Backup), an archive file is whole or absent, and nothing temporary is left.
 
 TEST_F(ImportTest, FullDiskLosesNothing) {
-    // P2 with LF ends: its archive copy (CR LF) is larger than the file itself, so a limit can let
-    // its backup through and stop its archive copy.
+    // P2 starts with a byte-order mark, so its archive copy is 3 bytes smaller than the file and
+    // a limit can let the archive copy through and stop the backup; P3 has LF ends, so its
+    // archive copy (CR LF) is larger than the file and a limit can stop the archive copy alone.
     put("P1.csv", rawCycle("piec01olej", 1, 4));
-    put("P2.csv", rawCycle("oven-7_b", 2, 40), "\n");
-    put("P3.csv", rawCycle("oven-7_b", 3, 40));
+    put("P2.csv", "\xEF\xBB\xBF" + joinLines(rawCycle("oven-7_b", 2, 40)));
+    put("P3.csv", rawCycle("oven-7_b", 3, 80), "\n");
     const auto size = [&](const char* name) { return rlim_t(originals[name].size()); };
     struct Case {
         const char* what;
@@ -368,12 +415,20 @@ TEST_F(ImportTest, FullDiskLosesNothing) {
         int filesSeen;
         QStringList where;
     } cases[] = {
-        {"backup copy of the first file", size("P1.csv") - 1, 1, {"root", "root", "root"}},
-        {"backup copy of the second file", size("P1.csv"), 2, {"Backup+archive:piec01olej", "root", "root"}},
-        // P2 reaches Backup, its archive copy fails, and it goes back to the root.
-        {"archive copy of the second file", size("P2.csv"), 2, {"Backup+archive:piec01olej", "root", "root"}},
+        {"archive copy of the first file", size("P1.csv") - 1, 1, {"root", "root", "root"}},
+        // P2 is archived, its backup fails: it stays in the root, and the next import finds it
+        // in the archive.
+        {"backup copy of the second file",
+         size("P2.csv") - 1,
+         2,
+         {"Backup+archive:piec01olej", "root+archive:oven-7_b", "root"}},
+        {"archive copy of the third file",
+         size("P3.csv"),
+         3,
+         {"Backup+archive:piec01olej", "Backup+archive:oven-7_b", "root"}},
     };
     ASSERT_LT(size("P1.csv"), size("P2.csv"));
+    ASSERT_LT(size("P2.csv"), size("P3.csv"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(program + "/Data").removeRecursively();
@@ -388,9 +443,15 @@ TEST_F(ImportTest, FullDiskLosesNothing) {
         }
         EXPECT_FALSE(r.error.isEmpty());
         ASSERT_EQ(r.files.size(), c.filesSeen);
-        EXPECT_FALSE(r.files.last().archived);
         EXPECT_FALSE(r.files.last().backedUp);
         EXPECT_EQ((QStringList{whereIs("P1.csv"), whereIs("P2.csv"), whereIs("P3.csv")}), c.where);
+        expectNothingLost();
+        // Without the limit the next import takes up where this one stopped.
+        const ImportResult next = run();
+        EXPECT_TRUE(next.error.isEmpty()) << next.error.toStdString();
+        EXPECT_EQ(
+            (QStringList{whereIs("P1.csv"), whereIs("P2.csv"), whereIs("P3.csv")}),
+            (QStringList{"Backup+archive:piec01olej", "Backup+archive:oven-7_b", "Backup+archive:oven-7_b"}));
         expectNothingLost();
     }
 }
@@ -427,7 +488,8 @@ TEST_F(ImportTest, UnwritableArchiveOrBackupLosesNothing) {
         int filesSeen;
         QStringList where;
     } cases[] = {
-        {"drive/Backup", 1, {"root", "root", "root"}},
+        // The first file is archived, then finds no Backup to go to: it stays in the root.
+        {"drive/Backup", 1, {"root+archive:piec01olej", "root", "root"}},
         {"program/Data", 1, {"root", "root", "root"}},
         {"program/Data/piec01olej", 1, {"root", "root", "root"}},
         {"program/Data/oven-7_b", 2, {"Backup+archive:piec01olej", "root", "root"}},
@@ -446,7 +508,7 @@ TEST_F(ImportTest, UnwritableArchiveOrBackupLosesNothing) {
         const ImportResult r = run();
         EXPECT_TRUE(r.error.contains("Cannot create folder")) << r.error.toStdString();
         ASSERT_EQ(r.files.size(), c.filesSeen);
-        EXPECT_FALSE(r.files.last().backedUp); // put back into the root when its archive failed
+        EXPECT_FALSE(r.files.last().backedUp); // never off the drive without its archive copy
         EXPECT_EQ((QStringList{whereIs("P1.csv"), whereIs("P2.csv"), whereIs("P3.csv")}), c.where);
         EXPECT_EQ(readBytes(blocker), "in the way");
         expectNothingLost(drive, {blocker});

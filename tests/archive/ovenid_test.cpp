@@ -48,6 +48,7 @@ TEST(OvenIdentifier, ShortRowsAndUnsafeNamesGoToFolderZero) {
         {"x\\x.", "x.x.", "xaxb", "xcxd", "xexf", "xgxh"}, // backslash
         {"x:xc", "xaxb", "xcxd", "xexf", "xgxh", "xixj"},  // drive letter
         {"x*xa", "xaxb", "xcxd", "xexf", "xgxh", "xixj"},
+        {"xhx.", "xdxi", "xexd", "x1xn"}, // ".hidden1": a hidden folder the oven list never shows
     };
     for (const auto& fields : unsafe)
         EXPECT_EQ(decodeOvenIdentifier(rowWithIdentification(fields)), QStringLiteral("0"))
@@ -60,6 +61,11 @@ TEST(OvenIdentifier, PlainFolderNames) {
     for (const char* bad :
          {"", ".", "..", "a/b", "a\\b", "c:abc", "abc.", "abc ", "con", "COM1", "lpt9.txt", "a|b"})
         EXPECT_FALSE(isPlainFolderName(QString::fromLatin1(bad))) << bad;
+    // An oven is a plain folder that is not hidden.
+    for (const char* ok : {"piec01a", "abc.def", "0"})
+        EXPECT_TRUE(isOvenName(QString::fromLatin1(ok))) << ok;
+    for (const char* bad : {".hidden1", ".piec01", "..", "a/b", ""})
+        EXPECT_FALSE(isOvenName(QString::fromLatin1(bad))) << bad;
 }
 
 TEST(OvenIdentifier, GeneratedControllerFilesDecodeToTheirOven) {

@@ -195,6 +195,7 @@ TEST(CliImport, FilesADriveRootUnderItsOven) {
     EXPECT_EQ(out.value("files").toArray(), (QJsonArray{QJsonObject{{"file", "P0001.csv"},
                                                                     {"oven", "piec02gaz"},
                                                                     {"archived", true},
+                                                                    {"alreadyArchived", false},
                                                                     {"backedUp", true},
                                                                     {"message", ""},
                                                                     {"leftOnDrive", QJsonValue()}}}));

@@ -10,11 +10,17 @@
 #include "shell/numbers.h"
 #include "shell/textfile.h"
 
+#include <gen/cyclegen.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using zunel::live::RecordingFile;
 using zunel::test::ModbusPeer;
@@ -59,6 +65,22 @@ void expectChannels(const zunel::cycle::ChartModel& chart, int points) {
         for (int p = 0; p < points; ++p)
             EXPECT_DOUBLE_EQ(chart.yValue(series[k], p), kServed[k] / 10.0) << "T" << k + 1;
     }
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes a recording of `rows` replies holds, as written with the installed separator.
+QByteArray recordingOf(int rows, const QString& scratch) {
+    QFile::remove(scratch);
+    RecordingFile rec;
+    rec.open(scratch);
+    for (int s = 0; s < rows; ++s)
+        rec.append(kServed, QDateTime(QDate(2026, 3, 7), QTime(6, 5, s)));
+    rec.close();
+    return bytesOf(scratch);
 }
 
 class RecordingOnDisk : public ::testing::Test {
@@ -184,4 +206,192 @@ TEST_F(RecordingOnDisk, APollKilledMidSessionLeavesEveryReportedRow) {
     const auto loaded = load(path);
     EXPECT_TRUE(loaded->error.isEmpty()) << loaded->error.toStdString();
     expectChannels(loaded->chart, static_cast<int>(rows.size()) - 2);
+}
+
+// Whatever lies at the recording's path: a recording of this form is continued after its last
+// whole row (zero bytes after it are a cut, not content); anything else is refused and keeps
+// every byte. The table gives the bytes that must be the file's start afterwards.
+TEST_F(RecordingOnDisk, OnlyARecordingIsContinuedEveryOtherFileKeepsEveryByte) {
+    QTemporaryDir dir;
+    const QByteArray header = zunel::cycle::recordingHeader().toLatin1() + "\r\n";
+    const QByteArray twenty = recordingOf(20, dir.filePath("scratch"));
+    ASSERT_EQ(dataRows(twenty).size(), 20);
+    const QByteArray cutRow = dataRows(twenty).last().left(37);
+    QByteArray binary;
+    for (int i = 0; i < 4000; ++i)
+        binary += char((i * 7919) >> 3);
+    // The head of a workbook as the report writer leaves it: a zip archive.
+    const QByteArray xlsx =
+        QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 16) + "[Content_Types].xml" + binary;
+    zunel::gen::CycleSpec oil;
+    oil.heatingType = 0;
+    oil.rowCount = 30;
+    oil.decimalSeparator = u',';
+    QByteArray oilCycle;
+    for (const QString& line : zunel::gen::generateCycle(oil))
+        oilCycle += line.toLatin1() + "\r\n";
+    // An archived gas cycle has the recording's header and row width, and heating type 1 too.
+    QFile gasFile(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+    ASSERT_TRUE(gasFile.open(QIODevice::ReadOnly));
+    const QByteArray gasCycle = gasFile.readAll();
+    QByteArray pointRows = twenty;
+    pointRows.replace("185,3", "185.3").replace("180,1", "180.1");
+
+    const QByteArray refused; // the file is left exactly as it was
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QByteArray continuedAfter; // the file's start afterwards; `refused`: untouched
+        bool isRefused = false;
+    } cases[] = {
+        {"power-cut.csv", twenty + QByteArray(70000, '\0'), twenty},
+        {"cut-row-then-zeros.csv", twenty + cutRow + QByteArray(70000, '\0'), twenty},
+        {"cut-row.csv", twenty + cutRow, twenty},
+        {"recording.csv", twenty, twenty},
+        {"lost-lf.csv", twenty.chopped(1), twenty},
+        {"cut-header.csv", header.left(30), header},
+        {"only-zeros.csv", QByteArray(5000, '\0'), header},
+        {"empty.csv", QByteArray(), header},
+        {"binary.csv", binary, refused, true},
+        {"report.xlsx", xlsx, refused, true},
+        {"oil-cycle.csv", oilCycle, refused, true},
+        {"gas-cycle.csv", gasCycle, refused, true},
+        {"header-then-binary.csv", header + binary, refused, true},
+        {"rows-then-binary.csv", twenty + binary, refused, true},
+        {"other-separator.csv", pointRows, refused, true},
+        {"zeros-inside.csv", twenty + QByteArray(300, '\0') + dataRows(twenty).last() + '\n', refused, true},
+    };
+    const QByteArray next =
+        zunel::live::recordingRow(kServed, QDateTime(QDate(2026, 3, 7), QTime(7, 0, 0)), u',').toLatin1() +
+        "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        zunel::text::writeBytesAtomic(path, c.content);
+        RecordingFile rec;
+        QString error;
+        try {
+            rec.open(path);
+            rec.append(kServed, QDateTime(QDate(2026, 3, 7), QTime(7, 0, 0)));
+            rec.close();
+        } catch (const zunel::Error& e) {
+            error = e.text();
+        }
+        if (c.isRefused) {
+            EXPECT_TRUE(error.startsWith("Cannot open the recording \"" + path + "\": "))
+                << error.toStdString();
+            EXPECT_FALSE(rec.isOpen());
+            EXPECT_EQ(bytesOf(path), c.content);
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(bytesOf(path), c.continuedAfter + next);
+        }
+    }
+}
+
+// A FIFO, a folder and a link to nothing are refused at once: the open neither waits for a
+// reader nor creates a file where the link points.
+TEST_F(RecordingOnDisk, NoRegularFileIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.csv"), folder = dir.filePath("folder.csv"),
+                  link = dir.filePath("link.csv"), target = dir.filePath("elsewhere.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    for (const QString& path : {fifo, folder, link}) {
+        RecordingFile rec;
+        EXPECT_THROW(rec.open(path), zunel::Error) << path.toStdString();
+        EXPECT_FALSE(rec.isOpen());
+        EXPECT_EQ(zunel::live::inspectRecording(path, u',').kind, zunel::live::RecordingState::Kind::Foreign);
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// `poll --record` refuses a file that is no recording before the port is opened, and says why.
+TEST_F(RecordingOnDisk, PollRefusesToRecordIntoAFifoOrAForeignFile) {
+    ModbusPeer peer({"serve"});
+    ASSERT_TRUE(peer.start());
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.csv"), foreign = dir.filePath("P0001.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile gas(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+    ASSERT_TRUE(gas.open(QIODevice::ReadOnly));
+    const QByteArray cycle = gas.readAll();
+    zunel::text::writeBytesAtomic(foreign, cycle);
+    for (const QString& path : {fifo, foreign}) {
+        QProcess poll;
+        poll.start(QStringLiteral(ZUNEL_CLI),
+                   {"--decimal-separator", ",", "poll", peer.port(), "--count", "3", "--interval", "20",
+                    "--parity", "none", "--record", path});
+        ASSERT_TRUE(poll.waitForStarted(10000));
+        const bool ended = poll.waitForFinished(10000);
+        if (!ended) poll.kill();
+        ASSERT_TRUE(ended) << "still running on " << path.toStdString();
+        EXPECT_EQ(poll.exitCode(), 1);
+        EXPECT_TRUE(poll.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(
+            QString::fromUtf8(poll.readAllStandardError()).contains("Cannot open the recording \"" + path))
+            << path.toStdString();
+    }
+    EXPECT_EQ(bytesOf(foreign), cycle);
+}
+
+// The window's next recording number: the counter's next value, passing over numbers whose
+// file is anything but a recording, and starting again at 1 past the largest counter.
+TEST_F(RecordingOnDisk, TheNextRecordingNumberPassesOverFilesThatAreNoRecording) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const auto put = [&](int n, const QByteArray& bytes) {
+        zunel::text::writeBytesAtomic(zunel::live::recordingPath(folder, n), bytes);
+    };
+    const QByteArray recording = recordingOf(3, dir.filePath("scratch"));
+    put(1, "not a recording");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(zunel::live::recordingPath(folder, 2)).constData(), 0600), 0);
+    put(3, recording);
+    put(5, QByteArray(100, '\0'));
+    put(7, "PK\x03\x04");
+    put(INT_MAX - 1, "not a recording");
+    struct Case {
+        int counter, number;
+    } cases[] = {
+        {0, 3}, // 1 and 2 are passed over, 3 is a recording to continue
+        {3, 4}, // free
+        {4, 5}, // zero bytes only: a recording cut before its header, started again
+        {6, 8}, // 7 is passed over
+        {INT_MAX - 2, INT_MAX},
+        {INT_MAX, 3}, // past the largest counter: from 1 again
+        {INT_MAX - 1, INT_MAX},
+        {-5, 3}, // a negative counter counts from 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zunel::live::nextRecordingNumber(folder, c.counter), c.number) << c.counter;
+    EXPECT_EQ(zunel::live::recordingPath(folder, 42), folder + "/42.csv");
+}
+
+// Every row recordingRow writes is recognised, with its own separator only; rows of cycles are not.
+TEST(RecordingRow, TheRecordingsOwnRowsAreRecognisedAndNoOthers) {
+    const std::array<quint16, 9> extremes = {0, 65535, 9, 10, 99, 100, 6553, 1, 0};
+    const QDateTime times[] = {QDateTime(QDate(2026, 3, 7), QTime(0, 0, 0)),
+                               QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+                               QDateTime(QDate(2100, 1, 1), QTime(12, 0, 0))};
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        const QChar other = separator == u',' ? u'.' : u',';
+        for (const auto& channels : {kServed, extremes})
+            for (const QDateTime& at : times) {
+                const QByteArray row = zunel::live::recordingRow(channels, at, separator).toLatin1();
+                EXPECT_TRUE(zunel::live::isRecordingRow(row, separator)) << row.constData();
+                EXPECT_FALSE(zunel::live::isRecordingRow(row, other)) << row.constData();
+                EXPECT_FALSE(zunel::live::isRecordingRow(row + ";0", separator));
+                EXPECT_FALSE(zunel::live::isRecordingRow(row.chopped(2), separator));
+                EXPECT_FALSE(zunel::live::isRecordingRow(row + "\r", separator));
+                QByteArray withSetPoint = row;
+                QList<QByteArray> f = withSetPoint.split(';');
+                f[zunel::cycle::fields::SetPoint] = "180";
+                EXPECT_FALSE(zunel::live::isRecordingRow(f.join(';'), separator));
+            }
+    }
+    QFile gas(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+    ASSERT_TRUE(gas.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : gas.readAll().split('\n'))
+        EXPECT_FALSE(zunel::live::isRecordingRow(line.chopped(line.endsWith('\r') ? 1 : 0), u','));
 }
