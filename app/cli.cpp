@@ -13,6 +13,7 @@
 #include "cycle/rowclock.h"
 #include "live/pollcommand.h"
 #include "report/export.h"
+#include "report/exportcycle.h"
 #include "report/reports.h"
 #include "shell/error.h"
 #include "shell/language.h"
@@ -602,9 +603,8 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         else
             usage(QStringLiteral("unknown option %1").arg(option));
     }
-    const QStringList types{QStringLiteral("xls"),  QStringLiteral("bmp"), QStringLiteral("protocol"),
-                            QStringLiteral("xlsx"), QStringLiteral("csv"), QStringLiteral("pdf")};
-    if (inv.arguments.size() != 1 || !types.contains(type) || out.isEmpty())
+    const std::optional<zunel::report::ExportKind> kind = zunel::report::exportKindNamed(type);
+    if (inv.arguments.size() != 1 || !kind || out.isEmpty())
         usage(QStringLiteral(
             "usage: zunel-cli export FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME [--raw] "
             "[--model T] [--serial T] [--schedule NAME]"));
@@ -613,6 +613,11 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const QString name = QFileInfo(out).absoluteFilePath();
     std::optional<zunel::analysis::CureSchedule> schedule;
     if (!scheduleText.isEmpty()) schedule = scheduleArgument(scheduleText, platform);
+    // As in the window, a report never takes the place of a file of the archive. Naming a file
+    // that exists elsewhere on the command line is the answer to the window's question.
+    const zunel::report::SaveTarget target =
+        zunel::report::checkSaveTarget(name, *kind, platform.programFolder() + QStringLiteral("Data/"));
+    if (!target.mayWrite()) throw Error(target.refusal);
 
     Session session;
     startSession(session, platform);
@@ -622,7 +627,9 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     session.filters.checkAllVisible(true);
     session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
 
-    const auto reportInput = [&] {
+    zunel::report::ExportSource source;
+    source.model = &cycle.chart;
+    source.reportInput = [&] {
         zunel::report::ReportInput in;
         in.chart = &cycle.chart;
         in.panel = &cycle.panel;
@@ -637,34 +644,24 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         in.serial = fields.serial;
         return in;
     };
+    source.decimalSeparator = platform.decimalSeparator();
+    source.programFolder = platform.programFolder();
+    // The channel selectors as a freshly started window has them: T1 at point 1 and so on.
+    for (int i = 0; i < 9; ++i)
+        fields.channels.at(i) = QStringLiteral("T%1").arg(i + 1);
+    fields.today = platform.formatShortDate(platform.today());
+    source.fields = fields;
 
-    zunel::report::ExportResult result;
-    if (type == QLatin1String("xls")) {
-        result = zunel::report::exportSpreadsheet(cycle.chart, name);
-    } else if (type == QLatin1String("xlsx")) {
-        result = zunel::report::exportXlsx(zunel::report::buildReport(reportInput()), name);
-    } else if (type == QLatin1String("csv")) {
-        result = zunel::report::exportCsv(zunel::report::buildReport(reportInput()), name,
-                                          platform.decimalSeparator());
-    } else {
+    std::unique_ptr<zunel::chartview::ChartView> view;
+    if (zunel::report::drawsChart(*kind)) {
         const QString leftTitle = session.language.line(7);
         cycle.chart.setLeftAxisTitle(leftTitle.isEmpty() ? QStringLiteral("Temperatura") : leftTitle);
-        zunel::chartview::ChartView view;
-        view.resize(1200, 675);
-        view.setModel(&cycle.chart);
-        view.refresh();
-        if (type == QLatin1String("bmp")) {
-            result = zunel::report::exportBitmap(view, name);
-        } else if (type == QLatin1String("pdf")) {
-            result = zunel::report::exportPdf(zunel::report::buildReport(reportInput()), view, name);
-        } else {
-            // The channel selectors as a freshly started window has them: T1 at point 1 and so on.
-            for (int i = 0; i < 9; ++i)
-                fields.channels.at(i) = QStringLiteral("T%1").arg(i + 1);
-            fields.today = platform.formatShortDate(platform.today());
-            result = zunel::report::exportProtocol(view, platform.programFolder(), fields, name);
-        }
+        view = std::make_unique<zunel::chartview::ChartView>();
+        view->resize(1200, 675);
+        view->setModel(&cycle.chart);
+        source.chart = view.get();
     }
+    const zunel::report::ExportResult result = zunel::report::exportCycle(*kind, source, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
@@ -726,12 +723,16 @@ int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
 // those runs pay for one, offscreen unless a platform was chosen, so the rest run anywhere.
 bool drawsChart(int argc, char** argv) {
     bool exportCommand = false, pictureType = false;
+    const auto draws = [](const QByteArray& word) {
+        const auto kind = zunel::report::exportKindNamed(QString::fromLatin1(word));
+        return kind && zunel::report::drawsChart(*kind);
+    };
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const QByteArray next = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
         exportCommand = exportCommand || arg == "export";
-        pictureType = pictureType || arg == "--type=bmp" || arg == "--type=protocol" || arg == "--type=pdf" ||
-                      (arg == "--type" && (next == "bmp" || next == "protocol" || next == "pdf"));
+        pictureType = pictureType || (arg.startsWith("--type=") && draws(arg.mid(7))) ||
+                      (arg == "--type" && draws(next));
     }
     return exportCommand && pictureType;
 }

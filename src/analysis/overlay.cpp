@@ -2,6 +2,7 @@
 
 #include "analysis/cursors.h"
 #include "cycle/loader.h"
+#include "cycle/setpoint.h"
 #include "shell/error.h"
 #include "shell/texts.h"
 
@@ -20,11 +21,10 @@ std::optional<double> anchorSample(const cycle::ChartModel& chart, OverlayAlign 
     // The loader adds the set point and the working chamber on every data row, so point 0 of the
     // set point is the first row's.
     if (chart.pointCount(series::SetPoint) == 0) return std::nullopt;
-    const double threshold = chart.yValue(series::SetPoint, 0) - 5;
-    for (int p = 0; p < chart.pointCount(series::WorkingChamber); ++p) {
-        const double t = chart.yValue(series::WorkingChamber, p);
-        if (t >= threshold && t > 0) return chart.xValue(series::WorkingChamber, p);
-    }
+    const double setPoint = chart.yValue(series::SetPoint, 0);
+    for (int p = 0; p < chart.pointCount(series::WorkingChamber); ++p)
+        if (cycle::reachesSetPoint(chart.yValue(series::WorkingChamber, p), setPoint))
+            return chart.xValue(series::WorkingChamber, p);
     return std::nullopt;
 }
 

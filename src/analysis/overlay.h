@@ -18,9 +18,8 @@ namespace zunel::analysis {
 enum class OverlayAlign { Start, SetPoint };
 
 // The sample where a cycle starts (its first row with T1) or reaches its set point: the first row
-// whose working-chamber temperature is at least the first row's set point less 5 °C and above 0,
-// the rule by which the statistics count the time to reach the set point. Nothing for a cycle
-// without such a row.
+// that reaches the first row's set point by cycle::reachesSetPoint, the rule the statistics and
+// the list's rating follow too. Nothing for a cycle without such a row.
 std::optional<double> anchorSample(const cycle::ChartModel& chart, OverlayAlign align);
 
 // A cycle as the overlay needs it: its series and the clock seconds of each sample (sampleClock).

@@ -6,6 +6,7 @@
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
 #include "cycle/rowclock.h"
+#include "cycle/setpoint.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -46,7 +47,9 @@ template <class Visit> void walkLines(LineReader& reader, Visit&& visit) {
 // The fields the measures read: up to the date (53..55); the rest of a row is not kept.
 constexpr int kMeasureFields = f::Day + 1;
 
-int secondsAtTemperature(const QString& path, int temperature) {
+int secondsAtTemperature(const QString& path, double setPoint) {
+    // A set point that is never reached needs no reading of the file.
+    if (!cycle::isSetPoint(setPoint)) return 0;
     LineReader reader(path);
     reader.keepFields(kMeasureFields);
     int result = 0;
@@ -56,7 +59,7 @@ int secondsAtTemperature(const QString& path, int temperature) {
         row.split(line);
         const int start = cycle::rowTimeOfDay(row);
         const double chamber = num::toDouble(row.at(f::WorkingChamber));
-        if (!(chamber >= static_cast<double>(temperature) - 5 && chamber > 0)) return false;
+        if (!cycle::reachesSetPoint(chamber, setPoint)) return false;
         const std::optional<QString> lastText = reader.lastLine();
         const FieldView last(lastText.value_or(QString()));
         const int end = cycle::rowTimeOfDay(last);
@@ -103,13 +106,16 @@ CureMeasureCache::Entry& CureMeasureCache::entryFor(const QString& path) {
     return e;
 }
 
-int CureMeasureCache::secondsAtTemperature(const QString& path, int temperature) {
+int CureMeasureCache::secondsAtTemperature(const QString& path, double setPoint) {
+    // Nothing to measure, and nothing to keep: an entry of such a set point in an older cache
+    // file was measured before the rule said so and is never looked at.
+    if (!cycle::isSetPoint(setPoint)) return 0;
     Entry& e = entryFor(path);
-    const auto it = e.atTemperature.constFind(temperature);
+    const auto it = e.atTemperature.constFind(setPoint);
     if (it != e.atTemperature.constEnd()) return *it;
     ++reads_;
-    const int v = archive::secondsAtTemperature(path, temperature);
-    e.atTemperature.insert(temperature, v);
+    const int v = archive::secondsAtTemperature(path, setPoint);
+    e.atTemperature.insert(setPoint, v);
     changed_ = true;
     return v;
 }

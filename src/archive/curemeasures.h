@@ -6,10 +6,11 @@
 
 namespace zunel::archive {
 
-// Seconds from the first data row whose chamber temperature (field 8) reaches temperature - 5
-// (and is above 0) to the last line of the file; 0 when no row reaches it. The span is taken
-// from dates and times, so a cycle that runs past midnight counts across it.
-int secondsAtTemperature(const QString& path, int temperature);
+// Seconds from the first data row that reaches setPoint (cycle::reachesSetPoint: its chamber
+// temperature, field 8, at most 5 °C below and above 0) to the last line of the file; 0 when no
+// row reaches it. The span is taken from dates and times, so a cycle that runs past midnight
+// counts across it.
+int secondsAtTemperature(const QString& path, double setPoint);
 
 // The programmed cycle time of the first data row: field 44 minutes and field 45 seconds; 0 when
 // the file has no data row.
@@ -19,7 +20,7 @@ int programmedSeconds(const QString& path);
 // time), so changing the listed range does not read every file again.
 class CureMeasureCache {
 public:
-    int secondsAtTemperature(const QString& path, int temperature);
+    int secondsAtTemperature(const QString& path, double setPoint);
     int programmedSeconds(const QString& path);
     int fileReads() const { return reads_; }
 
@@ -36,7 +37,7 @@ private:
     struct Entry {
         qint64 size = -1;
         QDateTime modified;
-        QHash<int, int> atTemperature;
+        QHash<double, int> atTemperature; // seconds by set point
         int programmed = -1;
     };
     Entry& entryFor(const QString& path);

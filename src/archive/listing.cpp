@@ -71,24 +71,32 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
     return out;
 }
 
-int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeasureCache& cache) {
-    double setTemperature = 0;
-    if (!summary.setTemperature ||
-        !num::tryToDouble(*summary.setTemperature, num::decimalSeparator(), setTemperature))
-        return 0;
-    // Rounded down to whole degrees; a set point beyond any whole number is no temperature.
-    const double degrees = std::floor(setTemperature);
+CycleRating rateCycle(const QString& path, const std::optional<QString>& setTemperature,
+                      CureMeasureCache& cache) {
+    CycleRating r;
+    double setPoint = 0;
+    if (!setTemperature || !num::tryToDouble(*setTemperature, num::decimalSeparator(), setPoint)) return r;
+    // A set point beyond any whole number of degrees is no temperature, whatever a cast made of it.
+    const double degrees = std::floor(setPoint);
     if (!(degrees >= INT_MIN / 2 && degrees <= INT_MAX / 2))
-        throw Error(texts::tr("'%1' is not a valid set temperature").arg(*summary.setTemperature));
-    const QString path = QDir(ovenFolder).filePath(summary.fileName);
-    const int atTemperature = cache.secondsAtTemperature(path, static_cast<int>(degrees));
-    if (atTemperature <= 0) return 0;
-    const int programmed = cache.programmedSeconds(path);
-    if (programmed <= 0) return 0;
+        throw Error(texts::tr("'%1' is not a valid set temperature").arg(*setTemperature));
+    r.heldSeconds = cache.secondsAtTemperature(path, setPoint);
+    if (r.heldSeconds <= 0) return r;
+    r.programmedSeconds = cache.programmedSeconds(path);
+    if (r.programmedSeconds <= 0) return r;
     // Clamped before it becomes an int: a few seconds programmed against a long hold is a
     // share of billions of percent.
-    return static_cast<int>(
-        std::clamp(std::floor(static_cast<double>(atTemperature) / programmed * 100.0), 0.0, 100.0));
+    r.percent = static_cast<int>(
+        std::clamp(std::floor(static_cast<double>(r.heldSeconds) / r.programmedSeconds * 100.0), 0.0, 100.0));
+    return r;
+}
+
+CycleRating rateCycleFile(const QString& path, CureMeasureCache& cache) {
+    return rateCycle(path, summariseCycle(path, QDate(), nullptr).setTemperature, cache);
+}
+
+int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeasureCache& cache) {
+    return rateCycle(QDir(ovenFolder).filePath(summary.fileName), summary.setTemperature, cache).percent;
 }
 
 } // namespace zunel::archive

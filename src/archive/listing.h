@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace zunel {
 class LanguageTable;
@@ -53,8 +54,24 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating);
 
-// The rating bar of a cycle: the time from reaching its set temperature to its end as a share
-// of its programmed time, 0..100.
+// How a cycle file rates: the time from reaching its set temperature to its end as a share of its
+// programmed time. The list's bar and every report that states a rating read it from here.
+struct CycleRating {
+    int heldSeconds = 0;       // from reaching the set point to the end of the file
+    int programmedSeconds = 0; // measured only once the set point is reached, 0 before
+    int percent = 0;           // 0..100
+};
+
+// The rating of the cycle file at path whose first data row gives setTemperature (field 48 as
+// written, as CycleSummary holds it). No set temperature, or one that is no number, rates 0.
+// Throws Error when the set temperature lies beyond any temperature or a measure stops at a bad
+// field or an unreadable file.
+CycleRating rateCycle(const QString& path, const std::optional<QString>& setTemperature,
+                      CureMeasureCache& cache);
+// The same, with the set temperature read from the file's head as the list's summary reads it.
+CycleRating rateCycleFile(const QString& path, CureMeasureCache& cache);
+
+// The rating bar of a list entry, 0..100.
 int cycleRating(const CycleSummary& summary, const QString& ovenFolder, CureMeasureCache& cache);
 
 } // namespace zunel::archive

@@ -1,6 +1,8 @@
 // The file behind CureMeasureCache: JSON, written by this program only.
 #include "archive/curemeasures.h"
 
+#include "cycle/setpoint.h"
+
 #include "shell/error.h"
 #include "shell/textfile.h"
 
@@ -9,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -33,6 +36,12 @@ constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 // Whole numbers a double carries exactly.
 constexpr qint64 kExact = qint64(1) << 53;
+
+// A set point as the file names it: the shortest text that reads back as the same number, so
+// whole degrees stay "180" as they always were.
+QString setPointKey(double setPoint) {
+    return QString::number(setPoint, 'g', QLocale::FloatingPointShortest);
+}
 
 } // namespace
 
@@ -68,10 +77,12 @@ bool CureMeasureCache::readFrom(const QString& cacheFile) {
         const QJsonObject t = temperatures.toObject();
         for (auto it = t.begin(); it != t.end(); ++it) {
             bool ok = false;
-            const int temperature = it.key().toInt(&ok);
+            const double setPoint = it.key().toDouble(&ok);
             const auto seconds = whole(it.value(), kIntMin, kIntMax);
-            if (!ok || it.key() != QString::number(temperature) || !seconds) return false;
-            e.atTemperature.insert(temperature, static_cast<int>(*seconds));
+            if (!ok || !std::isfinite(setPoint) || it.key() != setPointKey(setPoint) || !seconds)
+                return false;
+            // Set points that are none were measured by an older program; they are never asked for.
+            if (cycle::isSetPoint(setPoint)) e.atTemperature.insert(setPoint, static_cast<int>(*seconds));
         }
         read.insert(path, e);
     }
@@ -91,7 +102,7 @@ bool CureMeasureCache::writeTo(const QString& cacheFile) {
         if (!info.exists() || info.size() != e.size || info.lastModified() != e.modified) continue;
         QJsonObject temperatures;
         for (auto t = e.atTemperature.cbegin(); t != e.atTemperature.cend(); ++t)
-            temperatures.insert(QString::number(t.key()), t.value());
+            temperatures.insert(setPointKey(t.key()), t.value());
         entries.append(QJsonObject{{QStringLiteral("path"), it.key()},
                                    {QStringLiteral("size"), e.size},
                                    {QStringLiteral("modified"), e.modified.toMSecsSinceEpoch()},

@@ -4,6 +4,7 @@
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
 #include "cycle/rowclock.h"
+#include "cycle/setpoint.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -289,13 +290,16 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 const double t2 = num::toDouble(f.at(fields::T2));
                 chart_.addXYLabelled(series::T1, sample, t1, label);
                 chart_.addXYLabelled(series::T2, sample, t2, label);
-                chart_.addXYLabelled(series::SetPoint, sample, num::toDouble(f.at(fields::SetPoint)), label);
+                const double rowSetPoint = num::toDouble(f.at(fields::SetPoint));
+                chart_.addXYLabelled(series::SetPoint, sample, rowSetPoint, label);
                 // Halved before subtracting, which is exact and cannot overflow as t1 - t2 can.
                 halfSpread.add(std::fabs(t1 / 2 - t2 / 2));
                 values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
 
                 const double working = num::toDouble(f.at(fields::WorkingChamber));
-                if (!reachFound && values_.setPoint > 0 && working >= values_.setPoint - 5 && working > 0) {
+                // The cycle's set point is its first row's, and that row is tested against it too.
+                const double setPoint = firstRowDone ? values_.setPoint : rowSetPoint;
+                if (!reachFound && reachesSetPoint(working, setPoint)) {
                     reachShown = true;
                     if (s == 0) {
                         panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));

@@ -1,5 +1,7 @@
 #include "report/reports.h"
 
+#include "report/exportcycle.h"
+
 #include "shell/numbers.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
@@ -56,7 +58,7 @@ QByteArray csvBytes(const CycleReport& report, QChar decimalSeparator) {
 }
 
 ExportResult exportCsv(const CycleReport& report, const QString& name, QChar decimalSeparator) {
-    const QString path = withExtension(name, QStringLiteral(".csv"));
+    const QString path = exportFileName(ExportKind::Csv, name);
     text::writeBytesAtomic(path, csvBytes(report, decimalSeparator));
     return {{path}, {texts::tr("Saved the table to %1").arg(QDir::toNativeSeparators(path))}};
 }

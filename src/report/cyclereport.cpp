@@ -1,6 +1,7 @@
 #include "report/cyclereport.h"
 
 #include "archive/curemeasures.h"
+#include "archive/listing.h"
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
@@ -210,20 +211,23 @@ CycleReport buildReport(const ReportInput& in) {
     if (in.cureWindow) {
         report.cure = cureIndexOf(analysis::cycleSamples(in.lines, cycle::series::T1), *in.cureWindow);
         if (report.cure) {
-            // The list's own measures; a file that cannot be measured (read from elsewhere than
-            // the archive, say) rates 0 there too.
+            // The list's own rating of the file; one the list cannot rate (read from elsewhere
+            // than the archive, or with a set point that is no temperature) rates 0 here.
+            archive::CureMeasureCache measures;
+            CureIndexResult& cure = *report.cure;
             try {
-                const int degrees = static_cast<int>(std::floor(report.setPoint));
-                report.cure->heldSeconds = archive::secondsAtTemperature(in.file, degrees);
-                report.cure->programmedSeconds = archive::programmedSeconds(in.file);
+                const archive::CycleRating rating = archive::rateCycleFile(in.file, measures);
+                cure.heldSeconds = rating.heldSeconds;
+                cure.rating = rating.percent;
             } catch (const Error&) {
-                report.cure->heldSeconds = report.cure->programmedSeconds = 0;
+                cure.heldSeconds = cure.rating = 0;
             }
-            if (report.cure->heldSeconds > 0 && report.cure->programmedSeconds > 0)
-                report.cure->rating =
-                    std::clamp(static_cast<int>(std::floor(double(report.cure->heldSeconds) /
-                                                           report.cure->programmedSeconds * 100.0)),
-                               0, 100);
+            // The programmed time is stated even when the cycle is not rated.
+            try {
+                cure.programmedSeconds = measures.programmedSeconds(in.file);
+            } catch (const Error&) {
+                cure.programmedSeconds = 0;
+            }
         }
     }
     if (in.schedule)

@@ -1,4 +1,5 @@
 #include "report/export.h"
+#include "report/exportcycle.h"
 #include "shell/texts.h"
 
 #include "chartview/chartview.h"
@@ -183,13 +184,13 @@ QImage chartPicture(ChartView& chart) {
 }
 
 ExportResult exportSpreadsheet(const cycle::ChartModel& model, const QString& name) {
-    const QString path = name + QStringLiteral(".xls");
+    const QString path = exportFileName(ExportKind::Spreadsheet, name);
     text::writeBytesAtomic(path, exportedBytes(spreadsheetLines(model)));
     return {{path}, {QStringLiteral("Zapisano arkusz do pliku ") + shown(path)}};
 }
 
 ExportResult exportBitmap(const QImage& picture, const QString& name) {
-    const QString path = name + QStringLiteral(".bmp");
+    const QString path = exportFileName(ExportKind::Bitmap, name);
     writeImage(picture, path, "BMP");
     return {{path}, {}};
 }
@@ -208,7 +209,7 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
     writeImage(picture, picturePath, "JPG");
     result.written.append(picturePath);
 
-    const QString protocol = name + QStringLiteral(".htm");
+    const QString protocol = exportFileName(ExportKind::Protocol, name);
     const QStringList lines = protocolLines(templateLines, fields, model, QFileInfo(picturePath).fileName());
     text::writeBytesAtomic(protocol, exportedBytes(lines));
     result.written.append(protocol);

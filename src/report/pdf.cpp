@@ -1,5 +1,7 @@
 #include "report/reports.h"
 
+#include "report/exportcycle.h"
+
 #include "chartview/chartview.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -297,7 +299,7 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
 } // namespace
 
 ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QString& name) {
-    const QString path = withExtension(name, QStringLiteral(".pdf"));
+    const QString path = exportFileName(ExportKind::Pdf, name);
     // Laid out twice: the first pass counts the pages that "page N of M" names.
     int pages = 0;
     QByteArray bytes;

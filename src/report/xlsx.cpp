@@ -1,5 +1,7 @@
 #include "report/reports.h"
 
+#include "report/exportcycle.h"
+
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -74,7 +76,7 @@ double widthFor(qsizetype characters) {
 } // namespace
 
 ExportResult exportXlsx(const CycleReport& report, const QString& name) {
-    const QString path = withExtension(name, QStringLiteral(".xlsx"));
+    const QString path = exportFileName(ExportKind::Workbook, name);
     // The library writes to a named file; it is built in a private folder and then put in place
     // whole, so a failed write never leaves half a workbook under the chosen name.
     QTemporaryDir scratch;

@@ -255,6 +255,15 @@ const QHash<QString, QString>& polishTexts() {
             {"Excel workbook (*.xlsx)", "Skoroszyt Excel (*.xlsx)"},
             {"CSV table (*.csv)", "Tabela CSV (*.csv)"},
             {"PDF cycle report (*.pdf)", "Raport cyklu PDF (*.pdf)"},
+            // Saving a report.
+            {"\"%1\" belongs to the program's archive, and a report never replaces a file there. Choose "
+             "another name or folder.",
+             "\"%1\" należy do archiwum programu, a raport nigdy nie zastępuje pliku archiwum. Wybierz "
+             "inną nazwę lub folder."},
+            {"\"%1\" already exists.\nDo you want to replace it?",
+             "\"%1\" już istnieje.\nCzy chcesz go zastąpić?"},
+            {"These files already exist:\n%1\nDo you want to replace them?",
+             "Te pliki już istnieją:\n%1\nCzy chcesz je zastąpić?"},
         };
         QHash<QString, QString> t;
         for (const auto& [en, pl] : pairs)

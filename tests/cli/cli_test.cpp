@@ -282,6 +282,43 @@ TEST(CliExport, WritesEachTypeFromTheCycleWithEveryVisibleFilterTicked) {
     EXPECT_EQ(QImage(folder.filePath("out/raport.jpg"), "JPG").size(), QSize(1200, 675));
 }
 
+// A cycle report saved under an archived cycle's name, typed without the extension the report
+// adds, must not become that cycle: the companion refuses it in the program's language and the
+// cycle stays. A link elsewhere that points at the cycle is replaced itself, the cycle untouched.
+TEST(CliExport, NeverReplacesAFileOfTheArchive) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("program/Data/piec02gaz");
+    QDir(folder.path()).mkpath("out");
+    const QString cycle = folder.filePath("program/Data/piec02gaz/P0003.csv");
+    ASSERT_TRUE(QFile::copy(kArchive, cycle));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), folder.filePath("program/PL.dat")));
+    QFile settings(folder.filePath("program/Data.dat"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("PL\r\n0\r\n");
+    settings.close();
+    const QByteArray before = fileBytes(cycle);
+    const QStringList global{"--program-folder", folder.filePath("program"), "--decimal-separator", ","};
+    for (const char* typed : {"P0003", "P0003.csv"}) {
+        const CliRun r = cli(global + QStringList{"export", cycle, "--type", "csv", "--out",
+                                                  folder.filePath("program/Data/piec02gaz/") + typed});
+        EXPECT_EQ(r.exitCode, 1) << typed;
+        EXPECT_TRUE(r.out.isEmpty()) << typed;
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains("należy do archiwum programu")) << r.err.constData();
+    }
+    EXPECT_EQ(fileBytes(cycle), before);
+    EXPECT_EQ(QDir(folder.filePath("program/Data/piec02gaz")).entryList(QDir::Files),
+              QStringList{"P0003.csv"});
+
+    ASSERT_TRUE(QFile::link(cycle, folder.filePath("out/table.csv")));
+    const CliRun r =
+        cli(global + QStringList{"export", cycle, "--type", "csv", "--out", folder.filePath("out/table")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_FALSE(QFileInfo(folder.filePath("out/table.csv")).isSymLink());
+    EXPECT_TRUE(fileBytes(folder.filePath("out/table.csv")).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(fileBytes(cycle), before);
+}
+
 TEST(CliExport, RefusesWhatTheWindowWouldNotWrite) {
     QTemporaryDir folder;
     const QString out = folder.filePath("x");

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "report/cyclereport.h"
+#include "report/export.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+// Saving the loaded cycle as one of the save dialog's file types: where the files go, whether
+// they may go there, and the writing itself. The window and the companion both come through
+// here, so a type means the same files whichever asked for it.
+namespace zunel::report {
+
+// The save dialog's file types in the order of its filter list, so the value is its 1-based
+// filter index.
+enum class ExportKind { Spreadsheet = 1, Bitmap, Protocol, Workbook, Csv, Pdf };
+
+// The type at the save dialog's filter index; nothing for an index it does not have.
+std::optional<ExportKind> exportKindAt(int filterIndex);
+// The type by the companion's word for it: xls, bmp, protocol, xlsx, csv or pdf.
+std::optional<ExportKind> exportKindNamed(QStringView word);
+// Whether the type draws the chart (and so needs a chart view, and a GUI application).
+bool drawsChart(ExportKind kind);
+
+// The file the type writes for the name the user typed: the spreadsheet, bitmap and protocol
+// always append their extension, the workbook, CSV and PDF only when the name lacks it.
+QString exportFileName(ExportKind kind, const QString& name);
+
+// Whether a save may go ahead, for the name the user typed.
+struct SaveTarget {
+    QString path;         // the final file name (exportFileName)
+    QStringList files;    // every file the type writes under that name, path first
+    QStringList existing; // those of files that exist: the caller asks before replacing them
+    QString refusal;      // why nothing may be written, in the program's language; empty when it may
+    bool mayWrite() const { return refusal.isEmpty(); }
+};
+
+// Checks the files a save of the type would write for the typed name against what is there. A
+// report never replaces a file inside archiveFolder (the program's Data folder, also when it is
+// reached through a link): that is refused. Any other file that exists goes into `existing`.
+// The protocol's template images, copied into a "Data" folder beside it, are not counted:
+// they are copies of the program's own.
+SaveTarget checkSaveTarget(const QString& name, ExportKind kind, const QString& archiveFolder);
+
+// The question to ask before replacing target.existing, in the program's language.
+QString replaceQuestion(const SaveTarget& target);
+
+// What an export of the cycle on screen draws on.
+struct ExportSource {
+    const cycle::ChartModel* model = nullptr; // the spreadsheet's table; the chart's model otherwise
+    ChartView* chart = nullptr;               // the chart as drawn: bitmap, protocol and PDF
+    QImage picture;                           // for the bitmap: this picture instead of the chart's
+    std::function<ReportInput()> reportInput; // for the workbook, CSV and PDF
+    QString programFolder;                    // the protocol's template and images
+    ProtocolFields fields;                    // the protocol's texts
+    QChar decimalSeparator = u'.';            // the CSV's numbers
+};
+
+// Writes the cycle as the type under the typed name (after checkSaveTarget and the caller's
+// question). Throws Error as the writer of the type does.
+ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name);
+
+} // namespace zunel::report
