@@ -38,6 +38,8 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The standard error report for an error that ended a handler.
     virtual void showError(const QString& text) = 0;
+    // A yes/no question; true for yes.
+    virtual bool confirm(const QString& text) = 0;
 
     // Month and day names in the language the program runs in, whatever the system's.
     QString formatShortDate(const QDate& date) const {
@@ -65,6 +67,8 @@ public:
     QStringList removableDriveRoots() const override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    // Without a window nobody answers: nothing is replaced on a guess.
+    bool confirm(const QString&) override { return false; }
 
 private:
     QString folder_;
@@ -96,6 +100,12 @@ public:
         messages.append(text);
         errors.append(text);
     }
+    bool confirm(const QString& text) override {
+        questions.append(text);
+        return answer;
+    }
+    QStringList questions;
+    bool answer = true;
 };
 
 // The version compiled into this build from the project version.

@@ -3,6 +3,7 @@
 #include "chartview/chartview.h"
 #include "report/cyclereport.h"
 #include "report/export.h"
+#include "report/exportcycle.h"
 #include "report/reports.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
@@ -28,6 +29,8 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     QFileDialog dialog(dialogParent);
     dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The question is asked about the name the chosen type really writes, after the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowTitle(texts::tr("Save the chart"));
     // The three first types keep their places, so the index of each stays what it was.
     dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
@@ -40,8 +43,24 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
 
 void ExportAction::save(const QString& name, int filterIndex) {
     guarded(platform_, [&] {
+        const std::optional<report::ExportKind> kind = report::exportKindAt(filterIndex);
+        if (!kind) return;
+        // The files as they will be named, extension added: a report never replaces a cycle of the
+        // archive, and the user is asked about the name that will really be written.
+        const report::SaveTarget target =
+            report::checkSaveTarget(name, *kind, programFolder_ + QStringLiteral("Data/"));
+        if (!target.mayWrite()) throw Error(target.refusal);
+        if (!target.existing.isEmpty() && !platform_.confirm(report::replaceQuestion(target))) return;
         chartview::ChartView& chart = *chart_.chart();
-        auto input = [this] {
+        report::ExportSource source;
+        source.model = &document_.chart();
+        source.chart = &chart;
+        if (*kind == report::ExportKind::Bitmap && document_.live()) {
+            // In the live view the picture is the whole main area: channels, chart and filters.
+            mainArea_->repaint();
+            source.picture = mainArea_->grab().toImage();
+        }
+        source.reportInput = [this] {
             report::ReportInput in;
             in.chart = &document_.chart();
             in.panel = &document_.statistics();
@@ -55,38 +74,11 @@ void ExportAction::save(const QString& name, int filterIndex) {
             in.serial = fields.serial;
             return in;
         };
-        report::ExportResult result;
-        switch (filterIndex) {
-        case 1:
-            result = report::exportSpreadsheet(document_.chart(), name);
-            break;
-        case 2:
-            if (document_.live()) {
-                // In the live view the picture is the whole main area: channels, chart and filters.
-                mainArea_->repaint();
-                result = report::exportBitmap(mainArea_->grab().toImage(), name);
-            } else {
-                chart.refresh();
-                result = report::exportBitmap(chart, name);
-            }
-            break;
-        case 3:
-            chart.refresh();
-            result = report::exportProtocol(chart, programFolder_, live_.protocolFields(), name);
-            break;
-        case 4:
-            result = report::exportXlsx(report::buildReport(input()), name);
-            break;
-        case 5:
-            result = report::exportCsv(report::buildReport(input()), name, num::decimalSeparator());
-            break;
-        case 6:
-            chart.refresh();
-            result = report::exportPdf(report::buildReport(input()), chart, name);
-            break;
-        default:
-            return;
-        }
+        source.programFolder = programFolder_;
+        source.fields = live_.protocolFields();
+        source.decimalSeparator = num::decimalSeparator();
+        if (report::drawsChart(*kind)) chart.refresh();
+        const report::ExportResult result = report::exportCycle(*kind, source, name);
         for (const QString& message : result.messages)
             platform_.showMessage(message);
     });

@@ -16,6 +16,11 @@ void GuiPlatform::showMessage(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
+bool GuiPlatform::confirm(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                 text) == QMessageBox::Yes;
+}
+
 void GuiPlatform::showError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }

@@ -13,6 +13,7 @@ public:
     void setExtraDrives(const QStringList& roots) { extraDrives_ = roots; }
     QStringList removableDriveRoots() const override;
     void showMessage(const QString& text) override;
+    bool confirm(const QString& text) override;
     void showError(const QString& text) override;
 
 private:

@@ -373,6 +373,29 @@ TEST_F(ArchiveWindow, SaveDialogWritesEachType) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.extension;
         EXPECT_TRUE(file.readAll().startsWith(r.start)) << r.extension;
     }
+
+    // A report never replaces a cycle of the archive, though the name typed has no extension.
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString archived = dir.filePath("Data/piec02gaz/P0010.csv");
+    const QByteArray cycle = bytes(archived);
+    platform.errors.clear();
+    form2->exporter().save(dir.filePath("Data/piec02gaz/P0010"), 5);
+    EXPECT_EQ(platform.errors.size(), 1);
+    EXPECT_EQ(bytes(archived), cycle);
+    // The question names the file the type really writes; "no" leaves it as it was.
+    QFile old(name + ".csv");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    platform.questions.clear();
+    platform.answer = false;
+    form2->exporter().save(name, 5);
+    ASSERT_EQ(platform.questions.size(), 1);
+    EXPECT_TRUE(platform.questions[0].contains("Raport.csv")) << platform.questions[0].toStdString();
+    EXPECT_EQ(bytes(name + ".csv"), "old");
 }
 
 // An oven folder with a good cycle and every kind of odd file beside it: each good cycle is listed
