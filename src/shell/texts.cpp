@@ -111,6 +111,14 @@ const QHash<QString, QString>& polishTexts() {
             {"Rows: %1", "Wiersze: %1"},
             // The window's own words.
             {"Close", "Zamknij"},
+            // The window's pages and fields.
+            {"Chart", "Wykres"},
+            {"Oven settings", "Ustawienia pieca"},
+            {"Oven", "Piec"},
+            {"Oven model", "Model pieca"},
+            {"Serial no.", "Nr. seryjny"},
+            {"Absolute time", "Czas bezwzględny"},
+            {"spread", "roznica"},
             {"Open a cycle file", "Otwórz plik cyklu"},
             {"Save the chart", "Zapisz wykres"},
             {"%1 of %2 files archived.", "Zarchiwizowano plików: %1 z %2."},

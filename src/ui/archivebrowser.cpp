@@ -87,6 +87,9 @@ void ArchiveBrowser::retranslate() {
     rangePopupHeader_->setText(L(36));
     ovens_->setPlaceholderText(L(40));
     ovens_->setProperty("footerText", L(41));
+    // The list's texts (month names, start and end) are the language's: an oven on show is listed
+    // again in the new one.
+    if (!currentOvenFolder_.isEmpty() && rangeFrom_.isValid()) showRange(rangeFrom_, rangeTo_);
 }
 
 void ArchiveBrowser::refreshOvens() {
@@ -131,6 +134,8 @@ QString ArchiveBrowser::cureMeasuresFile() const {
 }
 
 void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
+    rangeFrom_ = from;
+    rangeTo_ = to;
     guarded(platform_, [&] {
         list_->clear();
         if (!std::exchange(cureCacheRead_, true)) cureCache_.readFrom(cureMeasuresFile());

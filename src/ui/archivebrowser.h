@@ -78,6 +78,7 @@ private:
     TForm1* calendar_ = nullptr;
     QString programFolder_;
     QString currentOvenFolder_;
+    QDate rangeFrom_, rangeTo_; // the range listed
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
     bool cureCacheRead_ = false;

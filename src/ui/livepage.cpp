@@ -132,10 +132,12 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     settingsDrawing_->setPointWidgets(selectors);
     settingsColumn->addWidget(settingsDrawing_, 1);
     auto* identity = new QGridLayout;
-    identity->addWidget(label(settingsPage_, "ModelPiecaLabel", QStringLiteral("Model pieca")), 0, 0);
+    modelLabel_ = label(settingsPage_, "ModelPiecaLabel", QStringLiteral("Model pieca"));
+    identity->addWidget(modelLabel_, 0, 0);
     model_ = named<QLineEdit>(settingsPage_, "ModelPiecaEdit");
     identity->addWidget(model_, 0, 1);
-    identity->addWidget(label(settingsPage_, "SerialNumberLabel", QStringLiteral("Nr. seryjny")), 1, 0);
+    serialLabel_ = label(settingsPage_, "SerialNumberLabel", QStringLiteral("Nr. seryjny"));
+    identity->addWidget(serialLabel_, 1, 0);
     serial_ = named<QLineEdit>(settingsPage_, "SerialNumberEdit");
     identity->addWidget(serial_, 1, 1);
     identity->setColumnStretch(2, 1);
@@ -202,6 +204,11 @@ void LivePage::setVersionText(const QString& text) {
 
 void LivePage::retranslate() {
     newRecording_->setText(texts::tr("New recording"));
+    modelLabel_->setText(texts::tr("Oven model"));
+    serialLabel_->setText(texts::tr("Serial no."));
+    // The spread reads its word until the first reading replaces it with a figure.
+    if (spread_->text() == QStringLiteral("roznica") || spread_->text() == QStringLiteral("spread"))
+        spread_->setText(texts::tr("spread"));
     channels_->setHeaderText(texts::tr("Channels"));
     showLinkCounter();
 }

@@ -137,7 +137,7 @@ private:
     QLineEdit *model_, *serial_;
     ChamberPage *settingsDrawing_, *ovenDrawing_;
     QVector<QLabel*> pointFigures_;
-    QLabel* spread_;
+    QLabel *spread_, *modelLabel_, *serialLabel_;
 };
 
 } // namespace zunel::ui

@@ -167,7 +167,7 @@ QWidget* MainWindow::buildToolTabs() {
     saveButton_ = button(mainTab_, "AdvSmoothButton11", QStringLiteral("Zapisz"));
     cureScheduleButton_ = button(mainTab_, "CureScheduleButton", texts::tr("Cure schedule"));
     compareButton_ = button(mainTab_, "CompareButton", texts::tr("Compare with …"));
-    auto* absoluteCaption = label(mainTab_, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
+    absoluteCaption_ = label(mainTab_, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
     absoluteTime_ = named<QCheckBox>(mainTab_, "AbsoluteTimeSlider");
     absoluteTime_->setChecked(true);
     live_->newRecordingButton()->setParent(mainTab_);
@@ -175,7 +175,7 @@ QWidget* MainWindow::buildToolTabs() {
          {static_cast<QWidget*>(live_->newRecordingButton()), static_cast<QWidget*>(importButton_),
           static_cast<QWidget*>(openButton_), static_cast<QWidget*>(saveButton_),
           static_cast<QWidget*>(cureScheduleButton_), static_cast<QWidget*>(compareButton_),
-          static_cast<QWidget*>(absoluteCaption), static_cast<QWidget*>(absoluteTime_)})
+          static_cast<QWidget*>(absoluteCaption_), static_cast<QWidget*>(absoluteTime_)})
         mainTab_->layout()->addWidget(w);
     static_cast<QHBoxLayout*>(mainTab_->layout())->addStretch(1);
     connect(importButton_, &QPushButton::clicked, this, [this] { archive_->importFromDrive(importButton_); });
@@ -322,6 +322,10 @@ void MainWindow::applyOwnLanguage(const QString& code) {
     if (form1_) form1_->CalendarOd->setLocale(texts::locale());
     cureScheduleButton_->setText(texts::tr("Cure schedule"));
     compareButton_->setText(texts::tr("Compare with …"));
+    setPageCaption(centre_, chartTab_, texts::tr("Chart"));
+    setPageCaption(centre_, live_->settingsPage(), texts::tr("Oven settings"));
+    setPageCaption(centre_, live_->ovenPage(), texts::tr("Oven"));
+    absoluteCaption_->setText(texts::tr("Absolute time"));
     live_->retranslate();
     curePanel_->retranslate();
     compare_->retranslate();

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -126,6 +127,7 @@ private:
     QPushButton *importButton_ = nullptr, *openButton_ = nullptr, *saveButton_ = nullptr,
                 *cureScheduleButton_ = nullptr, *compareButton_ = nullptr;
     QCheckBox* absoluteTime_ = nullptr;
+    QLabel* absoluteCaption_ = nullptr;
     QGroupBox* analysisPanel_ = nullptr;
     StatusBar* statusBar_ = nullptr;
 };

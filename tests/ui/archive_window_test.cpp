@@ -514,3 +514,28 @@ TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
     EXPECT_TRUE(platform.errors[0].startsWith("bad.csv: Wiersz 5: 'x' nie jest"))
         << platform.errors[0].toStdString();
 }
+
+// The language switch reaches what is on show: the list is listed again in the new language, the
+// centre pages are named in it, and the chart's title keeps the cycle's number.
+TEST_F(ArchiveWindow, LanguageSwitchReachesTheListTheTabsAndTheTitle) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/EN.dat"), dir.filePath("EN.dat")));
+    chooseOven("piec02gaz");
+    auto* list = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"));
+    list->select(1);
+    form2->archive().clickEntry(1);
+    auto* centre = test::control<QTabWidget>(*form2, QStringLiteral("GlownySrodekPager"));
+    const QString polishStart = form2->languageLine(22);
+    EXPECT_TRUE(list->entry(0).notes.contains(polishStart));
+
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton7"))->click();
+    const QString englishStart = form2->languageLine(22);
+    ASSERT_NE(englishStart, polishStart);
+    EXPECT_TRUE(list->entry(0).notes.contains(englishStart)) << list->entry(0).notes.toStdString();
+    EXPECT_EQ(centre->tabText(0), "Chart");
+    EXPECT_EQ(form2->document().chart().chartTitle(), form2->languageLine(10) + " [P0010]");
+
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton6"))->click();
+    EXPECT_TRUE(list->entry(0).notes.contains(polishStart)) << list->entry(0).notes.toStdString();
+    EXPECT_EQ(centre->tabText(0), "Wykres");
+    EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [P0010]");
+}

@@ -187,11 +187,11 @@ TEST_F(StartupTest, LanguageButtonsRewriteLineZeroAndApplyAtOnce) {
     EXPECT_EQ(test::control<chartview::ChartView>(w, QStringLiteral("Chart1"))->title(),
               QStringLiteral("Working chamber"));
     EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton10"))->text(), w.languageLine(39));
-    // Fixed captions do not come from the table.
+    // Fixed captions do not come from the table; the centre pages follow the program's language.
     EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton12"))->text(),
               QStringLiteral("Connect"));
     EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("GlownySrodekPager"))->tabText(0),
-              QStringLiteral("Wykres"));
+              QStringLiteral("Chart"));
     EXPECT_EQ(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
                   ->tabText(test::control<QTabWidget>(w, QStringLiteral("Advsmoothtabpager1"))
                                 ->indexOf(test::control<QWidget>(w, QStringLiteral("AdvSmoothTabPage6")))),
