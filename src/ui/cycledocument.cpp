@@ -159,9 +159,21 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
 }
 
 const QStringList& CycleDocument::lines() {
+    if (live_) {
+        // The recording grows with every reading: read as it is now.
+        lines_ = QStringList();
+        if (!liveFile_.isEmpty()) {
+            try {
+                *lines_ = cycle::readCycleBuffer(liveFile_);
+            } catch (const Error&) {
+                lines_->clear();
+            }
+        }
+        return *lines_;
+    }
     if (!lines_) {
         lines_ = QStringList();
-        if (!path_.isEmpty() && !live_) {
+        if (!path_.isEmpty()) {
             try {
                 *lines_ = form_ == cycle::FileForm::Chosen ? archive::readChosenFile(path_, separator_)
                                                            : cycle::readCycleBuffer(path_);

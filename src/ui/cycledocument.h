@@ -42,7 +42,7 @@ public:
     chartview::SeriesFilters& filters() { return filters_; }
     // The cycle's name for the chart title ("P0010"), its path and how it was read.
     const QString& name() const { return name_; }
-    const QString& path() const { return path_; }
+    const QString& path() const { return live_ ? liveFile_ : path_; }
     cycle::FileForm form() const { return form_; }
     bool live() const { return live_; }
     // A cycle with air temperatures is on the chart.
@@ -70,6 +70,9 @@ public:
     QString title() const;
     // Refreshes the chart from the filter ticks (and the title from the name).
     void applyFilters();
+    // The recording the live session writes: its rows stand behind the live chart when the
+    // session is saved or rated like a cycle.
+    void setLiveFile(const QString& path) { liveFile_ = path; }
     // The live chart's title names the channel the user chose in the channel list.
     void setLiveName(std::function<QString()> name) { liveName_ = std::move(name); }
 
@@ -102,6 +105,7 @@ private:
     chartview::SeriesFilters filters_;
     QString name_, path_;
     std::function<QString()> liveName_;
+    QString liveFile_;
     cycle::FileForm form_ = cycle::FileForm::Archive;
     bool live_ = false;
     std::optional<QStringList> lines_;

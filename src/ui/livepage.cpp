@@ -412,6 +412,7 @@ void LivePage::newRecording() {
         // The header now, a row for every good reply from here on, each on disk before the next
         // request goes out.
         recording_.open(folder + u'/' + n + QStringLiteral(".csv"));
+        document_.setLiveFile(recording_.path());
         const QDateTime now = platform_.now();
         recordingEntry_ = channels_->count();
         channels_->addEntry(RichEntry{archive::entryCaption(platform_.formatShortDate(now.date())),

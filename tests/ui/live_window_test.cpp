@@ -117,6 +117,25 @@ TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
     EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), version);
 }
 
+// The live session's readings are saved like a cycle: its recording stands behind the chart.
+TEST_F(LiveWindow, ALiveSessionIsSavedLikeACycle) {
+    form->livePage().startView();
+    form->livePage().newRecording();
+    live::PollOutcome good;
+    good.reply = live::ReplyKind::NormalReply;
+    for (int i = 0; i < 13; ++i)
+        good.registers.append(static_cast<quint16>(1800 + 10 * i));
+    for (int i = 0; i < 5; ++i)
+        form->livePage().replyArrived(good);
+    QTemporaryDir out;
+    platform.errors.clear();
+    form->exporter().save(out.filePath("live"), 5);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    QFile csv(out.filePath("live.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().contains("180"));
+}
+
 TEST_F(LiveWindow, TestReadingsAlsoDrawTheCuringLines) {
     form->livePage().startView();
     form->livePage().plotTestReadings({185, 190, 195, 170, 175, 180, 160, 150, 140, 100});
