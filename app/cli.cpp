@@ -638,7 +638,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         in.lines = raw ? zunel::archive::readChosenFile(file, platform.decimalSeparator())
                        : zunel::cycle::readCycleBuffer(file);
         in.file = file;
-        in.cureWindow = zunel::chartview::CureWindow{}; // a freshly started window's settings
+        in.cureWindow = zunel::analysis::CureWindow{}; // a freshly started window's settings
         in.schedule = schedule;
         in.model = fields.model;
         in.serial = fields.serial;

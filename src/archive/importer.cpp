@@ -168,7 +168,6 @@ DriveSearch findDataDrive(const QStringList& removableRoots) {
         if (holdsDriveMarker(root)) {
             search.found = true;
             search.root = root;
-            search.button = ButtonLook{false, 0, 255, 0};
             break;
         }
     }

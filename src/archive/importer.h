@@ -13,17 +13,9 @@ namespace zunel::archive {
 // The file that marks a controller's data drive, in the drive's root.
 QString driveMarkerName();
 
-// The look of the import button after a search, as data so that the core needs no widgets.
-struct ButtonLook {
-    bool enabled = true;
-    int red = 128, green = 128, blue = 128;
-    bool operator==(const ButtonLook&) const = default;
-};
-
 struct DriveSearch {
     bool found = false;
-    QString root;      // the drive root holding the marker, as given; empty when none does
-    ButtonLook button; // found: disabled and lime green; otherwise enabled and grey
+    QString root; // the drive root holding the marker, as given; empty when none does
 };
 
 // The first of the removable drive roots (in the order given) whose root holds the marker file.

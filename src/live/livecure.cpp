@@ -24,7 +24,7 @@ double LiveCureIndex::rate(int excess, int span, double rateMin, double rateTop)
     return rateMin + excess * (rateTop - rateMin) / (span - 1);
 }
 
-bool LiveCureIndex::update(const std::array<int, kChannels>& readings, const chartview::CureWindow& w) {
+bool LiveCureIndex::update(const std::array<int, kChannels>& readings, const analysis::CureWindow& w) {
     if (w.minTemperature.isEmpty() || w.minMinutes.isEmpty() || w.maxTemperature.isEmpty() ||
         w.maxMinutes.isEmpty())
         return false;

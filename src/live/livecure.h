@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 
 #include <QString>
 #include <array>
@@ -22,7 +22,7 @@ public:
 
     // One tick with whole-degree readings. Returns false when the curing window cannot be used
     // (an empty text, or minutes of 0 that would make a rate infinite): nothing changes then.
-    bool update(const std::array<int, kChannels>& readings, const chartview::CureWindow& window);
+    bool update(const std::array<int, kChannels>& readings, const analysis::CureWindow& window);
 
     double index(int channel) const { return index_.at(channel); }
     void setIndex(int channel, double value) { index_.at(channel) = value; }

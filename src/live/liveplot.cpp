@@ -26,7 +26,7 @@ std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint1
 }
 
 std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array<int, 10>& readings,
-                                      const chartview::CureWindow& window, const QString& time) {
+                                      const analysis::CureWindow& window, const QString& time) {
     for (int k = 0; k < 10; ++k)
         append(chart, kChannelSeries[k], readings[k], time);
     int top = 0, bottom = 0;

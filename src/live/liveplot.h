@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 #include "cycle/chartmodel.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint1
 // Test mode's ten whole-degree readings go to T1, T2 and W1..W8 as they are, with one point on
 // each of the two curing-temperature lines. Returns the first nine readings.
 std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array<int, 10>& readings,
-                                      const chartview::CureWindow& window, const QString& time);
+                                      const analysis::CureWindow& window, const QString& time);
 
 // Marks a break in the readings (the link was lost, or polling stopped and started again): one
 // point without a value on every live series that has points, so the chart shows a gap there

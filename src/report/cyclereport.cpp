@@ -158,7 +158,7 @@ QString durationText(qint64 seconds) {
 }
 
 std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
-                                           const chartview::CureWindow& window) {
+                                           const analysis::CureWindow& window) {
     int tMin = 0, tMax = 0;
     double minutesMin = 0, minutesMax = 0;
     if (!num::tryToInt(window.minTemperature, tMin) || !num::tryToInt(window.maxTemperature, tMax) ||

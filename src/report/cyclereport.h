@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/cureschedule.h"
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 
@@ -44,7 +44,7 @@ struct StatisticsEntry {
 // at or above each of the window's temperatures, and the index a live session would have shown.
 // met: the part held the minimum temperature for its minutes, or the maximum for its minutes.
 struct CureIndexResult {
-    chartview::CureWindow window;
+    analysis::CureWindow window;
     qint64 secondsAtMin = 0, secondsAtMax = 0;
     double index = 0; // percent
     bool met = false;
@@ -83,7 +83,7 @@ struct ReportInput {
     const cycle::LoadedValues* values = nullptr;
     QStringList lines; // the archive lines the chart was loaded from (line 0 the header)
     QString file;      // the cycle file's path
-    std::optional<chartview::CureWindow> cureWindow; // when the Cure Index is to be reported
+    std::optional<analysis::CureWindow> cureWindow; // when the Cure Index is to be reported
     std::optional<analysis::CureSchedule> schedule;
     QString model, serial;
 };
@@ -102,6 +102,6 @@ QString durationText(qint64 seconds);
 // The Cure Index of samples (seconds, °C) against the window; nothing when the window's texts are
 // not usable numbers.
 std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
-                                           const chartview::CureWindow& window);
+                                           const analysis::CureWindow& window);
 
 } // namespace zunel::report

@@ -230,11 +230,10 @@ std::function<void(int, int)> ArchiveBrowser::fileProgress() {
 void ArchiveBrowser::importFromDrive(QPushButton* importButton) {
     const archive::DriveSearch search = archive::findDataDrive(platform_.removableDriveRoots());
     dataDriveFound_ = search.found;
-    importButton->setEnabled(search.button.enabled);
-    importButton->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);")
-                                    .arg(search.button.red)
-                                    .arg(search.button.green)
-                                    .arg(search.button.blue));
+    // Found: lime green and disabled while its files are filed; otherwise grey, to try again.
+    importButton->setEnabled(!search.found);
+    importButton->setStyleSheet(search.found ? QStringLiteral("background-color: rgb(0, 255, 0);")
+                                             : QStringLiteral("background-color: rgb(128, 128, 128);"));
     if (!search.found) {
         platform_.showMessage(language_.line(44));
         refreshOvens();

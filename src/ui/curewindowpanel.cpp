@@ -54,7 +54,7 @@ CureWindowPanel::CureWindowPanel(CycleDocument& document, QWidget* parent)
     hide();
 }
 
-chartview::CureWindow CureWindowPanel::cureWindow() const {
+analysis::CureWindow CureWindowPanel::cureWindow() const {
     return {minTemperature_->text(), minMinutes_->text(), maxTemperature_->text(), maxMinutes_->text()};
 }
 
@@ -63,8 +63,8 @@ void CureWindowPanel::open(const QPoint& at) {
 }
 
 void CureWindowPanel::applyRule() {
-    chartview::CureWindow w = cureWindow();
-    if (!chartview::applyCureWindowRule(w)) return;
+    analysis::CureWindow w = cureWindow();
+    if (!analysis::applyCureWindowRule(w)) return;
     // The rule settles both pairs in one pass, so the new texts need no second run.
     if (maxTemperature_->text() != w.maxTemperature) maxTemperature_->setText(w.maxTemperature);
     if (minMinutes_->text() != w.minMinutes) minMinutes_->setText(w.minMinutes);

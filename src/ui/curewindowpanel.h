@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 
 #include <QGroupBox>
 
@@ -18,7 +18,7 @@ class CureWindowPanel : public QGroupBox {
 public:
     CureWindowPanel(CycleDocument& document, QWidget* parent);
 
-    chartview::CureWindow cureWindow() const;
+    analysis::CureWindow cureWindow() const;
     void open(const QPoint& at);
 
 private:

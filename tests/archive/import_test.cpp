@@ -189,7 +189,6 @@ TEST(DataDrive, SearchStopsAtTheFirstDriveWithTheMarker) {
     writeBytes(second + "Zunel.movek", "");
     QDir().mkpath(folderMarker + "Zunel.movek"); // a folder of that name is no marker
 
-    const ButtonLook grey{true, 128, 128, 128}, lime{false, 0, 255, 0};
     struct Case {
         QStringList roots;
         QString found;
@@ -204,7 +203,6 @@ TEST(DataDrive, SearchStopsAtTheFirstDriveWithTheMarker) {
         const DriveSearch s = findDataDrive(c.roots);
         EXPECT_EQ(s.found, !c.found.isEmpty()) << c.roots.join(u' ').toStdString();
         EXPECT_EQ(s.root, c.found);
-        EXPECT_EQ(s.button, c.found.isEmpty() ? grey : lime);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 #include "chartview/filters.h"
 #include "chartview/navigation.h"
 #include "shell/numbers.h"
@@ -113,8 +113,8 @@ TEST(Filters, SetUpFollowsTheLoadedCycle) {
 
 TEST(CureWindowRule, KeepsBothPairsConsistent) {
     struct Case {
-        CureWindow in;
-        CureWindow out;
+        analysis::CureWindow in;
+        analysis::CureWindow out;
         bool changed;
     } cases[] = {
         {{"180", "15", "200", "10"}, {"180", "15", "200", "10"}, false},
@@ -125,7 +125,7 @@ TEST(CureWindowRule, KeepsBothPairsConsistent) {
         {{"180", "", "200", "99"}, {"180", "", "200", "99"}, false},
     };
     for (auto c : cases) {
-        EXPECT_EQ(applyCureWindowRule(c.in), c.changed);
+        EXPECT_EQ(analysis::applyCureWindowRule(c.in), c.changed);
         EXPECT_EQ(c.in.minTemperature, c.out.minTemperature);
         EXPECT_EQ(c.in.minMinutes, c.out.minMinutes);
         EXPECT_EQ(c.in.maxTemperature, c.out.maxTemperature);

@@ -31,7 +31,7 @@ TEST(LiveCure, RatesBetweenTheTwoTemperatures) {
 TEST(LiveCure, CountsTicksAboveEachTemperatureAndShowsTheCountBefore) {
     num::setDecimalSeparator(u',');
     LiveCureIndex cure;
-    const chartview::CureWindow w;
+    const analysis::CureWindow w;
     std::array<int, 9> readings = {181, 199, 180, 200, 201, 0, 300, 190, 150};
     for (int tick = 0; tick < 61; ++tick)
         ASSERT_TRUE(cure.update(readings, w));
@@ -53,7 +53,7 @@ TEST(LiveCure, CountsTicksAboveEachTemperatureAndShowsTheCountBefore) {
 TEST(LiveCure, BarMaximumGrowsPastTheValue) {
     LiveCureIndex cure;
     cure.setIndex(0, 229.9);
-    ASSERT_TRUE(cure.update(all(190), chartview::CureWindow{}));
+    ASSERT_TRUE(cure.update(all(190), analysis::CureWindow{}));
     EXPECT_GT(cure.index(0), 230);
     EXPECT_EQ(cure.progressMaximum(0), 330);
     EXPECT_EQ(cure.progressMaximum(1), 200);
@@ -61,7 +61,7 @@ TEST(LiveCure, BarMaximumGrowsPastTheValue) {
 
 TEST(LiveCure, UnusableWindowsChangeNothingAndNeverDivideByZero) {
     struct Case {
-        chartview::CureWindow w;
+        analysis::CureWindow w;
     } cases[] = {
         {{"180", "0", "200", "10"}},
         {{"180", "15", "200", "0"}},

@@ -53,7 +53,7 @@ protected:
         in.values = &values;
         in.lines = lines;
         in.file = path;
-        in.cureWindow = chartview::CureWindow{};
+        in.cureWindow = analysis::CureWindow{};
         return report::buildReport(in);
     }
 

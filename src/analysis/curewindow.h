@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zunel::chartview {
+namespace zunel::analysis {
 
 // The curing window: a minimum temperature with the minutes a part must spend there and a
 // maximum temperature with its (shorter) minutes. Held as the texts of their edits.
@@ -18,4 +18,4 @@ struct CureWindow {
 // when a text was changed.
 bool applyCureWindowRule(CureWindow& window);
 
-} // namespace zunel::chartview
+} // namespace zunel::analysis

@@ -1,8 +1,8 @@
-#include "chartview/cureindex.h"
+#include "analysis/curewindow.h"
 
 #include "shell/numbers.h"
 
-namespace zunel::chartview {
+namespace zunel::analysis {
 
 bool applyCureWindowRule(CureWindow& w) {
     bool changed = false;
@@ -21,4 +21,4 @@ bool applyCureWindowRule(CureWindow& w) {
     return changed;
 }
 
-} // namespace zunel::chartview
+} // namespace zunel::analysis
