@@ -102,9 +102,7 @@ void openRegularFile(QFile& file, const QString& path) {
     // Opened without blocking, so that a FIFO cannot hold the open itself, and checked on the
     // descriptor, so that what is read is what was checked.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw Error(
-            texts::tr("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, systemErrorText(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -206,7 +204,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     // the size on disk, and only then replace the target.
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX.tmp"));
     temp.setAutoRemove(true);
-    if (!temp.open()) throw Error(texts::tr("Cannot create file \"%1\". %2").arg(path, temp.errorString()));
+    errno = 0;
+    if (!temp.open()) {
+        // The system's reason in the program's language; Qt's text is English only.
+        const int code = errno;
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(path, code != 0 ? systemErrorText(code) : temp.errorString()));
+    }
     const auto fail = [&](const QString& why) {
         throw Error(texts::tr("Cannot write file \"%1\". %2").arg(path, why));
     };
@@ -219,13 +223,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     while (done < bytes.size()) {
         const auto n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : texts::tr("Disk full"));
+        if (n <= 0) fail(n < 0 ? systemErrorText(errno) : texts::tr("Disk full"));
         done += n;
     }
 #ifdef Q_OS_WIN
-    if (_commit(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (_commit(fd) != 0) fail(systemErrorText(errno));
 #else
-    if (::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fsync(fd) != 0) fail(systemErrorText(errno));
 #endif
     const QString tempName = temp.fileName();
     temp.close();
@@ -236,7 +240,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
             return true;
         }
         if (errno == EEXIST) return false; // the temporary file goes with temp
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        fail(systemErrorText(errno));
     }
 #ifdef Q_OS_WIN
     const bool replaced =
@@ -247,7 +251,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     const bool replaced =
         std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) == 0;
 #endif
-    if (!replaced) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!replaced) fail(systemErrorText(errno));
     temp.setAutoRemove(false); // it now is the target
     return true;
 }
