@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 #include <QStringDecoder>
+#include <algorithm>
+#include <mutex>
 
 namespace zunel::text {
 
@@ -138,13 +140,69 @@ QStringList bytesToLines(const QByteArray& bytes) {
     return lines;
 }
 
-QStringList readLines(const QString& path) {
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void(const QString&)> g_afterSizeTaken;
+
+void afterSizeTaken(const QString& path) {
+    std::function<void(const QString&)> hook;
+    {
+        const std::lock_guard lock(g_hookMutex);
+        hook = g_afterSizeTaken;
+    }
+    if (hook) hook(path);
+}
+
+} // namespace
+
+void setAfterSizeTaken(std::function<void(const QString& path)> hook) {
+    const std::lock_guard lock(g_hookMutex);
+    g_afterSizeTaken = std::move(hook);
+}
+
+QByteArray readOpenFile(QFile& file, const QString& path, qint64 maxBytes) {
+    const auto tooLarge = [&] {
+        return Error(
+            texts::tr("Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.")
+                .arg(path)
+                .arg(maxBytes >> 20));
+    };
+    const qint64 size = file.size() - file.pos();
+    if (maxBytes >= 0 && size > maxBytes) throw tooLarge();
+    afterSizeTaken(path);
+    // One byte more than the size, so that the read which finds the end needs no larger buffer.
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    // Past the size taken, a file still being written (a recording) is read on to its end.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (maxBytes >= 0 && done >= maxBytes) throw tooLarge();
+            bytes.resize(done + std::max<qint64>(64 * 1024, done / 4));
+        }
+        errno = 0;
+        const qint64 n = file.read(bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            const QString why = errno != 0 ? systemErrorText(errno) : file.errorString();
+            throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, why));
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    if (done < size)
+        throw Error(texts::tr("Cannot read file \"%1\". It became shorter while it was read.").arg(path));
+    bytes.resize(done);
+    return bytes;
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxBytes) {
     QFile file;
     openRegularFile(file, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return bytesToLines(bytes);
+    return readOpenFile(file, path, maxBytes);
+}
+
+QStringList readLines(const QString& path, qint64 maxBytes) {
+    return bytesToLines(readRegularFile(path, maxBytes));
 }
 
 #ifndef Q_OS_WIN
