@@ -5,7 +5,6 @@
 #include "shell/textfile.h"
 #include "shell/texts.h"
 
-#include <QFile>
 #include <QVector>
 #include <algorithm>
 #include <cstring>
@@ -23,21 +22,20 @@ bool isAscii(const uchar* data, qsizetype size) {
     return any < 0x80;
 }
 
-// A plain ASCII file, mapped (or read when the file system cannot map it). Lines are found once;
-// each is converted into the caller's buffer when asked for, so the file is never held as text.
-class MappedLines final : public CycleLines {
+// A plain ASCII file, read whole into memory. Lines are found once; each is converted into the
+// caller's buffer when asked for, so the file is never held as text.
+class AsciiLines final : public CycleLines {
 public:
-    MappedLines(std::unique_ptr<QFile> file, uchar* map, QByteArray bytes, qsizetype size, bool raw,
-                QChar separator)
-        : file_(std::move(file)), map_(map), size_(size), bytes_(std::move(bytes)), raw_(raw),
-          separator_(separator.unicode()) {
-        data_ = map_ ? map_ : reinterpret_cast<const uchar*>(bytes_.constData());
+    AsciiLines(QByteArray bytes, bool raw, QChar separator)
+        : bytes_(std::move(bytes)), raw_(raw), separator_(separator.unicode()) {
+        data_ = reinterpret_cast<const uchar*>(bytes_.constData());
+        const qsizetype size = bytes_.size();
         // Lines end at CR LF, LF or CR alone, as the text reader splits them; a last line without
         // an end counts when it is not empty. memchr finds the usual LF far faster than a loop.
         qsizetype pos = 0;
-        while (pos < size_) {
-            const auto* lf = static_cast<const uchar*>(std::memchr(data_ + pos, '\n', size_t(size_ - pos)));
-            const qsizetype segmentEnd = lf ? lf - data_ : size_;
+        while (pos < size) {
+            const auto* lf = static_cast<const uchar*>(std::memchr(data_ + pos, '\n', size_t(size - pos)));
+            const qsizetype segmentEnd = lf ? lf - data_ : size;
             const auto* cr =
                 static_cast<const uchar*>(std::memchr(data_ + pos, '\r', size_t(segmentEnd - pos)));
             const qsizetype end = cr ? cr - data_ : segmentEnd;
@@ -47,9 +45,6 @@ public:
             else
                 pos = lf && end + 1 == segmentEnd ? segmentEnd + 1 : end + 1;
         }
-    }
-    ~MappedLines() override {
-        if (map_) file_->unmap(map_);
     }
 
     qsizetype size() const override { return lines_.size(); }
@@ -81,11 +76,8 @@ public:
     }
 
 private:
-    std::unique_ptr<QFile> file_;
-    uchar* map_;
-    const uchar* data_ = nullptr;
-    qsizetype size_;
     QByteArray bytes_;
+    const uchar* data_ = nullptr;
     bool raw_;
     char16_t separator_;
     struct Line {
@@ -121,19 +113,12 @@ QStringList convertChosenLines(const QStringList& lines, QChar decimalSeparator)
 }
 
 std::unique_ptr<CycleLines> openCycleLines(const QString& path, FileForm form, QChar decimalSeparator) {
-    // Only a regular file is opened: a FIFO would block the load, a folder is no cycle.
-    auto file = std::make_unique<QFile>();
-    text::openRegularFile(*file, path);
-    const qint64 size = file->size();
-    uchar* map = size > 0 && size < std::numeric_limits<quint32>::max() ? file->map(0, size) : nullptr;
-    QByteArray bytes;
-    if (!map) {
-        bytes = file->readAll();
-        if (file->error() != QFileDevice::NoError)
-            throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file->errorString()));
-    }
-    const uchar* data = map ? map : reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype length = map ? size : bytes.size();
+    // Only a regular file is opened: a FIFO would block the load, a folder is no cycle. The bytes
+    // are read, not mapped: a file cut short under a mapping would kill the program at the next
+    // line the loader asks for; read, a file cut while it is read is an error naming it.
+    QByteArray bytes = text::readRegularFile(path);
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype length = bytes.size();
 
     // A separator that lower-cases to more than one character cannot be converted one
     // character at a time.
@@ -142,14 +127,11 @@ std::unique_ptr<CycleLines> openCycleLines(const QString& path, FileForm form, Q
     const bool fast = isAscii(data, length) && length < std::numeric_limits<quint32>::max() &&
                       (!raw || loweredSeparator.size() == 1);
     if (!fast) {
-        if (map) bytes = QByteArray(reinterpret_cast<const char*>(map), length);
-        if (map) file->unmap(map);
         const QStringList lines = text::splitLines(text::decode(bytes));
         return std::make_unique<OwnedLines>(
             form == FileForm::Chosen ? convertChosenLines(lines, decimalSeparator) : lowered(lines));
     }
-    return std::make_unique<MappedLines>(std::move(file), map, std::move(bytes), length, raw,
-                                         raw ? loweredSeparator.at(0) : QChar());
+    return std::make_unique<AsciiLines>(std::move(bytes), raw, raw ? loweredSeparator.at(0) : QChar());
 }
 
 } // namespace zunel::cycle

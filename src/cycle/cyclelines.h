@@ -37,10 +37,10 @@ enum class FileForm {
              // already has ";" anywhere, then lower-cased
 };
 
-// Opens a cycle file for a load. A plain ASCII file (as the controller writes them) is mapped
-// and its lines are converted one at a time as the loader asks for them; any other file is read
-// and converted whole, exactly as readCycleBuffer / the chosen-file reader do. Throws Error when
-// the file cannot be read.
+// Opens a cycle file for a load: read whole into memory. A plain ASCII file (as the controller
+// writes them) keeps its bytes and its lines are converted one at a time as the loader asks for
+// them; any other file is converted whole, exactly as readCycleBuffer / the chosen-file reader do.
+// Throws Error naming the file when it cannot be read or is cut short while it is read.
 std::unique_ptr<CycleLines> openCycleLines(const QString& path, FileForm form, QChar decimalSeparator);
 
 // The chosen-file conversion on lines in memory (see FileForm::Chosen).

@@ -19,4 +19,8 @@ private:
 // Raised when a field index lies beyond the fields of a row, worded like a list index error.
 Error listIndexError(qsizetype index);
 
+// What the system means by an error number (errno), in the program's language for the errors a
+// user meets with files and folders; the system's own words for any other.
+QString systemErrorText(int errnum);
+
 } // namespace zunel

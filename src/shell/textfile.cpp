@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 #include <QStringDecoder>
+#include <algorithm>
+#include <mutex>
 
 namespace zunel::text {
 
@@ -102,9 +104,7 @@ void openRegularFile(QFile& file, const QString& path) {
     // Opened without blocking, so that a FIFO cannot hold the open itself, and checked on the
     // descriptor, so that what is read is what was checked.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw Error(
-            texts::tr("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) throw Error(texts::tr("Cannot open file \"%1\". %2").arg(path, systemErrorText(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -140,13 +140,69 @@ QStringList bytesToLines(const QByteArray& bytes) {
     return lines;
 }
 
-QStringList readLines(const QString& path) {
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void(const QString&)> g_afterSizeTaken;
+
+void afterSizeTaken(const QString& path) {
+    std::function<void(const QString&)> hook;
+    {
+        const std::lock_guard lock(g_hookMutex);
+        hook = g_afterSizeTaken;
+    }
+    if (hook) hook(path);
+}
+
+} // namespace
+
+void setAfterSizeTaken(std::function<void(const QString& path)> hook) {
+    const std::lock_guard lock(g_hookMutex);
+    g_afterSizeTaken = std::move(hook);
+}
+
+QByteArray readOpenFile(QFile& file, const QString& path, qint64 maxBytes) {
+    const auto tooLarge = [&] {
+        return Error(
+            texts::tr("Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.")
+                .arg(path)
+                .arg(maxBytes >> 20));
+    };
+    const qint64 size = file.size() - file.pos();
+    if (maxBytes >= 0 && size > maxBytes) throw tooLarge();
+    afterSizeTaken(path);
+    // One byte more than the size, so that the read which finds the end needs no larger buffer.
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    // Past the size taken, a file still being written (a recording) is read on to its end.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (maxBytes >= 0 && done >= maxBytes) throw tooLarge();
+            bytes.resize(done + std::max<qint64>(64 * 1024, done / 4));
+        }
+        errno = 0;
+        const qint64 n = file.read(bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            const QString why = errno != 0 ? systemErrorText(errno) : file.errorString();
+            throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, why));
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    if (done < size)
+        throw Error(texts::tr("Cannot read file \"%1\". It became shorter while it was read.").arg(path));
+    bytes.resize(done);
+    return bytes;
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maxBytes) {
     QFile file;
     openRegularFile(file, path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(texts::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return bytesToLines(bytes);
+    return readOpenFile(file, path, maxBytes);
+}
+
+QStringList readLines(const QString& path, qint64 maxBytes) {
+    return bytesToLines(readRegularFile(path, maxBytes));
 }
 
 #ifndef Q_OS_WIN
@@ -206,7 +262,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     // the size on disk, and only then replace the target.
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX.tmp"));
     temp.setAutoRemove(true);
-    if (!temp.open()) throw Error(texts::tr("Cannot create file \"%1\". %2").arg(path, temp.errorString()));
+    errno = 0;
+    if (!temp.open()) {
+        // The system's reason in the program's language; Qt's text is English only.
+        const int code = errno;
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(path, code != 0 ? systemErrorText(code) : temp.errorString()));
+    }
     const auto fail = [&](const QString& why) {
         throw Error(texts::tr("Cannot write file \"%1\". %2").arg(path, why));
     };
@@ -219,13 +281,13 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     while (done < bytes.size()) {
         const auto n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : texts::tr("Disk full"));
+        if (n <= 0) fail(n < 0 ? systemErrorText(errno) : texts::tr("Disk full"));
         done += n;
     }
 #ifdef Q_OS_WIN
-    if (_commit(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (_commit(fd) != 0) fail(systemErrorText(errno));
 #else
-    if (::fsync(fd) != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fsync(fd) != 0) fail(systemErrorText(errno));
 #endif
     const QString tempName = temp.fileName();
     temp.close();
@@ -236,7 +298,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
             return true;
         }
         if (errno == EEXIST) return false; // the temporary file goes with temp
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        fail(systemErrorText(errno));
     }
 #ifdef Q_OS_WIN
     const bool replaced =
@@ -247,7 +309,7 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
     const bool replaced =
         std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) == 0;
 #endif
-    if (!replaced) fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!replaced) fail(systemErrorText(errno));
     temp.setAutoRemove(false); // it now is the target
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zunel::text {
 
@@ -24,8 +25,24 @@ void openRegularFile(QFile& file, const QString& path);
 // ASCII is cut straight from the bytes, without a second copy of the whole text.
 QStringList bytesToLines(const QByteArray& bytes);
 
-// Reads a whole text file into lines. Throws Error when the file cannot be opened.
-QStringList readLines(const QString& path);
+// No limit on the size of a file read whole.
+inline constexpr qint64 kAnySize = -1;
+
+// Reads the rest of a file opened by openRegularFile, to its end, in plain reads (no mapping: a file
+// cut short under a mapping kills the program). Its size is taken first: a file that ends before
+// it (cut while it was read) is an Error naming the path, never half a file taken for all of it. A
+// file larger than maxBytes is refused with an Error naming the path, before a byte is read.
+QByteArray readOpenFile(QFile& file, const QString& path, qint64 maxBytes = kAnySize);
+
+// openRegularFile and readOpenFile together.
+QByteArray readRegularFile(const QString& path, qint64 maxBytes = kAnySize);
+
+// Reads a whole text file into lines. Throws Error when the file cannot be opened or read.
+QStringList readLines(const QString& path, qint64 maxBytes = kAnySize);
+
+// For tests: called with the path by readOpenFile once it has taken the size, before it reads
+// (a test cuts the file there). An empty function ends it.
+void setAfterSizeTaken(std::function<void(const QString& path)> hook);
 
 // The bytes the writers below put into a file for lines: UTF-8, CR LF after every line.
 QByteArray crlfLines(const QStringList& lines);

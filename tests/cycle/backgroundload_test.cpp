@@ -4,6 +4,7 @@
 #include "loadfixture.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/textfile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -172,4 +173,59 @@ TEST_F(BackgroundLoadTest, GoingAwayDuringALoadStopsItQuietly) {
     // Whatever the thread posted before it stopped finds the loader gone and does nothing.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// A file cut short while it loads (another program rewriting it, a drive going away): cut after its
+// size is taken and before its bytes are read, it is an error naming it, on either reader and on
+// the window's loading thread; cut once it is read, the load goes on with what was read. Never a
+// crash.
+TEST_F(BackgroundLoadTest, AFileCutWhileItLoadsIsAnErrorNamingItOrLoadsWhatWasRead) {
+    const QString path = cycleFile(QStringLiteral("cut.csv"), 20000);
+    const QByteArray whole = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    const QString expected =
+        QStringLiteral("Cannot read file \"%1\". It became shorter while it was read.").arg(path);
+    struct HookGuard {
+        ~HookGuard() { text::setAfterSizeTaken({}); }
+    } guard;
+    text::setAfterSizeTaken([&](const QString& p) {
+        if (p == path) QFile::resize(path, whole.size() / 2);
+    });
+    const auto restore = [&] { textFile(QStringLiteral("cut.csv"), whole); };
+    for (FileForm form : {FileForm::Archive, FileForm::Chosen}) {
+        restore();
+        try {
+            openCycleLines(path, form, u',');
+            ADD_FAILURE() << "a file cut while it was read was taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), expected);
+        }
+    }
+    restore();
+    QObject context;
+    BackgroundLoader loader(&context);
+    QString readError;
+    bool finished = false;
+    loader.start(request(path), {}, [&](LoadResult* r, const QString& error) {
+        finished = true;
+        EXPECT_EQ(r, nullptr);
+        readError = error;
+    });
+    ASSERT_TRUE(waitFor([&] { return finished && loader.threadsAlive() == 0; }));
+    EXPECT_EQ(readError, expected);
+    text::setAfterSizeTaken({});
+
+    // Cut to nothing once the load is under way: what was read is loaded whole.
+    restore();
+    bool cut = false;
+    const LoadResult r = runLoad(request(path), [&](qsizetype, qsizetype) {
+        if (!cut) cut = QFile::resize(path, 0);
+        return true;
+    });
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(r.outcome, LoadResult::Outcome::Loaded);
+    EXPECT_EQ(r.chart.pointCount(series::T1), 20000 - 2);
 }

@@ -1,8 +1,13 @@
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
+#include "shell/textfile.h"
 #include "shell/texts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace zunel;
@@ -35,6 +40,37 @@ TEST_F(OwnLanguage, FollowTheLanguageCode) {
     // A text without a translation still shows, in English.
     texts::setLanguage(QStringLiteral("PL"));
     EXPECT_EQ(texts::tr("no such text"), QStringLiteral("no such text"));
+}
+
+// Where a file cannot be read or written, the system's reason reads in the program's language too.
+TEST_F(OwnLanguage, TheSystemsReasonsAreSaidInTheProgramsLanguage) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.dat"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    const QString underAFile = plain + QStringLiteral("/x.dat"); // a file where a folder should be
+    struct Case {
+        const char* language;
+        std::function<void()> action;
+        QString text;
+    } cases[] = {
+        {"PL", [&] { text::readLines(missing); },
+         QStringLiteral("Nie można otworzyć pliku \"%1\". Nie ma takiego pliku ani folderu.").arg(missing)},
+        {"EN", [&] { text::readLines(missing); },
+         QStringLiteral("Cannot open file \"%1\". There is no such file or folder.").arg(missing)},
+        {"PL", [&] { text::readLines(underAFile); },
+         QStringLiteral("Nie można otworzyć pliku \"%1\". Część ścieżki nie jest folderem.").arg(underAFile)},
+        {"PL", [&] { text::writeLinesAtomic(underAFile, {QStringLiteral("x")}); },
+         QStringLiteral("Nie można utworzyć pliku \"%1\". Część ścieżki nie jest folderem.").arg(underAFile)},
+    };
+    for (const Case& c : cases) {
+        texts::setLanguage(QLatin1String(c.language));
+        EXPECT_EQ(errorOf(c.action), c.text);
+    }
+    // An error the program has no words for keeps the system's.
+    EXPECT_EQ(systemErrorText(EDOM), QString::fromLocal8Bit(std::strerror(EDOM)));
 }
 
 TEST_F(OwnLanguage, DatesNameMonthsInTheProgramsLanguage) {
