@@ -17,9 +17,9 @@ inline QByteArray bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-// The readers under test open files by path: the input is written to one file per process, in
-// memory where the system has a RAM disk.
-inline QString writeInput(const QByteArray& content, const QString& name = QStringLiteral("input.csv")) {
+// A folder of this process for the files a target lays out, in memory where the system has a
+// RAM disk.
+inline const QString& workFolder() {
     static const QString folder = [] {
         const QString base =
             QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -28,7 +28,12 @@ inline QString writeInput(const QByteArray& content, const QString& name = QStri
         QDir().mkpath(path);
         return path;
     }();
-    const QString path = folder + u'/' + name;
+    return folder;
+}
+
+// The readers under test open files by path: the input is written to one file of the work folder.
+inline QString writeInput(const QByteArray& content, const QString& name = QStringLiteral("input.csv")) {
+    const QString path = workFolder() + u'/' + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) __builtin_trap();
     f.write(content);

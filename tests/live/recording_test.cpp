@@ -221,8 +221,8 @@ TEST_F(RecordingOnDisk, OnlyARecordingIsContinuedEveryOtherFileKeepsEveryByte) {
     for (int i = 0; i < 4000; ++i)
         binary += char((i * 7919) >> 3);
     // The head of a workbook as the report writer leaves it: a zip archive.
-    const QByteArray xlsx =
-        QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 16) + "[Content_Types].xml" + binary;
+    static const char kZip[] = "PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00";
+    const QByteArray xlsx = QByteArray(kZip, sizeof kZip - 1) + "[Content_Types].xml" + binary;
     zunel::gen::CycleSpec oil;
     oil.heatingType = 0;
     oil.rowCount = 30;
