@@ -206,12 +206,13 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
 
     ExportResult result;
     const QString picturePath = protocolPicturePath(name);
-    writeImage(picture, picturePath, "JPG");
-    result.written.append(picturePath);
-
     const QString protocol = exportFileName(ExportKind::Protocol, name);
     const QStringList lines = protocolLines(templateLines, fields, model, QFileInfo(picturePath).fileName());
-    text::writeBytesAtomic(protocol, exportedBytes(lines));
+    // The page shows the picture beside it: a new page over an old picture, or the reverse,
+    // would show another cycle's chart. Both change, or neither.
+    text::writeFilesTogether({{picturePath, chartview::encodeImage(picture, picturePath, "JPG")},
+                              {protocol, exportedBytes(lines)}});
+    result.written.append(picturePath);
     result.written.append(protocol);
 
     // The template's own images go into "Data" beside the protocol, where it refers to them.

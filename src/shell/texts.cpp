@@ -22,6 +22,7 @@ const QHash<QString, QString>& polishTexts() {
              "Nie można usunąć pliku \"%1\"; jest on już także w \"%2\"."},
             {"Disk full", "Dysk jest pełny."},
             {"Short write", "Zapisano tylko część pliku."},
+            {"The previous contents are kept in %1.", "Poprzednia zawartość pozostała w %1."},
             {"Cannot create file \"%1\". The picture could not be encoded as %2.",
              "Nie można utworzyć pliku \"%1\". Obrazu nie udało się zapisać w formacie %2."},
             {"Directory exists", "Folder już istnieje"},

@@ -1,5 +1,6 @@
 #include "chartview/chartview.h"
 #include "cycle/chartmodel.h"
+#include "filesizelimit.h"
 #include "report/export.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -418,6 +419,29 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
         EXPECT_TRUE(QFileInfo(name + ".htm").isFile()) << c.what;
         EXPECT_FALSE(r.written.contains(dir.filePath("x/Data/image002.jpg"))) << c.what;
     }
+}
+
+// The page shows the picture beside it: a disk that fills up while the new pair is written
+// leaves the old pair whole, not a new picture under an old page.
+TEST_F(ProtocolExportTest, ADiskThatFillsUpLeavesTheOldPageAndPictureTogether) {
+    for (int p = 4; p < 4000; ++p)
+        model.addXY(0, p, 100 + p % 50, QStringLiteral("1:%1").arg(p));
+    const QString name = dir.filePath("p");
+    report::exportProtocol(view, kDist, fields, name);
+    const QByteArray picture = readAll(dir.filePath("p.jpg")), page = readAll(name + ".htm");
+    ASSERT_LT(picture.size(), page.size()); // so that a limit between them fits one and not the other
+
+    model.addXY(0, 4000, 20, "later");
+    model.setChartTitle("Another cycle");
+    try {
+        const test::FileSizeLimit limit((picture.size() + page.size()) / 2);
+        report::exportProtocol(view, kDist, fields, name);
+        ADD_FAILURE() << "no error";
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(readAll(dir.filePath("p.jpg")), picture);
+    EXPECT_EQ(readAll(name + ".htm"), page);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.htm", "p.jpg"}));
 }
 
 TEST_F(ProtocolExportTest, AnUnreadableTemplateOrTargetStopsBeforeAnythingElse) {
