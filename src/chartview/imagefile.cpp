@@ -10,7 +10,7 @@
 
 namespace zunel::chartview {
 
-void writeImage(const QImage& image, const QString& path, const char* format) {
+QByteArray encodeImage(const QImage& image, const QString& path, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -22,7 +22,11 @@ void writeImage(const QImage& image, const QString& path, const char* format) {
         throw Error(texts::tr("Cannot create file \"%1\". The picture could not be encoded as %2.")
                         .arg(QDir::toNativeSeparators(path), QString::fromLatin1(format)));
     buffer.close();
-    text::writeBytesAtomic(path, bytes);
+    return bytes;
+}
+
+void writeImage(const QImage& image, const QString& path, const char* format) {
+    text::writeBytesAtomic(path, encodeImage(image, path, format));
 }
 
 } // namespace zunel::chartview

@@ -33,9 +33,10 @@ QByteArray csvBytes(const CycleReport& report, QChar decimalSeparator) {
     const bool comma = decimalSeparator == u',';
     const QChar separator = comma ? u';' : u',';
     const QChar decimal = comma ? u',' : u'.';
+    // The names come from the language file and the series captions; none may read as a formula.
     QStringList header{texts::tr("Date and time"), texts::tr("Elapsed [s]")};
     for (const ReportColumn& c : report.columns)
-        header.append(c.header());
+        header.append(inertText(c.header()));
     QString out;
     const auto addLine = [&](const QStringList& fields) {
         for (qsizetype i = 0; i < fields.size(); ++i) {

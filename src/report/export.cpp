@@ -46,6 +46,18 @@ QString shown(const QString& path) {
 
 } // namespace
 
+QString inertText(const QString& typed) {
+    if (typed.isEmpty()) return typed;
+    const QChar first = typed.front();
+    qsizetype i = 0;
+    while (i < typed.size() && typed.at(i).isSpace())
+        ++i;
+    const QChar lead = i < typed.size() ? typed.at(i) : QChar();
+    const bool formula =
+        first == u'\t' || first == u'\r' || lead == u'=' || lead == u'+' || lead == u'-' || lead == u'@';
+    return formula ? u'\'' + typed : typed;
+}
+
 QStringList temperatureTable(const cycle::ChartModel& model) {
     QStringList lines{
         QStringLiteral("<tr><td>Date</td><td>T1</td><td>T2</td><td>T3</td><td>T4</td><td>T5</td><td>T6</td>"),
@@ -117,10 +129,11 @@ QStringList protocolLines(const QStringList& templateLines, const ProtocolFields
     // The text is lower case before and after every replacement, values included, and each
     // replacement runs over the whole text, so a placeholder that turns up inside an earlier
     // value is filled too (a model named "...DMG" shows the date there). Values are escaped: a
-    // model or serial number can never add markup to the page.
+    // model or serial number can never add markup to the page, nor a formula to the sheet a
+    // spreadsheet program makes of the page.
     QString text = templateLines.join(u'\n').toLower();
     const auto fill = [&text](QLatin1String placeholder, const QString& value) {
-        text.replace(placeholder, value.toHtmlEscaped().toLower());
+        text.replace(placeholder, inertText(value).toHtmlEscaped().toLower());
     };
     if (!fields.model.isEmpty()) fill(QLatin1String("modelxxx"), fields.model);
     fill(QLatin1String("dmg"), fields.today);
@@ -206,12 +219,13 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
 
     ExportResult result;
     const QString picturePath = protocolPicturePath(name);
-    writeImage(picture, picturePath, "JPG");
-    result.written.append(picturePath);
-
     const QString protocol = exportFileName(ExportKind::Protocol, name);
     const QStringList lines = protocolLines(templateLines, fields, model, QFileInfo(picturePath).fileName());
-    text::writeBytesAtomic(protocol, exportedBytes(lines));
+    // The page shows the picture beside it: a new page over an old picture, or the reverse,
+    // would show another cycle's chart. Both change, or neither.
+    text::writeFilesTogether({{picturePath, chartview::encodeImage(picture, picturePath, "JPG")},
+                              {protocol, exportedBytes(lines)}});
+    result.written.append(picturePath);
     result.written.append(protocol);
 
     // The template's own images go into "Data" beside the protocol, where it refers to them.

@@ -35,6 +35,11 @@ struct ProtocolFields {
     std::array<QString, 9> channels; // captions selected in X110 .. X118
 };
 
+// A text the user typed as a spreadsheet program takes it as text, never as a formula: one that
+// starts with "=", "+", "-" or "@" (also after leading blanks, which a table drops), or with a
+// tab or a carriage return, gets an apostrophe in front. Anything else is returned as it is.
+QString inertText(const QString& typed);
+
 // The temperature table shared by the spreadsheet and the protocol: two header lines, then one
 // row per point of T1 (at least one row, even for an empty chart). A row gets a value cell for
 // every shown exported series that has a point there, so cells shift left under the header
@@ -48,7 +53,8 @@ QStringList spreadsheetLines(const cycle::ChartModel& model);
 // The protocol: the template lower-cased, its placeholders filled in this order ("modelxxx",
 // "dmg", "serialnumberarea", "x110" .. "x118"; a later placeholder is also replaced inside an
 // earlier value), then the chart picture, the open div of the template closed and the
-// temperature table. Values are HTML-escaped. pictureFile is the picture's file name beside
+// temperature table. Values are made inert (inertText) and HTML-escaped: a spreadsheet program
+// opens the page as a sheet. pictureFile is the picture's file name beside
 // the protocol; it is referenced relatively, so it must already be lower case.
 QStringList protocolLines(const QStringList& templateLines, const ProtocolFields& fields,
                           const cycle::ChartModel& model, const QString& pictureFile);

@@ -50,8 +50,16 @@ lxw_datetime excelTime(const QDateTime& t) {
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path)
-        : path_(path.toLocal8Bit()), book_(workbook_new(path_.constData())) {}
+    // constant_memory: rows go to disk as they are finished, so a recording of weeks (a million
+    // rows and more) is written without holding every cell; its scratch files go into tmpdir.
+    Workbook(const QString& path, const QString& tmpdir)
+        : path_(QFile::encodeName(path)), tmpdir_(QFile::encodeName(tmpdir)) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir_.data();
+        options.use_zip64 = LXW_TRUE;
+        book_ = workbook_new_opt(path_.constData(), &options);
+    }
     ~Workbook() {
         if (book_) workbook_close(book_); // only after a failure: close() hands the book over
     }
@@ -64,14 +72,88 @@ public:
     }
 
 private:
-    QByteArray path_;
-    lxw_workbook* book_;
+    QByteArray path_, tmpdir_;
+    lxw_workbook* book_ = nullptr;
 };
 
 // Width in characters that shows text of this length without cutting it.
 double widthFor(qsizetype characters) {
     return std::clamp(static_cast<double>(characters) + 2.0, 10.0, 60.0);
 }
+
+// The most characters (code points) a cell of a workbook holds.
+constexpr qsizetype kCellCharacters = 32767;
+// Rows of a sheet, the table's header row included.
+constexpr lxw_row_t kSheetRows = LXW_ROW_MAX;
+
+// The first `count` code points of text.
+QString firstCodePoints(const QString& text, qsizetype count) {
+    qsizetype units = 0;
+    for (qsizetype points = 0; points < count && units < text.size(); ++points)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
+}
+
+qsizetype codePoints(const QString& text) {
+    return text.toUcs4().size();
+}
+
+// A sheet being written, row by row. Every call of the library is checked: a cell the library
+// refuses must never leave the workbook silently short of it.
+class Sheet {
+public:
+    Sheet(lxw_workbook* book, const QString& name, const QString& path, QStringList& notes)
+        : name_(name), path_(path), notes_(notes) {
+        ws_ = workbook_add_worksheet(book, name.toUtf8().constData());
+        if (!ws_) fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
+    lxw_worksheet* get() const { return ws_; }
+    const QString& name() const { return name_; }
+
+    // A text cell; one longer than a cell holds is cut, with "…" at its end, and said so in the
+    // notes naming what it is.
+    void text(lxw_row_t row, lxw_col_t col, const QString& value, lxw_format* format, const QString& what) {
+        QString shown = value;
+        if (value.size() > kCellCharacters / 2) { // a cheap look first: most texts are short
+            const qsizetype n = codePoints(value);
+            if (n > kCellCharacters) {
+                shown = firstCodePoints(value, kCellCharacters - 1) + QChar(0x2026);
+                char cell[LXW_MAX_CELL_NAME_LENGTH];
+                lxw_rowcol_to_cell(cell, row, col);
+                notes_.append(
+                    texts::tr("%1 is cut to its first %2 of %3 characters (sheet \"%4\", cell %5): a "
+                              "cell holds no more.")
+                        .arg(what)
+                        .arg(kCellCharacters - 1)
+                        .arg(n)
+                        .arg(name_, QString::fromLatin1(cell)));
+            }
+        }
+        check(worksheet_write_string(ws_, row, col, shown.toUtf8().constData(), format));
+    }
+    void number(lxw_row_t row, lxw_col_t col, double value, lxw_format* format) {
+        check(worksheet_write_number(ws_, row, col, value, format));
+    }
+    void dateTime(lxw_row_t row, lxw_col_t col, const QDateTime& value, lxw_format* format) {
+        lxw_datetime x = excelTime(value);
+        check(worksheet_write_datetime(ws_, row, col, &x, format));
+    }
+    void column(lxw_col_t col, double width) { check(worksheet_set_column(ws_, col, col, width, nullptr)); }
+
+    void check(lxw_error error) const {
+        if (error != LXW_NO_ERROR) fail(error);
+    }
+
+private:
+    [[noreturn]] void fail(lxw_error error) const {
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(path_), QString::fromUtf8(lxw_strerror(error))));
+    }
+
+    lxw_worksheet* ws_ = nullptr;
+    QString name_, path_;
+    QStringList& notes_;
+};
 
 } // namespace
 
@@ -84,15 +166,16 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         throw Error(texts::tr("Cannot create file \"%1\". %2")
                         .arg(QDir::toNativeSeparators(path), scratch.errorString()));
     const QString tmp = scratch.filePath(QStringLiteral("report.xlsx"));
+    QStringList notes; // what the workbook could not hold as it is
     {
         const CNumericLocale cNumbers;
-        Workbook book(tmp);
+        Workbook book(tmp, scratch.path());
         lxw_workbook* wb = book.get();
         if (!wb)
             throw Error(
                 texts::tr("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), QString()));
-        const auto u8 = [](const QString& s) { return s.toUtf8(); };
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Cycle");
+        const QString firstSheet = QStringLiteral("Cycle");
+        Sheet ws(wb, firstSheet, path, notes);
         lxw_format* bold = workbook_add_format(wb);
         format_set_bold(bold);
         lxw_format* title = workbook_add_format(wb);
@@ -114,26 +197,40 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         lxw_format* left = workbook_add_format(wb);
         format_set_align(left, LXW_ALIGN_LEFT);
 
+        // The table's rows per sheet: the first sheet holds the header block (its title, the
+        // lines below, a line saying where the table goes on when it does, and an empty line)
+        // above the table's header row; the others hold the header row alone.
+        qsizetype headerLines = 9 + (report.model.isEmpty() ? 0 : 1) + (report.serial.isEmpty() ? 0 : 1) +
+                                (report.cure ? 2 : 0) +
+                                (report.schedule ? 1 + report.schedule->series.size() : 0);
+        const auto rowsBelow = [](qsizetype lines) { return static_cast<qsizetype>(kSheetRows) - lines - 2; };
+        if (report.rows.size() > rowsBelow(headerLines)) ++headerLines;
+        const qsizetype firstRows = rowsBelow(headerLines), nextRows = static_cast<qsizetype>(kSheetRows) - 1;
+        const qsizetype extraSheets =
+            report.rows.size() > firstRows ? (report.rows.size() - firstRows + nextRows - 1) / nextRows : 0;
+        QStringList continuation;
+        for (qsizetype k = 0; k < extraSheets; ++k)
+            continuation.append(QStringLiteral("Cycle %1").arg(k + 2));
+
         lxw_row_t row = 0;
-        worksheet_write_string(ws, row++, 0, u8(texts::tr("Cycle report")).constData(), title);
+        ws.text(row++, 0, texts::tr("Cycle report"), title, texts::tr("Cycle report"));
         qsizetype labelWidth = 0, valueWidth = 19;
         const auto label = [&](const QString& text) {
             labelWidth = std::max(labelWidth, text.size());
-            worksheet_write_string(ws, row, 0, u8(text).constData(), bold);
+            ws.text(row, 0, text, bold, text);
         };
         const auto textLine = [&](const QString& l, const QString& v) {
             label(l);
-            worksheet_write_string(ws, row++, 1, u8(v).constData(), left);
-            valueWidth = std::max(valueWidth, v.size());
+            ws.text(row++, 1, v, left, l);
+            valueWidth = std::max(valueWidth, std::min(v.size(), kCellCharacters));
         };
         const auto numberLine = [&](const QString& l, double v) {
             label(l);
-            worksheet_write_number(ws, row++, 1, v, left);
+            ws.number(row++, 1, v, left);
         };
         const auto timeLine = [&](const QString& l, const QDateTime& t) {
             label(l);
-            lxw_datetime x = excelTime(t);
-            worksheet_write_datetime(ws, row++, 1, &x, dateTime);
+            ws.dateTime(row++, 1, t, dateTime);
         };
         textLine(texts::tr("Oven"), report.oven);
         textLine(texts::tr("Cycle number"), report.cycleNumber);
@@ -156,74 +253,112 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
             for (const analysis::SeriesCure& c : report.schedule->series)
                 numberLine(texts::tr("Cure %1 [%]").arg(c.title), std::round(c.percent * 100) / 100);
         }
+        if (extraSheets > 0)
+            textLine(texts::tr("Rows"), texts::tr("%1, on sheet \"%2\" and continued on %3")
+                                            .arg(num::formatInt(report.rows.size()), firstSheet,
+                                                 continuation.join(QStringLiteral(", "))));
         ++row;
+        if (row != static_cast<lxw_row_t>(headerLines + 1)) // the rows per sheet above counted wrong
+            throw Error(QStringLiteral("The workbook's header block has %1 lines, not %2")
+                            .arg(row - 1)
+                            .arg(headerLines));
 
-        // The table.
+        // The table: its header row, then a row per data row; a sheet that is full goes on to
+        // the next with the same header.
+        const auto tableHeader = [&](Sheet& sheet, lxw_row_t at) {
+            const QString columnHeader = texts::tr("A column header");
+            sheet.text(at, 0, texts::tr("Date and time"), headerCell, columnHeader);
+            sheet.text(at, 1, texts::tr("Elapsed"), headerCell, columnHeader);
+            for (qsizetype c = 0; c < report.columns.size(); ++c) {
+                const QString h = report.columns.at(c).header();
+                sheet.text(at, static_cast<lxw_col_t>(c + 2), h, headerCell, columnHeader);
+                sheet.column(static_cast<lxw_col_t>(c + 2), widthFor(h.size()));
+            }
+            sheet.check(worksheet_set_row(sheet.get(), at, 30, nullptr));
+            worksheet_freeze_panes(sheet.get(), at + 1, 0);
+        };
+        const auto tableRows = [&](Sheet& sheet, lxw_row_t at, qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i, ++at) {
+                const ReportRow& r = report.rows.at(i);
+                sheet.dateTime(at, 0, r.time, dateTime);
+                sheet.number(at, 1, static_cast<double>(r.elapsed) / 86400.0, elapsed);
+                for (qsizetype c = 0; c < r.values.size(); ++c)
+                    if (!std::isnan(r.values.at(c)))
+                        sheet.number(at, static_cast<lxw_col_t>(c + 2), r.values.at(c), number);
+            }
+        };
         const lxw_row_t headerRow = row;
-        worksheet_write_string(ws, headerRow, 0, u8(texts::tr("Date and time")).constData(), headerCell);
-        worksheet_write_string(ws, headerRow, 1, u8(texts::tr("Elapsed")).constData(), headerCell);
-        for (qsizetype c = 0; c < report.columns.size(); ++c) {
-            const QString h = report.columns.at(c).header();
-            worksheet_write_string(ws, headerRow, static_cast<lxw_col_t>(c + 2), u8(h).constData(),
-                                   headerCell);
-            worksheet_set_column(ws, static_cast<lxw_col_t>(c + 2), static_cast<lxw_col_t>(c + 2),
-                                 widthFor(h.size()), nullptr);
-        }
-        worksheet_set_row(ws, headerRow, 30, nullptr);
-        row = headerRow + 1;
-        for (const ReportRow& r : report.rows) {
-            lxw_datetime x = excelTime(r.time);
-            worksheet_write_datetime(ws, row, 0, &x, dateTime);
-            worksheet_write_number(ws, row, 1, static_cast<double>(r.elapsed) / 86400.0, elapsed);
-            for (qsizetype c = 0; c < r.values.size(); ++c)
-                if (!std::isnan(r.values.at(c)))
-                    worksheet_write_number(ws, row, static_cast<lxw_col_t>(c + 2), r.values.at(c), number);
-            ++row;
-        }
-        const lxw_row_t lastRow = row - 1;
-        worksheet_set_column(ws, 0, 0, widthFor(std::max<qsizetype>(labelWidth, 19)), nullptr);
-        worksheet_set_column(ws, 1, 1, widthFor(std::max<qsizetype>(valueWidth, 8)), nullptr);
-        worksheet_freeze_panes(ws, headerRow + 1, 0);
+        tableHeader(ws, headerRow);
+        const qsizetype onFirst = std::min(report.rows.size(), firstRows);
+        tableRows(ws, headerRow + 1, 0, onFirst);
+        const lxw_row_t lastRow = headerRow + static_cast<lxw_row_t>(std::max<qsizetype>(onFirst, 1));
+        ws.column(0, widthFor(std::max<qsizetype>(labelWidth, 19)));
+        ws.column(1, widthFor(std::max<qsizetype>(valueWidth, 8)));
 
-        // The temperatures as a chart on a sheet of its own.
+        // The temperatures as a chart on a sheet of its own: the first sheet's rows, as one
+        // series of a chart reads one range.
         lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_LINE);
-        chart_title_set_name(
-            chart, u8(texts::tr("Cycle %1, oven %2").arg(report.cycleNumber, report.oven)).constData());
-        chart_axis_set_name(chart->x_axis, u8(texts::tr("Time")).constData());
-        chart_axis_set_name(chart->y_axis, u8(texts::tr("Temperature [°C]")).constData());
+        if (!chart) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        QString chartTitle = texts::tr("Cycle %1, oven %2").arg(report.cycleNumber, report.oven);
+        if (extraSheets > 0) chartTitle += u' ' + texts::tr("(the rows of sheet \"%1\")").arg(firstSheet);
+        chart_title_set_name(chart, firstCodePoints(chartTitle, 255).toUtf8().constData());
+        chart_axis_set_name(chart->x_axis, texts::tr("Time").toUtf8().constData());
+        chart_axis_set_name(chart->y_axis, texts::tr("Temperature [°C]").toUtf8().constData());
         chart_axis_set_num_format(chart->x_axis, "hh:mm");
-        chart_axis_set_interval_unit(
-            chart->x_axis, static_cast<uint16_t>(std::clamp<qsizetype>(report.rows.size() / 12, 1, 65535)));
-        chart_axis_set_interval_tick(
-            chart->x_axis, static_cast<uint16_t>(std::clamp<qsizetype>(report.rows.size() / 12, 1, 65535)));
+        const auto interval = static_cast<uint16_t>(std::clamp<qsizetype>(onFirst / 12, 1, 65535));
+        chart_axis_set_interval_unit(chart->x_axis, interval);
+        chart_axis_set_interval_tick(chart->x_axis, interval);
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+        const QByteArray sheetName = firstSheet.toUtf8();
         for (qsizetype c = 0; c < report.columns.size(); ++c) {
             const ReportColumn& col = report.columns.at(c);
             if (col.unit != QStringLiteral("°C")) continue;
             lxw_chart_series* s = chart_add_series(chart, nullptr, nullptr);
+            if (!s) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
             const auto colIndex = static_cast<lxw_col_t>(c + 2);
-            chart_series_set_categories(s, "Cycle", headerRow + 1, 0, lastRow, 0);
-            chart_series_set_values(s, "Cycle", headerRow + 1, colIndex, lastRow, colIndex);
-            chart_series_set_name_range(s, "Cycle", headerRow, colIndex);
+            chart_series_set_categories(s, sheetName.constData(), headerRow + 1, 0, lastRow, 0);
+            chart_series_set_values(s, sheetName.constData(), headerRow + 1, colIndex, lastRow, colIndex);
+            chart_series_set_name_range(s, sheetName.constData(), headerRow, colIndex);
             lxw_chart_line line{};
             line.color = col.series >= 0 ? col.color : 0;
             line.width = 1.5;
             chart_series_set_line(s, &line);
         }
+
+        // Rows the first sheet cannot hold go on, in order, on sheets of their own.
+        qsizetype done = onFirst;
+        for (const QString& sheetName : std::as_const(continuation)) {
+            Sheet more(wb, sheetName, path, notes);
+            tableHeader(more, 0);
+            const qsizetype next = std::min(report.rows.size(), done + nextRows);
+            tableRows(more, 1, done, next);
+            more.column(0, widthFor(19));
+            more.column(1, widthFor(8));
+            done = next;
+        }
+
         lxw_chartsheet* sheet = workbook_add_chartsheet(wb, "Chart");
-        chartsheet_set_chart(sheet, chart);
+        if (!sheet) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        ws.check(chartsheet_set_chart(sheet, chart));
 
         const lxw_error error = book.close();
         if (error != LXW_NO_ERROR)
             throw Error(texts::tr("Cannot create file \"%1\". %2")
                             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error))));
+        if (extraSheets > 0)
+            notes.prepend(
+                texts::tr("The table has %1 rows, more than a sheet holds: it goes on from sheet \"%2\" "
+                          "on %3. The chart shows the rows of \"%2\".")
+                    .arg(num::formatInt(report.rows.size()), firstSheet,
+                         continuation.join(QStringLiteral(", "))));
     }
     QFile built(tmp);
     if (!built.open(QIODevice::ReadOnly))
         throw Error(
             texts::tr("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(tmp), built.errorString()));
     text::writeBytesAtomic(path, built.readAll());
-    return {{path}, {texts::tr("Saved the workbook to %1").arg(QDir::toNativeSeparators(path))}};
+    return {{path},
+            notes + QStringList{texts::tr("Saved the workbook to %1").arg(QDir::toNativeSeparators(path))}};
 }
 
 } // namespace zunel::report

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
@@ -254,67 +256,153 @@ bool renameNoReplace(const QString& from, const QString& to) {
 
 namespace {
 
-// The one writer behind writeBytesAtomic and writeBytesIfAbsent. Returns false only when
-// replace is off and path is taken; then nothing was written.
-bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
-    // QSaveFile is not used: under a full disk its buffered flush can report success after a
-    // short write and commit a truncated file. Write unbuffered, check every byte, sync, compare
-    // the size on disk, and only then replace the target.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX.tmp"));
-    temp.setAutoRemove(true);
-    errno = 0;
-    if (!temp.open()) {
-        // The system's reason in the program's language; Qt's text is English only.
-        const int code = errno;
-        throw Error(texts::tr("Cannot create file \"%1\". %2")
-                        .arg(path, code != 0 ? systemErrorText(code) : temp.errorString()));
-    }
-    const auto fail = [&](const QString& why) {
-        throw Error(texts::tr("Cannot write file \"%1\". %2").arg(path, why));
-    };
+[[noreturn]] void writeFailed(const QString& path, const QString& why) {
+    throw Error(texts::tr("Cannot write file \"%1\". %2").arg(path, why));
+}
+
+QString systemError() {
+    return systemErrorText(errno);
+}
+
+// The bytes in a new temporary file beside path, complete on the disk: closed, and removed with
+// the object unless the caller takes it over. QSaveFile is not used: under a full disk its
+// buffered flush can report success after a short write and commit a truncated file. Written
+// unbuffered, every byte checked, synced and the size on disk compared.
+std::unique_ptr<QTemporaryFile> writeTemporary(const QString& path, const QByteArray& bytes) {
+    auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX.tmp"));
+    temp->setAutoRemove(true);
+    if (!temp->open()) throw Error(texts::tr("Cannot create file \"%1\". %2").arg(path, temp->errorString()));
     // The new file takes the old one's permissions (a fresh one the usual read-for-all).
-    temp.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path)
-                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const int fd = temp.handle();
+    temp->setPermissions(QFileInfo::exists(path) ? QFile::permissions(path)
+                                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const int fd = temp->handle();
     qsizetype done = 0;
     while (done < bytes.size()) {
         const auto n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? systemErrorText(errno) : texts::tr("Disk full"));
+        if (n <= 0) writeFailed(path, n < 0 ? systemError() : texts::tr("Disk full"));
         done += n;
     }
 #ifdef Q_OS_WIN
-    if (_commit(fd) != 0) fail(systemErrorText(errno));
+    if (_commit(fd) != 0) writeFailed(path, systemError());
 #else
-    if (::fsync(fd) != 0) fail(systemErrorText(errno));
+    if (::fsync(fd) != 0) writeFailed(path, systemError());
 #endif
-    const QString tempName = temp.fileName();
-    temp.close();
-    if (QFileInfo(tempName).size() != bytes.size()) fail(texts::tr("Short write"));
+    temp->close();
+    if (QFileInfo(temp->fileName()).size() != bytes.size()) writeFailed(path, texts::tr("Short write"));
+    return temp;
+}
+
+// Renames from over to, replacing whatever to names.
+bool renameReplacing(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+// The one writer behind writeBytesAtomic and writeBytesIfAbsent. Returns false only when
+// replace is off and path is taken; then nothing was written.
+bool writeAtomic(const QString& path, const QByteArray& bytes, bool replace) {
+    const std::unique_ptr<QTemporaryFile> temp = writeTemporary(path, bytes);
+    const QString tempName = temp->fileName();
     if (!replace) {
         if (renameNoReplace(tempName, path)) {
-            temp.setAutoRemove(false); // it now is the target
+            temp->setAutoRemove(false); // it now is the target
             return true;
         }
         if (errno == EEXIST) return false; // the temporary file goes with temp
-        fail(systemErrorText(errno));
+        writeFailed(path, systemError());
     }
-#ifdef Q_OS_WIN
-    const bool replaced =
-        MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(tempName).utf16()),
-                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    const bool replaced =
-        std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) == 0;
-#endif
-    if (!replaced) fail(systemErrorText(errno));
-    temp.setAutoRemove(false); // it now is the target
+    if (!renameReplacing(tempName, path)) writeFailed(path, systemError());
+    temp->setAutoRemove(false); // it now is the target
     return true;
 }
 
-} // namespace
+// How a new file took its target's place, so that it can be undone.
+struct Placed {
+    enum How { Swapped, MovedAside, Created } how = Created;
+    QString target;
+    QTemporaryFile* temp = nullptr; // after a swap it holds the target's old contents
+    QString aside;                  // MovedAside: where the old file went
+};
+
+// Puts the complete temporary file in target's place. An existing target is swapped with it in
+// one step where the file system can (its old contents then lie under the temporary name), or
+// else moved aside first. False with errno set when it could not be done; nothing changed then.
+bool place(const QString& target, QTemporaryFile& temp, Placed& placed) {
+    placed = {Placed::Created, target, &temp, {}};
+    const QString tempName = temp.fileName();
+#ifndef Q_OS_WIN
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st {};
+    if (::lstat(to.constData(), &st) != 0) {
+        if (errno != ENOENT) return false;
+        return renameNoReplace(tempName, target);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, QFile::encodeName(tempName).constData(), AT_FDCWD, to.constData(),
+                    RENAME_EXCHANGE) == 0) {
+        placed.how = Placed::Swapped;
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#else
+    if (!QFileInfo::exists(target)) return renameNoReplace(tempName, target);
+    if (QFileInfo(target).isDir()) {
+        errno = EISDIR;
+        return false;
+    }
+#endif
+    // No swap here: the old file steps aside under a name of its own, then the new one moves in.
+    QTemporaryFile reserve(target + QStringLiteral(".XXXXXX.old"));
+    if (!reserve.open()) return false;
+    reserve.setAutoRemove(false);
+    placed.aside = reserve.fileName();
+    reserve.close();
+    if (!renameReplacing(target, placed.aside)) {
+        const int error = errno;
+        QFile::remove(placed.aside);
+        errno = error;
+        return false;
+    }
+    if (!renameReplacing(tempName, target)) {
+        const int error = errno;
+        renameReplacing(placed.aside, target);
+        errno = error;
+        return false;
+    }
+    placed.how = Placed::MovedAside;
+    return true;
+}
+
+// Undoes place(); returns the file that still holds the target's old contents when that could
+// not be put back (nothing is deleted then), or an empty text.
+QString undo(const Placed& placed) {
+    switch (placed.how) {
+    case Placed::Swapped:
+#ifndef Q_OS_WIN
+        if (::renameat2(AT_FDCWD, QFile::encodeName(placed.temp->fileName()).constData(), AT_FDCWD,
+                        QFile::encodeName(placed.target).constData(), RENAME_EXCHANGE) == 0)
+            return {};
+#endif
+        placed.temp->setAutoRemove(false);
+        return placed.temp->fileName();
+    case Placed::MovedAside:
+        return renameReplacing(placed.aside, placed.target) ? QString() : placed.aside;
+    case Placed::Created:
+        QFile::remove(placed.target);
+        return {};
+    }
+    return {};
+}
 
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray bytes;
@@ -339,6 +427,41 @@ void writeLinesAtomic(const QString& path, const QStringList& lines) {
 
 bool writeLinesIfAbsent(const QString& path, const QStringList& lines) {
     return writeBytesIfAbsent(path, crlfLines(lines));
+}
+
+void writeFilesTogether(const QVector<std::pair<QString, QByteArray>>& files) {
+    // Every file complete on the disk before any takes its place: a full disk stops here, with
+    // every target as it was.
+    std::vector<std::unique_ptr<QTemporaryFile>> temps;
+    temps.reserve(static_cast<size_t>(files.size()));
+    for (const auto& [path, bytes] : files)
+        temps.push_back(writeTemporary(path, bytes));
+
+    std::vector<Placed> done;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        Placed placed;
+        if (place(files.at(i).first, *temps.at(static_cast<size_t>(i)), placed)) {
+            done.push_back(placed);
+            continue;
+        }
+        const QString why = systemError();
+        QStringList kept;
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (const QString k = undo(*it); !k.isEmpty()) kept.append(QDir::toNativeSeparators(k));
+        QString message = texts::tr("Cannot write file \"%1\". %2").arg(files.at(i).first, why);
+        if (!kept.isEmpty())
+            message +=
+                u' ' +
+                texts::tr("The previous contents are kept in %1.").arg(kept.join(QStringLiteral(", ")));
+        throw Error(message);
+    }
+    // All in place: the old contents go (a swapped one with its temporary file).
+    for (const Placed& placed : done) {
+        if (placed.how == Placed::MovedAside) QFile::remove(placed.aside);
+#ifndef Q_OS_WIN
+        syncFolderOf(QFile::encodeName(placed.target));
+#endif
+    }
 }
 
 } // namespace zunel::text

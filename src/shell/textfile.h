@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
+#include <utility>
 
 namespace zunel::text {
 
@@ -52,6 +54,15 @@ QByteArray crlfLines(const QStringList& lines);
 // Throws Error when anything fails; the old file is then untouched.
 void writeLinesAtomic(const QString& path, const QStringList& lines);
 void writeBytesAtomic(const QString& path, const QByteArray& bytes);
+
+// Writes several files that belong together (a page and its picture) so that on any failure
+// every target keeps its old contents, or stays absent: each is written whole to a temporary
+// file beside its target first, and only then do they take their places, in order; when one
+// cannot, those placed before it are put back. No file system renames two files in one step: a
+// crash (a power cut, not a failure) between two of those renames leaves files of both ages in
+// place, each with its other version beside it in its temporary file. Throws Error naming the
+// file that failed, and any file that still holds old contents that could not be put back.
+void writeFilesTogether(const QVector<std::pair<QString, QByteArray>>& files);
 
 // The same, for files that must never be replaced (archive and backup copies): when path is
 // already taken, nothing is written and false comes back. The final rename itself refuses to

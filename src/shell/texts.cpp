@@ -43,6 +43,7 @@ const QHash<QString, QString>& polishTexts() {
             {"Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.",
              "Nie można odczytać pliku \"%1\". Jest większy niż %2 MB, więcej niż taki plik kiedykolwiek zawiera."},
             {"Short write", "Zapisano tylko część pliku."},
+            {"The previous contents are kept in %1.", "Poprzednia zawartość pozostała w %1."},
             {"Cannot create file \"%1\". The picture could not be encoded as %2.",
              "Nie można utworzyć pliku \"%1\". Obrazu nie udało się zapisać w formacie %2."},
             {"Directory exists", "Folder już istnieje"},
@@ -240,6 +241,19 @@ const QHash<QString, QString>& polishTexts() {
             {"Elapsed", "Czas od startu"},
             {"Saved the table to %1", "Zapisano tabelę do pliku %1"},
             {"Saved the workbook to %1", "Zapisano skoroszyt do pliku %1"},
+            {"%1 is cut to its first %2 of %3 characters (sheet \"%4\", cell %5): a cell holds no more.",
+             "%1: w skoroszycie zostaje pierwszych %2 z %3 znaków (arkusz \"%4\", komórka %5), więcej "
+             "komórka "
+             "nie mieści."},
+            {"A column header", "Nagłówek kolumny"},
+            {"Rows", "Wiersze"},
+            {"%1, on sheet \"%2\" and continued on %3", "%1, w arkuszu \"%2\" i dalej w %3"},
+            {"(the rows of sheet \"%1\")", "(wiersze arkusza \"%1\")"},
+            {"The table has %1 rows, more than a sheet holds: it goes on from sheet \"%2\" on %3. The chart "
+             "shows the rows of \"%2\".",
+             "Tabela ma %1 wierszy, więcej niż mieści arkusz: z arkusza \"%2\" przechodzi dalej do %3. "
+             "Wykres "
+             "pokazuje wiersze arkusza \"%2\"."},
             {"Saved the report to %1", "Zapisano raport do pliku %1"},
             {"Cycle report", "Raport cyklu"},
             {"Oven", "Piec"},

@@ -1,6 +1,8 @@
 #include "chartview/chartview.h"
 #include "cycle/chartmodel.h"
+#include "filesizelimit.h"
 #include "report/export.h"
+#include "report/reports.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 
@@ -227,6 +229,45 @@ TEST_F(ExportTest, ProtocolPlaceholdersAreFilledInOrderEscapedAndLowerCase) {
          "<p title=\"modelxxx\">",
          "<p title=\"a&amp;b &quot;&lt;i&gt;&quot;\">"},
         {"selectors pick the captions", "", "", {2, 2, 2, 2, 2, 2, 2, 2, 3}, "x110 x117 x118", "t3 t3 t4"},
+        // A spreadsheet program opens the page as a sheet: typed text never becomes a formula.
+        {"a model that is a formula stays text",
+         "=HYPERLINK(\"http://x\",\"y\")",
+         "",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "<td>modelxxx</td>",
+         "<td>'=hyperlink(&quot;http://x&quot;,&quot;y&quot;)</td>"},
+        {"so does a serial number starting with +",
+         "",
+         "+48 600",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "<td>serialnumberarea</td>",
+         "<td>'+48 600</td>"},
+        {"with -", "", "-5", {0, 1, 2, 3, 4, 5, 6, 7, 8}, "<td>serialnumberarea</td>", "<td>'-5</td>"},
+        {"with @",
+         "",
+         "@SUM(A1)",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "<td>serialnumberarea</td>",
+         "<td>'@sum(a1)</td>"},
+        {"with a tab", "", "\tx", {0, 1, 2, 3, 4, 5, 6, 7, 8}, "<td>serialnumberarea</td>", "<td>'\tx</td>"},
+        {"with a carriage return",
+         "",
+         "\r=1",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "<td>serialnumberarea</td>",
+         "<td>'\r=1</td>"},
+        {"or after blanks a table drops",
+         "  =1+1",
+         "",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "<td>modelxxx</td>",
+         "<td>'  =1+1</td>"},
+        {"signs further in are plain text",
+         "A=B-C",
+         "KX-200",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "modelxxx serialnumberarea",
+         "a=b-c kx-200"},
     };
     for (const Case& c : cases) {
         ProtocolFields f = defaultFields();
@@ -241,6 +282,18 @@ TEST_F(ExportTest, ProtocolPlaceholdersAreFilledInOrderEscapedAndLowerCase) {
         EXPECT_EQ(lines.at(1), c.expected) << c.what;
         EXPECT_EQ(lines.at(2), "<div>") << c.what;
     }
+}
+
+// Names in the CSV's header are text whatever a language file calls a series; the figures, minus
+// signs included, stay numbers.
+TEST_F(ExportTest, CsvHeaderNamesNeverReadAsFormulas) {
+    report::CycleReport r;
+    r.columns = {{0, "=cmd|' /C calc'!A0", "°C", 0}, {1, "@T2", "°C", 0}, {1, "T3", "°C", 0}};
+    r.rows = {{QDateTime(QDate(2026, 3, 5), QTime(6, 0)), 0, {-5.5, 1, 2}}};
+    const QStringList lines = QString::fromUtf8(report::csvBytes(r, u',').mid(3)).split("\r\n");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Date and time;Elapsed [s];'=cmd|' /C calc'!A0 [°C];'@T2 [°C];T3 [°C]");
+    EXPECT_EQ(lines[1], "2026-03-05T06:00:00;0;-5,5;1;2");
 }
 
 TEST_F(ExportTest, ProtocolEndsWithPictureClosedDivAndTable) {
@@ -418,6 +471,29 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
         EXPECT_TRUE(QFileInfo(name + ".htm").isFile()) << c.what;
         EXPECT_FALSE(r.written.contains(dir.filePath("x/Data/image002.jpg"))) << c.what;
     }
+}
+
+// The page shows the picture beside it: a disk that fills up while the new pair is written
+// leaves the old pair whole, not a new picture under an old page.
+TEST_F(ProtocolExportTest, ADiskThatFillsUpLeavesTheOldPageAndPictureTogether) {
+    for (int p = 4; p < 4000; ++p)
+        model.addXY(0, p, 100 + p % 50, QStringLiteral("1:%1").arg(p));
+    const QString name = dir.filePath("p");
+    report::exportProtocol(view, kDist, fields, name);
+    const QByteArray picture = readAll(dir.filePath("p.jpg")), page = readAll(name + ".htm");
+    ASSERT_LT(picture.size(), page.size()); // so that a limit between them fits one and not the other
+
+    model.addXY(0, 4000, 20, "later");
+    model.setChartTitle("Another cycle");
+    try {
+        const test::FileSizeLimit limit((picture.size() + page.size()) / 2);
+        report::exportProtocol(view, kDist, fields, name);
+        ADD_FAILURE() << "no error";
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(readAll(dir.filePath("p.jpg")), picture);
+    EXPECT_EQ(readAll(name + ".htm"), page);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.htm", "p.jpg"}));
 }
 
 TEST_F(ProtocolExportTest, AnUnreadableTemplateOrTargetStopsBeforeAnythingElse) {

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/settings.h"
@@ -6,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <optional>
 
 using namespace zunel;
 
@@ -118,20 +119,13 @@ TEST(SettingsFileTest, FailedWriteLeavesTheOldFileWhole) {
     s.setLine(0, QStringLiteral("EN"));
     s.setLine(3, QStringLiteral("a line long enough to go past the limit"));
     // A file size limit makes every write past 4 bytes fail, as a full disk would.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = old;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     bool threw = false;
     try {
+        const test::FileSizeLimit limit(4);
         s.save();
     } catch (const Error&) {
         threw = true;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(threw);
     EXPECT_EQ(readBytes(path), QByteArray("PL\r\n3\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.dat")});
@@ -196,4 +190,53 @@ TEST(NoReplaceWrites, ATakenNameIsNeverReplaced) {
     // The refused writes left no temporary file behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("P1.csv"), QStringLiteral("P3.csv")}));
+}
+
+// A page and its picture change together or not at all: on a failure while writing either, or
+// while putting the second in place, both stay as they were (or absent), and nothing is left over.
+TEST(FilesTogether, BothOrNeither) {
+    struct Case {
+        const char* what;
+        bool firstExists;
+        std::function<void(const QString& dir)> spoil; // makes the second file fail
+        rlim_t sizeLimit;                              // 0: none
+    } cases[] = {
+        {"the second does not fit on the disk", true, [](const QString&) {}, 1000},
+        {"nor when the first is new", false, [](const QString&) {}, 1000},
+        {"a folder stands where the second goes", true,
+         [](const QString& dir) { QDir(dir).mkpath("page.htm/inside"); }, 0},
+        {"and the first is new", false, [](const QString& dir) { QDir(dir).mkpath("page.htm/inside"); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("page.jpg"), page = dir.filePath("page.htm");
+        if (c.firstExists) writeBytes(picture, "old picture");
+        c.spoil(dir.path());
+        const bool pageIsFile = !QFileInfo(page).isDir();
+        if (pageIsFile) writeBytes(page, "old page");
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        try {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.sizeLimit) limit.emplace(c.sizeLimit);
+            text::writeFilesTogether({{picture, "new picture"}, {page, QByteArray(5000, 'p')}});
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains("page.htm")) << e.text().toStdString();
+        }
+        EXPECT_EQ(readBytes(picture), c.firstExists ? "old picture" : "");
+        EXPECT_EQ(QFileInfo::exists(picture), c.firstExists);
+        EXPECT_EQ(readBytes(page), pageIsFile ? QByteArray("old page") : QByteArray());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    // And when nothing fails, both are new, whether they were there or not, with nothing left over.
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("page.jpg"), page = dir.filePath("page.htm");
+    writeBytes(page, "old page");
+    text::writeFilesTogether({{picture, "new picture"}, {page, "new page"}});
+    EXPECT_EQ(readBytes(picture), "new picture");
+    EXPECT_EQ(readBytes(page), "new page");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"page.htm", "page.jpg"}));
 }
