@@ -404,6 +404,8 @@ QString undo(const Placed& placed) {
     return {};
 }
 
+} // namespace
+
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
