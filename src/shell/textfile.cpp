@@ -271,7 +271,13 @@ QString systemError() {
 std::unique_ptr<QTemporaryFile> writeTemporary(const QString& path, const QByteArray& bytes) {
     auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX.tmp"));
     temp->setAutoRemove(true);
-    if (!temp->open()) throw Error(texts::tr("Cannot create file \"%1\". %2").arg(path, temp->errorString()));
+    errno = 0;
+    if (!temp->open()) {
+        // The system's reason in the program's language; Qt's text is English only.
+        const int code = errno;
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(path, code != 0 ? systemErrorText(code) : temp->errorString()));
+    }
     // The new file takes the old one's permissions (a fresh one the usual read-for-all).
     temp->setPermissions(QFileInfo::exists(path) ? QFile::permissions(path)
                                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
