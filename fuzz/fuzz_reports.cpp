@@ -2,6 +2,7 @@
 // the CSV table and the PDF, from a cycle file in an oven folder with every visible filter
 // ticked. A cycle that loads must report; a bad one may only end in an Error.
 #include "analysis/cureschedule.h"
+#include "analysis/curewindow.h"
 #include "chartview/chartview.h"
 #include "chartview/filters.h"
 #include "cycle/chartmodel.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.values = &values;
     in.lines = lines;
     in.file = file;
-    in.cureWindow = chartview::CureWindow{};
+    in.cureWindow = analysis::CureWindow{};
     if (withSchedule) {
         static const analysis::CureSchedule schedule =
             analysis::parsePoints(QStringLiteral("fuzz"), QStringLiteral("200:10,180:15,160:25"));
