@@ -39,7 +39,7 @@ void generate(const QString& folder, int files, int rows, const QDate& lastDay) 
         const QString path =
             QDir(folder).filePath(QStringLiteral("P%1.csv").arg(i + 1, 5, 10, QLatin1Char('0')));
         if (QFileInfo::exists(path)) continue;
-        gen::CycleSpec plan;
+        gen::CyclePlan plan;
         plan.seed = static_cast<quint32>(i + 1);
         plan.heatingType = 1;
         plan.burnerCount = 4;

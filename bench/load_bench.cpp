@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     const char* keep = textArg(argc, argv, "--keep");
     const QString path = keep ? QString::fromLocal8Bit(keep) : dir.filePath(QStringLiteral("cycle.csv"));
     {
-        gen::CycleSpec settings;
+        gen::CyclePlan settings;
         settings.heatingType = 1;
         settings.burnerCount = 4;
         settings.secondChannel = true;

@@ -97,7 +97,7 @@ private:
     char decimalMark_;
 };
 
-void validate(const CycleSpec& plan) {
+void validate(const CyclePlan& plan) {
     if (plan.heatingType < 0 || plan.heatingType > 3)
         invalid(QStringLiteral("heating type %1 is not 0 to 3").arg(plan.heatingType));
     if (isFuelFired(plan.heatingType) && (plan.burnerCount < 1 || plan.burnerCount > 8))
@@ -132,7 +132,7 @@ void validate(const CycleSpec& plan) {
     encodeOvenIdentifier(plan.ovenId);
 }
 
-int derivedRowCount(const CycleSpec& plan) {
+int derivedRowCount(const CyclePlan& plan) {
     if (plan.rowCount > 0) return plan.rowCount;
     const qint64 total = qint64(plan.heatUpSeconds) + plan.holdSeconds + plan.coolDownSeconds;
     return int(std::min<qint64>(total / plan.intervalSeconds + 1, 100'000'000));
@@ -159,7 +159,7 @@ struct Heater {
 // steps of one second between rows.
 class CycleSimulator {
 public:
-    explicit CycleSimulator(const CycleSpec& plan)
+    explicit CycleSimulator(const CyclePlan& plan)
         : spec_(plan), rng_(plan.seed), fuel_(isFuelFired(plan.heatingType)), rows_(derivedRowCount(plan)) {
         const qint64 total = qint64(rows_ - 1) * plan.intervalSeconds;
         qint64 heatUp = plan.heatUpSeconds;
@@ -470,7 +470,7 @@ private:
             w.field("0");
     }
 
-    const CycleSpec& spec_;
+    const CyclePlan& spec_;
     Random rng_;
     const bool fuel_;
     const int rows_;
@@ -490,12 +490,12 @@ private:
 
 } // namespace
 
-int rowCountOf(const CycleSpec& plan) {
+int rowCountOf(const CyclePlan& plan) {
     validate(plan);
     return derivedRowCount(plan);
 }
 
-QStringList generateCycle(const CycleSpec& plan) {
+QStringList generateCycle(const CyclePlan& plan) {
     validate(plan);
     return CycleSimulator(plan).run();
 }
@@ -614,10 +614,10 @@ std::vector<PlannedCycle> demoPlan(std::size_t o, const QDate& today, quint32 se
     return planDemoCycles(demoOvens()[o], today, planRng);
 }
 
-CycleSpec demoSpec(std::size_t o, std::size_t n, const PlannedCycle& planned, quint32 seed,
+CyclePlan demoSpec(std::size_t o, std::size_t n, const PlannedCycle& planned, quint32 seed,
                    QChar decimalSeparator) {
     const DemoOven& oven = demoOvens()[o];
-    CycleSpec plan;
+    CyclePlan plan;
     plan.seed = mixSeed(seed, quint32(o), quint32(n));
     plan.heatingType = oven.heatingType;
     plan.burnerCount = oven.burners;

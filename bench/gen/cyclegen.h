@@ -1,7 +1,7 @@
 #pragma once
 
 // Seeded generator of cycle files as an oven controller records them: for benchmarks, tests and a
-// demo archive to click through. The same CycleSpec (seed included) always gives the same bytes, on any
+// demo archive to click through. The same CyclePlan (seed included) always gives the same bytes, on any
 // machine and in any time zone.
 
 #include <QDate>
@@ -13,13 +13,13 @@
 namespace zunel::gen {
 
 // raw: as the controller writes it on its data drive ("," between fields, "." as decimal mark).
-// archive: as the oven folders hold it (";" between fields, CycleSpec::decimalSeparator as decimal mark).
+// archive: as the oven folders hold it (";" between fields, CyclePlan::decimalSeparator as decimal mark).
 enum class CycleForm { Raw, Archive };
 
 // Everything that shapes one generated cycle. Fields that do not apply to the heating type are
 // ignored (burners for electric ovens, power regulation for fuel-fired ones). generateCycle throws
 // std::invalid_argument naming the offending value when one is out of range.
-struct CycleSpec {
+struct CyclePlan {
     quint32 seed = 1;
 
     int heatingType = 1; // 0 oil burners, 1 or 2 gas burners, 3 electric heaters
@@ -56,17 +56,17 @@ struct CycleSpec {
 };
 
 // Number of data rows generateCycle makes for these settings (after validation).
-int rowCountOf(const CycleSpec& plan);
+int rowCountOf(const CyclePlan& plan);
 
 // Header line plus one data row per sample, 89 fields each, without line ends. The heating outputs
 // (fields 28 and 34) follow the lead burner or heater bank of the first and second channel; the fan
 // runs all cycle; airing comes in bursts and then through the cool-down. Burner states: 5 on the row
 // a burner switches on, 2 while it burns, 3 on the row it stops, 7 and then 4 for a failed ignition
 // and its lock-out, 1 on the first row of the cool-down, 6 on the last row, 0 otherwise.
-QStringList generateCycle(const CycleSpec& plan);
+QStringList generateCycle(const CyclePlan& plan);
 
 // The texts of fields 75 to 82 that carry id. Throws std::invalid_argument for an id the import
-// could not give back (see CycleSpec::ovenId).
+// could not give back (see CyclePlan::ovenId).
 QStringList encodeOvenIdentifier(const QString& id);
 
 // Writes lines as a cycle file: ASCII, CR LF after every line, no byte-order mark. The file is

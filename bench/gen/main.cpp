@@ -65,7 +65,7 @@ int runDemo(const QCommandLineParser& parser, const QString& dataDir, QTextStrea
 }
 
 int runCycle(const QCommandLineParser& parser, const QString& outFile, QTextStream& out) {
-    zunel::gen::CycleSpec plan;
+    zunel::gen::CyclePlan plan;
     plan.seed = seedOption(parser);
     plan.heatingType = intOption(parser, QStringLiteral("heating"), plan.heatingType);
     plan.burnerCount = intOption(parser, QStringLiteral("burners"), plan.burnerCount);

@@ -92,6 +92,10 @@ void ArchiveBrowser::retranslate() {
     if (!currentOvenFolder_.isEmpty() && rangeFrom_.isValid()) showRange(rangeFrom_, rangeTo_);
 }
 
+void ArchiveBrowser::showToday() {
+    dateButton_->setText(platform_.formatShortDate(platform_.today()));
+}
+
 void ArchiveBrowser::refreshOvens() {
     ovens_->clear();
     ovens_->addItems(archive::listOvens(programFolder_ + QStringLiteral("Data")));

@@ -37,6 +37,8 @@ public:
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     void setCalendar(TForm1* calendar) { calendar_ = calendar; }
 
+    // The date button names today until a range is listed.
+    void showToday();
     // The ovens of the archive, none chosen.
     void refreshOvens();
     // Scans the oven's files and lists today's cycles.

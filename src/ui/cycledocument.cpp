@@ -53,8 +53,7 @@ void CycleDocument::reset(bool live) {
     name_.clear();
     path_.clear();
     clear(live);
-    filters_.refresh(chart_, live_, QString());
-    chart_.setChartTitle(title());
+    refreshChart();
     Q_EMIT replaced();
 }
 
@@ -125,8 +124,7 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
         // Nothing of the file can be shown: nothing of the previous cycle may stay either. The
         // title names the file that was tried.
         clear(false);
-        filters_.refresh(chart_, false, QString());
-        chart_.setChartTitle(title());
+        refreshChart();
         Q_EMIT replaced();
         for (const QString& text : result.messages)
             platform_.showMessage(text);
@@ -151,8 +149,7 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
     if (result.outcome == Outcome::Loaded)
         filters_.setUp(values_, panel_.isShown(QStringLiteral("GrodzImg")),
                        panel_.isShown(QStringLiteral("regulacjaMocyBar")));
-    filters_.refresh(chart_, false, QString());
-    chart_.setChartTitle(title());
+    refreshChart();
     Q_EMIT replaced();
     // What was computed before a bad field stays on show; the error goes to the report.
     if (result.outcome == Outcome::Failed) throw Error(result.error);
@@ -192,9 +189,13 @@ QString CycleDocument::title() const {
     return name.isEmpty() ? chamber : chamber + QStringLiteral(" [") + name + u']';
 }
 
-void CycleDocument::applyFilters() {
+void CycleDocument::refreshChart() {
     filters_.refresh(chart_, live_, QString());
     chart_.setChartTitle(title());
+}
+
+void CycleDocument::applyFilters() {
+    refreshChart();
     Q_EMIT filtersChanged();
 }
 

@@ -90,6 +90,8 @@ private:
     cycle::LoadRequest request(const QString& path, cycle::FileForm form) const;
     // Takes a finished load over; throws the load's error after showing what it computed.
     void adopt(cycle::LoadResult&& result);
+    // The series the ticks show, and the title.
+    void refreshChart();
     // The start state without a word to the panels.
     void clear(bool live);
     void startState(cycle::ChartModel& chart, chartview::SeriesFilters& filters) const;

@@ -273,8 +273,7 @@ void MainWindow::startUp() {
             platform_.showMessage(SettingsFile::missingFileText());
         }
     });
-    archive_->findChild<QPushButton*>(QStringLiteral("DataButton"))
-        ->setText(platform_.formatShortDate(platform_.today()));
+    archive_->showToday();
     live_->setVersionText(versionText());
     // The start state in the language just read: an empty chart, every filter hidden.
     document_->reset();

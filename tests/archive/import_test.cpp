@@ -43,7 +43,7 @@ QByteArray joinLines(const QStringList& lines, const char* end = "\r\n") {
 
 // A controller file of the given oven, as the controller writes it.
 QStringList rawCycle(const QString& ovenId, quint32 seed, int rows = 6) {
-    gen::CycleSpec plan;
+    gen::CyclePlan plan;
     plan.seed = seed;
     plan.ovenId = ovenId;
     plan.rowCount = rows;

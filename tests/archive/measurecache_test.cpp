@@ -20,7 +20,7 @@ protected:
         num::setDecimalSeparator(u',');
         ASSERT_TRUE(dir.isValid());
         for (int i = 0; i < 3; ++i) {
-            gen::CycleSpec plan;
+            gen::CyclePlan plan;
             plan.seed = static_cast<quint32>(i + 1);
             plan.curingMinutes = 30 + 5 * i;
             plan.decimalSeparator = u',';
@@ -75,7 +75,7 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptMeasuresAndRereadsOnlyChangedFiles
     EXPECT_EQ(next.fileReads(), 0);
 
     // A cycle written again under the same name is measured again; the others are not.
-    gen::CycleSpec plan;
+    gen::CyclePlan plan;
     plan.seed = 9;
     plan.curingMinutes = 90;
     plan.decimalSeparator = u',';

@@ -70,7 +70,7 @@ TEST(OvenIdentifier, PlainFolderNames) {
 
 TEST(OvenIdentifier, GeneratedControllerFilesDecodeToTheirOven) {
     for (const char* id : {"piec01olej", "oven-7_b", "abcdefg", "zz9876543210abcd"}) {
-        zunel::gen::CycleSpec plan;
+        zunel::gen::CyclePlan plan;
         plan.ovenId = QString::fromLatin1(id);
         plan.form = zunel::gen::CycleForm::Raw;
         plan.rowCount = 3;

@@ -21,7 +21,7 @@ namespace {
 class BackgroundLoadTest : public test::LoadFixture {
 protected:
     QString cycleFile(const QString& name, int rows, quint32 seed = 1) {
-        gen::CycleSpec plan;
+        gen::CyclePlan plan;
         plan.seed = seed;
         plan.rowCount = rows;
         plan.intervalSeconds = 1;

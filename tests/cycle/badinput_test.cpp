@@ -48,7 +48,7 @@ Result loadBytes(const QByteArray& bytes) {
 }
 
 QByteArray goodCycle(int rows, quint32 seed = 7) {
-    gen::CycleSpec plan;
+    gen::CyclePlan plan;
     plan.seed = seed;
     plan.heatingType = 1;
     plan.burnerCount = 4;

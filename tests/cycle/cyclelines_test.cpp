@@ -117,7 +117,7 @@ protected:
 };
 
 TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
-    gen::CycleSpec plan;
+    gen::CyclePlan plan;
     plan.heatingType = 1;
     plan.burnerCount = 4;
     plan.partProbes = 2;
@@ -153,7 +153,7 @@ TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
 }
 
 TEST_F(FileLoadTest, ProgressCanStopALoad) {
-    gen::CycleSpec plan;
+    gen::CyclePlan plan;
     plan.rowCount = 20000;
     plan.intervalSeconds = 1;
     plan.decimalSeparator = u',';

@@ -20,13 +20,13 @@
 namespace {
 
 using zunel::gen::CycleForm;
-using zunel::gen::CycleSpec;
+using zunel::gen::CyclePlan;
 
-QChar fieldSeparator(const CycleSpec& plan) {
+QChar fieldSeparator(const CyclePlan& plan) {
     return plan.form == CycleForm::Raw ? QLatin1Char(',') : QLatin1Char(';');
 }
 
-QChar decimalMark(const CycleSpec& plan) {
+QChar decimalMark(const CyclePlan& plan) {
     return plan.form == CycleForm::Raw ? QLatin1Char('.') : plan.decimalSeparator;
 }
 
@@ -82,7 +82,7 @@ struct Cycle {
     std::vector<QStringList> rows;
 };
 
-Cycle generate(const CycleSpec& plan) {
+Cycle generate(const CyclePlan& plan) {
     const QStringList lines = zunel::gen::generateCycle(plan);
     Cycle cycle;
     cycle.header = lines.value(0);
@@ -92,7 +92,7 @@ Cycle generate(const CycleSpec& plan) {
 }
 
 // The first row of the cool-down: the heating runs until the cool-down's length before the end.
-std::size_t heatingEndRow(const CycleSpec& plan, std::size_t rows) {
+std::size_t heatingEndRow(const CyclePlan& plan, std::size_t rows) {
     const qint64 total = qint64(rows - 1) * plan.intervalSeconds;
     const qint64 coolDown =
         plan.rowCount > 0 ? std::min<qint64>(plan.coolDownSeconds, total / 3) : plan.coolDownSeconds;
@@ -101,11 +101,11 @@ std::size_t heatingEndRow(const CycleSpec& plan, std::size_t rows) {
 
 struct SpecCase {
     const char* name;
-    CycleSpec plan;
+    CyclePlan plan;
 };
 
-CycleSpec oilWithAiring() {
-    CycleSpec plan;
+CyclePlan oilWithAiring() {
+    CyclePlan plan;
     plan.seed = 11;
     plan.heatingType = 0;
     plan.burnerCount = 2;
@@ -114,8 +114,8 @@ CycleSpec oilWithAiring() {
     return plan;
 }
 
-CycleSpec gasTwoChannelsRaw() {
-    CycleSpec plan;
+CyclePlan gasTwoChannelsRaw() {
+    CyclePlan plan;
     plan.seed = 12;
     plan.heatingType = 1;
     plan.burnerCount = 4;
@@ -130,8 +130,8 @@ CycleSpec gasTwoChannelsRaw() {
     return plan;
 }
 
-CycleSpec electricRegulated() {
-    CycleSpec plan;
+CyclePlan electricRegulated() {
+    CyclePlan plan;
     plan.seed = 13;
     plan.heatingType = 3;
     plan.powerRegulation = true;
@@ -141,8 +141,8 @@ CycleSpec electricRegulated() {
     return plan;
 }
 
-CycleSpec electricSwitchedTwoChannels() {
-    CycleSpec plan;
+CyclePlan electricSwitchedTwoChannels() {
+    CyclePlan plan;
     plan.seed = 14;
     plan.heatingType = 3;
     plan.secondChannel = true;
@@ -153,8 +153,8 @@ CycleSpec electricSwitchedTwoChannels() {
 }
 
 // The benchmark's shape: one-second rows and a long hold.
-CycleSpec gasHoursOfSeconds() {
-    CycleSpec plan;
+CyclePlan gasHoursOfSeconds() {
+    CyclePlan plan;
     plan.seed = 15;
     plan.heatingType = 2;
     plan.burnerCount = 8;
@@ -179,7 +179,7 @@ TEST(CycleGenerator, SameSeedGivesSameBytesOtherSeedOtherBytes) {
         SCOPED_TRACE(c.name);
         const QStringList first = zunel::gen::generateCycle(c.plan);
         EXPECT_EQ(first, zunel::gen::generateCycle(c.plan));
-        CycleSpec other = c.plan;
+        CyclePlan other = c.plan;
         other.seed += 1;
         const QStringList second = zunel::gen::generateCycle(other);
         ASSERT_EQ(first.size(), second.size());
@@ -191,7 +191,7 @@ TEST(CycleGenerator, SameSeedGivesSameBytesOtherSeedOtherBytes) {
 TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& plan = c.plan;
+        const CyclePlan& plan = c.plan;
         const QStringList lines = zunel::gen::generateCycle(plan);
         ASSERT_EQ(lines.size(), zunel::gen::rowCountOf(plan) + 1);
 
@@ -271,7 +271,7 @@ TEST(CycleGenerator, RowsCarryEveryFieldInTheirForm) {
 TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& plan = c.plan;
+        const CyclePlan& plan = c.plan;
         const Cycle cycle = generate(plan);
         const bool fuel = plan.heatingType != 3;
         auto onRuns = [&cycle](int f) {
@@ -341,7 +341,7 @@ TEST(CycleGenerator, OutputsAndBurnerStatesFollowTheCycle) {
 TEST(CycleGenerator, TemperaturesHeatHoldAndCoolWithLaggingSensors) {
     for (const SpecCase& c : specCases()) {
         SCOPED_TRACE(c.name);
-        const CycleSpec& plan = c.plan;
+        const CyclePlan& plan = c.plan;
         const Cycle cycle = generate(plan);
         const QChar mark = decimalMark(plan);
         auto value = [&](std::size_t i, int f) { return number(cycle.rows[i].at(f), mark); };
@@ -398,7 +398,7 @@ TEST(CycleGenerator, ClockAndDateAdvanceAcrossMidnightAndYearEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
-        CycleSpec plan;
+        CyclePlan plan;
         plan.start = c.start;
         plan.intervalSeconds = c.interval;
         plan.rowCount = c.rows;
@@ -411,7 +411,7 @@ TEST(CycleGenerator, ClockAndDateAdvanceAcrossMidnightAndYearEnd) {
 
 TEST(CycleGenerator, RawFormNormalisesToTheArchiveForm) {
     for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
-        CycleSpec plan = gasTwoChannelsRaw();
+        CyclePlan plan = gasTwoChannelsRaw();
         const QStringList raw = zunel::gen::generateCycle(plan);
         plan.form = CycleForm::Archive;
         plan.decimalSeparator = separator;
@@ -442,7 +442,7 @@ TEST(OvenIdentifier, ComesBackThroughTheImportDecode) {
         EXPECT_EQ(decodeOvenIdentifier(row), id);
 
         // And through a whole raw file as the import sees it: normalised and lower-cased.
-        CycleSpec plan = gasTwoChannelsRaw();
+        CyclePlan plan = gasTwoChannelsRaw();
         plan.ovenId = id;
         plan.rowCount = 3;
         const QStringList lines = zunel::gen::generateCycle(plan);
@@ -458,29 +458,29 @@ TEST(OvenIdentifier, RefusesWhatTheImportWouldFileElsewhere) {
                              "piec,01x", "piec;01x", "piec 01x"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(zunel::gen::encodeOvenIdentifier(QLatin1String(text)), std::invalid_argument);
-        CycleSpec plan;
+        CyclePlan plan;
         plan.ovenId = QLatin1String(text);
         EXPECT_THROW(zunel::gen::generateCycle(plan), std::invalid_argument);
     }
 }
 
 TEST(CycleGenerator, RefusesSpecsItCannotWriteFaithfully) {
-    const std::vector<std::pair<const char*, std::function<void(CycleSpec&)>>> cases = {
-        {"heating type 4", [](CycleSpec& s) { s.heatingType = 4; }},
-        {"no burner", [](CycleSpec& s) { s.burnerCount = 0; }},
-        {"nine burners", [](CycleSpec& s) { s.burnerCount = 9; }},
-        {"three probes", [](CycleSpec& s) { s.partProbes = 3; }},
-        {"five channels", [](CycleSpec& s) { s.channelCount = 5; }},
-        {"zero interval", [](CycleSpec& s) { s.intervalSeconds = 0; }},
-        {"60 curing seconds", [](CycleSpec& s) { s.curingSeconds = 60; }},
+    const std::vector<std::pair<const char*, std::function<void(CyclePlan&)>>> cases = {
+        {"heating type 4", [](CyclePlan& s) { s.heatingType = 4; }},
+        {"no burner", [](CyclePlan& s) { s.burnerCount = 0; }},
+        {"nine burners", [](CyclePlan& s) { s.burnerCount = 9; }},
+        {"three probes", [](CyclePlan& s) { s.partProbes = 3; }},
+        {"five channels", [](CyclePlan& s) { s.channelCount = 5; }},
+        {"zero interval", [](CyclePlan& s) { s.intervalSeconds = 0; }},
+        {"60 curing seconds", [](CyclePlan& s) { s.curingSeconds = 60; }},
         {"year 2000 reads as no date",
-         [](CycleSpec& s) { s.start = QDateTime(QDate(2000, 6, 1), QTime(8, 0)); }},
-        {"set point at ambient", [](CycleSpec& s) { s.setPoint = s.ambient; }},
-        {"';' as decimal mark", [](CycleSpec& s) { s.decimalSeparator = QLatin1Char(';'); }},
+         [](CyclePlan& s) { s.start = QDateTime(QDate(2000, 6, 1), QTime(8, 0)); }},
+        {"set point at ambient", [](CyclePlan& s) { s.setPoint = s.ambient; }},
+        {"';' as decimal mark", [](CyclePlan& s) { s.decimalSeparator = QLatin1Char(';'); }},
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
-        CycleSpec plan;
+        CyclePlan plan;
         change(plan);
         EXPECT_THROW(zunel::gen::generateCycle(plan), std::invalid_argument);
     }
@@ -490,7 +490,7 @@ TEST(CycleFile, EveryLineEndsInCrLfWithoutByteOrderMark) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("P0001.csv"));
-    CycleSpec plan;
+    CyclePlan plan;
     plan.rowCount = 50;
     const QStringList lines = zunel::gen::generateCycle(plan);
     zunel::gen::writeCycleFile(path, lines);

@@ -223,7 +223,7 @@ TEST_F(RecordingOnDisk, OnlyARecordingIsContinuedEveryOtherFileKeepsEveryByte) {
     // The head of a workbook as the report writer leaves it: a zip archive.
     static const char kZip[] = "PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00";
     const QByteArray xlsx = QByteArray(kZip, sizeof kZip - 1) + "[Content_Types].xml" + binary;
-    zunel::gen::CycleSpec oil;
+    zunel::gen::CyclePlan oil;
     oil.heatingType = 0;
     oil.rowCount = 30;
     oil.decimalSeparator = u',';

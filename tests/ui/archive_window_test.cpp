@@ -266,7 +266,7 @@ TEST_F(ArchiveWindow, FileDialogOpensOneFileInTheChart) {
 
 TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt) {
     auto bigCycle = [&](const char* name, int rows, quint32 seed) {
-        gen::CycleSpec plan;
+        gen::CyclePlan plan;
         plan.seed = seed;
         plan.rowCount = rows;
         plan.intervalSeconds = 1;

@@ -24,8 +24,8 @@ namespace {
 // Gas ovens heating to 180 °C: the cycle on the chart reads every 5 s and takes 25 minutes to
 // heat, the good cycle it is compared with reads every 10 s, takes 15 and holds longer: it runs
 // past the end of the cycle on the chart.
-gen::CycleSpec cycleShape(int interval, int heatUpMinutes, int holdMinutes, quint32 seed) {
-    gen::CycleSpec shape;
+gen::CyclePlan cycleShape(int interval, int heatUpMinutes, int holdMinutes, quint32 seed) {
+    gen::CyclePlan shape;
     shape.seed = seed;
     shape.partProbes = 2;
     shape.intervalSeconds = interval;

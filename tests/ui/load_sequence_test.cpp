@@ -51,18 +51,18 @@ const char* wayName(Way w) {
 // probes, length (the electric one is big enough to load on the worker thread).
 struct Cycle {
     QString name;
-    gen::CycleSpec spec;
+    gen::CyclePlan plan;
 };
 
 QVector<Cycle> cycles() {
-    gen::CycleSpec gas;
+    gen::CyclePlan gas;
     gas.heatingType = 1;
     gas.burnerCount = 2;
     gas.seed = 3;
     gas.start = QDateTime(QDate(2026, 3, 5), QTime(6, 0));
     gas.rowCount = 700;
     gas.decimalSeparator = u',';
-    gen::CycleSpec oil = gas;
+    gen::CyclePlan oil = gas;
     oil.heatingType = 0;
     oil.burnerCount = 3;
     oil.secondChannel = true;
@@ -71,7 +71,7 @@ QVector<Cycle> cycles() {
     oil.start = QDateTime(QDate(2026, 3, 5), QTime(9, 30));
     oil.rowCount = 300;
     oil.setPoint = 200;
-    gen::CycleSpec electric = gas;
+    gen::CyclePlan electric = gas;
     electric.heatingType = 3;
     electric.powerRegulation = true;
     electric.airing = true;
@@ -102,7 +102,7 @@ protected:
         for (const QString& oven : {QStringLiteral("Data/piec01"), QStringLiteral("Data/Temp")}) {
             QDir(dir->path()).mkpath(oven);
             for (const Cycle& c : cycles())
-                gen::writeCycleFile(dir->filePath(oven + u'/' + c.name), gen::generateCycle(c.spec));
+                gen::writeCycleFile(dir->filePath(oven + u'/' + c.name), gen::generateCycle(c.plan));
         }
     }
     static void TearDownTestSuite() {
