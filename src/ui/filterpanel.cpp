@@ -26,6 +26,7 @@ FilterPanel::FilterPanel(CycleDocument& document, const LanguageTable& language,
     buttonGrid->addWidget(checkAll_, 0, 0);
     buttonGrid->addWidget(clearAll_, 0, 1);
     setColumnShares(buttonGrid, {50, 50});
+    setRowShares(buttonGrid, {50, 50});
     column->addWidget(list_, 8228);
     column->addWidget(buttons, 1011);
     connect(list_, &FilterListBox::itemCheckClicked, this, &FilterPanel::setChecked);

@@ -109,7 +109,7 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
             platform_.showMessage(QStringLiteral("Settings already not available after creating the table."));
             return;
         }
-        cureWindow_.open(QPoint(20, 120));
+        Q_EMIT cureWindowAsked();
     });
 
     // "Ustawienia pieca": which channel each point of the chamber drawing shows, and the oven's

@@ -91,6 +91,8 @@ public:
 Q_SIGNALS:
     // Polling started or ended: the window locks or frees what may not run beside it.
     void pollingChanged(bool polling);
+    // "CureIndex" before the live view is built: the window shows the curing window's panel.
+    void cureWindowAsked();
     // The live view is built (the window shows the channel list and maximises).
     void viewStarted();
 

@@ -144,6 +144,8 @@ void MainWindow::buildLayout() {
         showArchiveView(false);
         showMaximized();
     });
+    connect(live_, &LivePage::cureWindowAsked, this,
+            [this] { cureWindow_->open(centre_->mapTo(this, QPoint(20, 40))); });
     connect(live_, &LivePage::pollingChanged, this, [this](bool polling) {
         // Files are opened, imported and compared only while no readings come in.
         openButton_->setEnabled(!polling);
