@@ -176,6 +176,7 @@ bool openRegularForWriting(QFile& file, const QString& path) {
 #else
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EISDIR) return false;
     if (fd < 0) throw cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

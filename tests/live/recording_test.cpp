@@ -300,11 +300,35 @@ TEST_F(RecordingOnDisk, NoRegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
     for (const QString& path : {fifo, folder, link}) {
         RecordingFile rec;
-        EXPECT_THROW(rec.open(path), zunel::Error) << path.toStdString();
+        try {
+            rec.open(path);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const zunel::Error& e) {
+            EXPECT_EQ(e.text(), "Cannot open the recording \"" + path + "\": it is not a regular file");
+        }
         EXPECT_FALSE(rec.isOpen());
         EXPECT_EQ(zunel::live::inspectRecording(path, u',').kind, zunel::live::RecordingState::Kind::Foreign);
     }
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// Zeros far beyond what a power cut leaves are some other file's, not a cut: refused, and not
+// read through to their end.
+TEST_F(RecordingOnDisk, AZeroTailLongerThanAPowerCutLeavesIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.csv");
+    const QByteArray recording = recordingOf(3, path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(recording.size() + 65 * 1024 * 1024)); // sparse: costs no disk
+    }
+    RecordingFile rec;
+    EXPECT_THROW(rec.open(path), zunel::Error);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), recording.size() + 65 * 1024 * 1024);
+    EXPECT_EQ(f.read(recording.size()), recording);
 }
 
 // `poll --record` refuses a file that is no recording before the port is opened, and says why.
