@@ -7,8 +7,9 @@
 namespace zunel {
 
 LanguageTable::LoadResult LanguageTable::load(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return LoadResult::Missing;
-    lines_ = text::readLines(path);
+    // A dangling link is as good as missing; a FIFO or a device exists and is refused when read.
+    if (path.isEmpty() || !QFileInfo::exists(path)) return LoadResult::Missing;
+    lines_ = text::readProgramLines(path);
     return lines_.isEmpty() ? LoadResult::Empty : LoadResult::Loaded;
 }
 

@@ -41,7 +41,8 @@ const QHash<QString, QString>& polishTexts() {
             {"Cannot read file \"%1\". It became shorter while it was read.",
              "Nie można odczytać pliku \"%1\". Plik skrócił się podczas odczytu."},
             {"Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.",
-             "Nie można odczytać pliku \"%1\". Jest większy niż %2 MB, więcej niż taki plik kiedykolwiek zawiera."},
+             "Nie można odczytać pliku \"%1\". Jest większy niż %2 MB, więcej niż taki plik kiedykolwiek "
+             "zawiera."},
             {"Short write", "Zapisano tylko część pliku."},
             {"Cannot create file \"%1\". The picture could not be encoded as %2.",
              "Nie można utworzyć pliku \"%1\". Obrazu nie udało się zapisać w formacie %2."},
