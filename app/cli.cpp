@@ -276,15 +276,10 @@ void startSession(Session& s, zunel::FixedPlatform& platform) {
         platform.showMessage(zunel::SettingsFile::missingFileText());
     } else {
         zunel::texts::setLanguage(s.settings.languageCode());
-        switch (s.language.loadCode(platform.programFolder(), s.settings.languageCode())) {
-        case zunel::LanguageTable::LoadResult::Empty:
-            platform.showMessage(zunel::LanguageTable::emptyFileText());
-            break;
-        case zunel::LanguageTable::LoadResult::Loaded:
-            break;
-        case zunel::LanguageTable::LoadResult::Missing:
-            break;
-        }
+        // A language file that cannot be used leaves the built-in texts, and says so once.
+        const QString note =
+            s.language.loadForProgram(platform.programFolder(), s.settings.languageCode()).note;
+        if (!note.isEmpty()) platform.showMessage(note);
     }
 }
 

@@ -184,11 +184,11 @@ ScheduleFile parseScheduleFile(const QStringList& lines) {
 
 ScheduleFile readScheduleFile(const QString& path) {
     if (!QFileInfo::exists(path)) return {};
-    return parseScheduleFile(text::readLines(path));
+    return parseScheduleFile(text::readProgramLines(path));
 }
 
 void saveSchedule(const QString& path, const CureSchedule& schedule) {
-    QStringList lines = QFileInfo::exists(path) ? text::readLines(path) : QStringList();
+    QStringList lines = QFileInfo::exists(path) ? text::readProgramLines(path) : QStringList();
     const QString formatted = formatScheduleLine(schedule);
     bool replaced = false;
     for (QString& line : lines) {

@@ -29,8 +29,10 @@ public:
     // file is ignored whole (the measures are then read from the cycles as they are needed) and
     // false returned. Writing keeps the entries whose file is still the same, atomically, and only
     // when something was measured since; a folder that cannot be written loses nothing but time,
-    // so writing reports failure by returning false rather than stopping the listing.
-    bool readFrom(const QString& cacheFile);
+    // so writing reports failure by returning false rather than stopping the listing. A cache file
+    // that is no regular file (a FIFO, a link to a device) or is far too large is refused at once,
+    // without blocking; refusal, when given, then receives the reason to show.
+    bool readFrom(const QString& cacheFile, QString* refusal = nullptr);
     bool writeTo(const QString& cacheFile);
 
 private:

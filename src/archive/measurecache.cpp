@@ -6,7 +6,6 @@
 #include "shell/error.h"
 #include "shell/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,11 +44,19 @@ QString setPointKey(double setPoint) {
 
 } // namespace
 
-bool CureMeasureCache::readFrom(const QString& cacheFile) {
-    QFile file(cacheFile);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool CureMeasureCache::readFrom(const QString& cacheFile, QString* refusal) {
+    if (!QFileInfo::exists(cacheFile) && !QFileInfo(cacheFile).isSymLink()) return false;
+    QByteArray bytes;
+    try {
+        // A FIFO there would hold the window at its first listing, a link to a device would read
+        // without end: only a regular file of a sane size is read.
+        bytes = text::readProgramFile(cacheFile);
+    } catch (const Error& e) {
+        if (refusal) *refusal = e.text();
+        return false;
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
     const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("format")).toString() != kFormat ||

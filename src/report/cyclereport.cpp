@@ -46,12 +46,13 @@ QVector<ReportColumn> columnsOf(const cycle::ChartModel& chart, int heatingType)
 void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleReport& report) {
     namespace f = cycle::fields;
     QVector<int> cursor(report.columns.size(), 0);
-    qint64 firstSeconds = -1;
+    cycle::RowClock rowClock;
     // The rows the chart is drawn from: line 0 is the header, the last two close the file.
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const cycle::FieldView row(lines.at(i));
         if (!cycle::isDataRowLine(lines.at(i))) continue;
         QDateTime time;
+        qint64 elapsed = 0;
         try {
             const QDate date(cycle::yearOf(row.at(f::Year)), num::toInt(row.at(f::Month)),
                              num::toInt(row.at(f::Day)));
@@ -59,15 +60,15 @@ void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleRep
                               num::toInt(row.at(f::Second)));
             if (!date.isValid() || !clock.isValid()) break;
             time = QDateTime(date, clock);
+            // Since the first row by the rows' clock, as the chart and the cure count it.
+            elapsed = rowClock.next(row, i);
         } catch (const Error&) {
             break;
         }
         const double sample = static_cast<double>(i - 1);
         ReportRow r;
         r.time = time;
-        const qint64 seconds = time.toSecsSinceEpoch();
-        if (firstSeconds < 0) firstSeconds = seconds;
-        r.elapsed = seconds - firstSeconds;
+        r.elapsed = elapsed;
         r.values.reserve(report.columns.size());
         for (qsizetype c = 0; c < report.columns.size(); ++c) {
             const int index = report.columns.at(c).series;

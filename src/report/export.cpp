@@ -9,7 +9,6 @@
 #include "shell/textfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -215,7 +214,7 @@ ExportResult exportBitmap(ChartView& chart, const QString& name) {
 ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& picture,
                             const QString& programFolder, const ProtocolFields& fields, const QString& name) {
     const QString data = withTrailingSlash(programFolder) + QStringLiteral("Data/");
-    const QStringList templateLines = text::readLines(data + QStringLiteral("Protocol.dat"));
+    const QStringList templateLines = text::readProgramLines(data + QStringLiteral("Protocol.dat"));
 
     ExportResult result;
     const QString picturePath = protocolPicturePath(name);
@@ -239,16 +238,12 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
          {QStringLiteral("image001.jpg"), QStringLiteral("image002.jpg"), QStringLiteral("image003.jpg")}) {
         // Read whole and written through a temporary file, so a failed copy never leaves half
         // an image in place of the one that was there.
-        QFile source(data + image);
-        bool copied = source.open(QIODevice::ReadOnly);
-        const QByteArray bytes = copied ? source.readAll() : QByteArray();
-        copied = copied && source.error() == QFileDevice::NoError;
-        if (copied) {
-            try {
-                text::writeBytesAtomic(imageFolder + image, bytes);
-            } catch (const Error&) {
-                copied = false; // reported below, as the operator expects one message per image
-            }
+        // Only a picture that is a regular file: a FIFO or a device in its place is refused at once.
+        bool copied = true;
+        try {
+            text::writeBytesAtomic(imageFolder + image, text::readProgramFile(data + image));
+        } catch (const Error&) {
+            copied = false; // reported below, as the operator expects one message per image
         }
         if (copied)
             result.written.append(imageFolder + image);

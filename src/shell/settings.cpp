@@ -11,7 +11,7 @@ namespace zunel {
 bool SettingsFile::load() {
     lines_.clear();
     if (!QFileInfo::exists(path_)) return false;
-    lines_ = text::readLines(path_);
+    lines_ = text::readProgramLines(path_);
     return true;
 }
 

@@ -207,6 +207,14 @@ QStringList readLines(const QString& path, qint64 maxBytes) {
     return bytesToLines(readRegularFile(path, maxBytes));
 }
 
+QByteArray readProgramFile(const QString& path) {
+    return readRegularFile(path, kProgramFileLimit);
+}
+
+QStringList readProgramLines(const QString& path) {
+    return readLines(path, kProgramFileLimit);
+}
+
 #ifndef Q_OS_WIN
 namespace {
 // Makes a new name in a folder durable before anything depends on it (such as deleting the only

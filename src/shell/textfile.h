@@ -42,6 +42,14 @@ QByteArray readRegularFile(const QString& path, qint64 maxBytes = kAnySize);
 // Reads a whole text file into lines. Throws Error when the file cannot be opened or read.
 QStringList readLines(const QString& path, qint64 maxBytes = kAnySize);
 
+// The files of the program folder (Data.dat, the language files, Schedules.dat, the measures'
+// cache, the protocol's template and pictures) are read only through these: only a regular file,
+// opened without blocking, of at most kProgramFileLimit bytes. A FIFO, a device, a folder or a
+// giant in their place is an Error naming the path, at once.
+inline constexpr qint64 kProgramFileLimit = qint64(64) << 20;
+QByteArray readProgramFile(const QString& path);
+QStringList readProgramLines(const QString& path);
+
 // For tests: called with the path by readOpenFile once it has taken the size, before it reads
 // (a test cuts the file there). An empty function ends it.
 void setAfterSizeTaken(std::function<void(const QString& path)> hook);

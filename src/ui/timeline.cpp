@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
 
@@ -121,7 +122,9 @@ bool TimeLineWidget::event(QEvent* e) {
         if (hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), hint, this);
+            // The hint holds a file's name, which may hold anything; a tooltip would take markup
+            // in it for formatting (or pictures), so it is shown as the plain text it is.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpaceNoWrap), this);
         return true;
     }
     return QWidget::event(e);

@@ -166,7 +166,7 @@ TEST(RowClockCallers, AClockSetBackAddsNoTimeAndMidnightMovesTheDateOn) {
             EXPECT_EQ(held, archive::secondsAtTemperature(file, static_cast<int>(loaded.values.setPoint)));
         }
 
-        // Said once, where it went back; and in the report.
+        // Said once, where it went back; and the report counts as the chart does, and says it too.
         const QString note = cycle::rowClockNote(c.lines);
         EXPECT_EQ(note.isEmpty(), !c.stepAt) << note.toStdString();
         if (c.stepAt) {
@@ -181,6 +181,7 @@ TEST(RowClockCallers, AClockSetBackAddsNoTimeAndMidnightMovesTheDateOn) {
         input.lines = c.lines;
         input.file = file;
         const report::CycleReport r = report::buildReport(input);
+        EXPECT_EQ(r.rows.last().elapsed, std::llround(seconds));
         EXPECT_EQ(r.statistics.last().value == note, c.stepAt.has_value());
     }
 }

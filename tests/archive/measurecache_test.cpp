@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zunel;
 using namespace zunel::archive;
@@ -140,6 +142,50 @@ TEST_F(MeasureCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
     CureMeasureCache cache;
     EXPECT_TRUE(cache.readFrom(cacheFile()));
     EXPECT_EQ(all(cache), expected);
+}
+
+// A cache file that is no regular file is refused at once with the reason, never read: a FIFO
+// would hold the window at its first listing, a link to a device would read without end. The
+// measures are then read from the cycles, and the next write puts a proper file in its place.
+TEST_F(MeasureCacheTest, AFifoADeviceOrAGiantInPlaceOfTheCacheIsRefusedAtOnce) {
+    const QString file = cacheFile();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString refusal;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(file)},
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", file)); },
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(file)},
+        {"a file of 65 MB",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(qint64(65) << 20)); // sparse: costs no disk
+         },
+         QStringLiteral("Cannot read file \"%1\". It is larger than 64 MB, more than such a file ever holds.")
+             .arg(file)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        c.make();
+        CureMeasureCache cache;
+        QString refusal;
+        EXPECT_FALSE(cache.readFrom(file, &refusal));
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(all(cache), expected);
+        EXPECT_TRUE(cache.writeTo(file));
+        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists("/dev/zero"));
+    }
+    // A file that is simply not there is no refusal.
+    QFile::remove(file);
+    CureMeasureCache cache;
+    QString refusal;
+    EXPECT_FALSE(cache.readFrom(file, &refusal));
+    EXPECT_TRUE(refusal.isEmpty());
 }
 
 TEST_F(MeasureCacheTest, AFolderThatCannotBeWrittenCostsOnlyTime) {

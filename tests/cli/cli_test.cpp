@@ -418,6 +418,52 @@ TEST(CliHostile, WhatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(r.err.contains("Data.dat\". It is not a regular file.")) << r.err.constData();
 }
 
+// A language file that cannot be used (a FIFO, missing, an unknown code) leaves no caption blank:
+// the built-in texts stand in and the first message says why, at once.
+TEST(CliHostile, ALanguageFileThatCannotBeUsedGivesTheBuiltInTextsAndOneMessage) {
+    struct Case {
+        const char* what;
+        QByteArray settings;
+        bool fifo;
+        const char* note; // the start of the first message
+        const char* caption;
+    } cases[] = {
+        {"the shipped file", "PL\r\n0\r\n", false, nullptr, "Średni rozrzut T1/T2: ±"},
+        {"a FIFO", "PL\r\n0\r\n", true, "Nie można otworzyć pliku", "Średni rozrzut T1/T2: ±"},
+        {"a code with no file", "DE\r\n0\r\n", false, "There is no language file", "Mean T1/T2 spread: ±"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir program;
+        QFile settings(program.filePath("Data.dat"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(c.settings);
+        settings.close();
+        if (c.fifo)
+            ASSERT_EQ(QProcess::execute("mkfifo", {program.filePath("PL.dat")}), 0);
+        else
+            QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"), program.filePath("PL.dat"));
+        const CliRun r =
+            cli({"--program-folder", program.path(), "--decimal-separator", ",", "cycle", kArchive});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        const QJsonArray messages = o.value("messages").toArray();
+        if (c.note) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_TRUE(messages.first().toString().startsWith(QString::fromUtf8(c.note)))
+                << messages.first().toString().toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        EXPECT_TRUE(o.value("labels")
+                        .toObject()
+                        .value("SrRoznicaGrzania")
+                        .toString()
+                        .startsWith(QString::fromUtf8(c.caption)))
+            << o.value("labels").toObject().value("SrRoznicaGrzania").toString().toStdString();
+    }
+}
+
 TEST(CliHostile, ImportPrintsEachFileLeftOnTheDriveWithItsReason) {
     QTemporaryDir folder;
     const QStringList global = hostileGlobals(folder);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zunel;
 using cycle::ChartModel;
@@ -447,10 +448,12 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
     QFile::copy(kDist + "Data/image001.jpg", program.filePath("Data/image001.jpg"));
     QFile::copy(kDist + "Data/image003.jpg", program.filePath("Data/image003.jpg"));
 
+    const QString second = program.filePath("Data/image002.jpg");
     struct Case {
         const char* what;
         bool dataIsAFile;
         QStringList messages; // before the closing message
+        std::function<void()> secondImage = [] {};
     } cases[] = {
         {"missing image", false, {"Error copying file image002.jpg"}},
         {"a file named Data where the folder belongs",
@@ -458,8 +461,19 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
          {"Error creating directory " + QDir::toNativeSeparators(dir.path() + "/x/Data/"),
           "Error copying file image001.jpg", "Error copying file image002.jpg",
           "Error copying file image003.jpg"}},
+        // Refused at once: a FIFO would hold the export for good, a device would read without end.
+        {"a FIFO in place of an image",
+         false,
+         {"Error copying file image002.jpg"},
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(second).constData(), 0600), 0); }},
+        {"a link to a device in place of an image",
+         false,
+         {"Error copying file image002.jpg"},
+         [&] { ASSERT_TRUE(QFile::link("/dev/zero", second)); }},
     };
     for (const Case& c : cases) {
+        QFile::remove(second);
+        c.secondImage();
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.filePath("x"));
         if (c.dataIsAFile) writeFile(dir.filePath("x/Data"), "not a folder");

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace zunel;
 
@@ -148,6 +151,66 @@ TEST(LanguageTableTest, MissingEmptyAndLoaded) {
     writeBytes(dir.filePath(QStringLiteral("EN.dat")), "");
     EXPECT_EQ(t.load(dir.filePath(QStringLiteral("EN.dat"))), LanguageTable::LoadResult::Empty);
     EXPECT_EQ(t.size(), 0);
+}
+
+// The language a program folder offers: its file; where that cannot be used, the built-in table
+// of the code's language (no caption left blank) and a note saying why. A FIFO or a device in
+// place of the file is refused at once, never read.
+TEST(LanguageTableTest, AFileThatCannotBeUsedGivesTheBuiltInTextsAndSaysSo) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/', pl = folder + QStringLiteral("PL.dat");
+    const QString shipped = QStringLiteral(ZUNEL_SOURCE_DIR "/dist/");
+    const QString polish = QStringLiteral("The program's own Polish texts are shown instead.");
+    const QString english = QStringLiteral("The program's own English texts are shown instead.");
+    const QString notRegular = QStringLiteral("Cannot open file \"%1\". It is not a regular file. ").arg(pl);
+    struct Case {
+        const char* what;
+        const char* code;
+        std::function<void()> make;
+        QString note;
+    } cases[] = {
+        {"the shipped file", "PL", [&] { ASSERT_TRUE(QFile::copy(shipped + "PL.dat", pl)); }, QString()},
+        {"missing", "PL", [] {}, QStringLiteral("There is no language file \"%1\". ").arg(pl) + polish},
+        {"FIFO", "PL", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(pl).constData(), 0600), 0); },
+         notRegular + polish},
+        {"link to /dev/zero", "PL", [&] { ASSERT_TRUE(QFile::link("/dev/zero", pl)); }, notRegular + polish},
+        {"empty", "PL", [&] { writeBytes(pl, ""); }, QStringLiteral("Error no language file. ") + polish},
+        {"a file of 65 MB", "PL",
+         [&] {
+             QFile f(pl);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(qint64(65) << 20)); // sparse: costs no disk
+         },
+         QStringLiteral(
+             "Cannot read file \"%1\". It is larger than 64 MB, more than such a file ever holds. ")
+                 .arg(pl) +
+             polish},
+        {"an unknown code", "DE", [] {},
+         QStringLiteral("There is no language file \"%1DE.dat\". ").arg(folder) + english},
+        {"a code that is no file name", "../EN", [] {},
+         QStringLiteral("The language code \"../EN\" names no language file. ") + english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(pl);
+        c.make();
+        LanguageTable t;
+        const LanguageTable::ProgramLoad r = t.loadForProgram(folder, QLatin1String(c.code));
+        EXPECT_EQ(r.result, LanguageTable::LoadResult::Loaded);
+        EXPECT_EQ(r.note, c.note);
+        const QString file = QLatin1String(c.code) == QLatin1String("PL") ? "PL.dat" : "EN.dat";
+        EXPECT_EQ(t.lines(), text::readLines(shipped + file));
+        EXPECT_EQ(t.size(), 48);
+    }
+    // The built-in tables are the shipped files.
+    EXPECT_EQ(LanguageTable::builtIn(QStringLiteral("PL")), text::readLines(shipped + "PL.dat"));
+    EXPECT_EQ(LanguageTable::builtIn(QStringLiteral("EN")), text::readLines(shipped + "EN.dat"));
+    // Loading the file alone: a FIFO is an error at once, a missing file leaves the table.
+    QFile::remove(pl);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pl).constData(), 0600), 0);
+    LanguageTable t;
+    EXPECT_THROW(t.load(pl), Error);
+    EXPECT_EQ(t.load(folder + QStringLiteral("XX.dat")), LanguageTable::LoadResult::Missing);
 }
 
 TEST(LanguageTableTest, CodeMustBeAPlainFileName) {

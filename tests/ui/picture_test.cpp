@@ -20,7 +20,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -283,6 +285,27 @@ TEST_F(WindowPictures, MonthTimelineThinsItsLabelsAndKeepsBarsInside) {
     EXPECT_GT(rightmost, 0);
     EXPECT_LE(rightmost, line.width() - 50);
     EXPECT_EQ(line.hintAt(QPoint(line.width() - 48, 33)), QString());
+}
+
+// A bar's hint holds a cycle's file name, which may hold anything: the tooltip shows it as the
+// text it is, markup and all, and never as formatting or a picture.
+TEST_F(WindowPictures, TimelineTooltipShowsTheFileNameAsPlainText) {
+    TimeLineWidget line;
+    line.resize(700, 60);
+    line.setRange(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    const QString hint = "(nr <b>7</b><img src=\"/etc/passwd\">&amp;) 6:5 - 9:30";
+    line.setSections({{QDateTime(QDate(2026, 3, 1), QTime(6, 5)), QDateTime(QDate(2026, 3, 1), QTime(9, 30)),
+                       hint, "P<b>7</b>.csv"}});
+    line.show();
+    const QPoint onBar(50 + 600 * 8 / 24, 33); // 8:00, past the 50-pixel margin
+    ASSERT_EQ(line.hintAt(onBar), hint);
+    QHelpEvent help(QEvent::ToolTip, onBar, line.mapToGlobal(onBar));
+    QApplication::sendEvent(&line, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), hint);
+    QToolTip::hideText();
 }
 
 namespace {
