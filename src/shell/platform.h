@@ -38,6 +38,8 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The standard error report for an error that ended a handler.
     virtual void showError(const QString& text) = 0;
+    // A modal question with the answers Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
 
     // Month and day names in the language the program runs in, whatever the system's.
     QString formatShortDate(const QDate& date) const {
@@ -65,6 +67,8 @@ public:
     QStringList removableDriveRoots() const override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    // No one to answer here: said on stderr and answered No, so nothing is replaced unasked.
+    bool askYesNo(const QString& text) override;
 
 private:
     QString folder_;
@@ -80,8 +84,10 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 3, 5), QTime(12, 0, 0));
     BuildVersion version;
     QStringList drives;
-    QStringList messages; // message boxes and error reports in the order shown
-    QStringList errors;   // error reports only
+    QStringList messages;  // message boxes and error reports in the order shown
+    QStringList errors;    // error reports only
+    QStringList questions; // questions asked, in order
+    bool answer = true;    // how every question is answered
 
     QString programFolder() const override { return folder; }
     QChar decimalSeparator() const override { return separator; }
@@ -95,6 +101,10 @@ public:
     void showError(const QString& text) override {
         messages.append(text);
         errors.append(text);
+    }
+    bool askYesNo(const QString& text) override {
+        questions.append(text);
+        return answer;
     }
 };
 

@@ -20,4 +20,9 @@ void GuiPlatform::showError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
+bool GuiPlatform::askYesNo(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                 text) == QMessageBox::Yes;
+}
+
 } // namespace zunel::ui

@@ -14,6 +14,7 @@ public:
     QStringList removableDriveRoots() const override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    bool askYesNo(const QString& text) override;
 
 private:
     QStringList extraDrives_;
