@@ -140,4 +140,12 @@ ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QStr
     throw Error(QStringLiteral("Unknown export type %1").arg(static_cast<int>(kind)));
 }
 
+ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
+                       const QString& archiveFolder, Platform& platform) {
+    const SaveTarget target = checkSaveTarget(name, kind, archiveFolder);
+    if (!target.mayWrite()) return {{}, {target.refusal}};
+    if (!target.existing.isEmpty() && !platform.confirm(replaceQuestion(target))) return {};
+    return exportCycle(kind, source, name);
+}
+
 } // namespace zunel::report

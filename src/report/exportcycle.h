@@ -2,6 +2,7 @@
 
 #include "report/cyclereport.h"
 #include "report/export.h"
+#include "shell/platform.h"
 
 #include <QImage>
 #include <QString>
@@ -63,5 +64,12 @@ struct ExportSource {
 // Writes the cycle as the type under the typed name (after checkSaveTarget and the caller's
 // question). Throws Error as the writer of the type does.
 ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name);
+
+// What the save dialog's confirmation does with the typed name: checkSaveTarget, then a refusal
+// comes back as the only message and nothing is written; files that would be replaced are asked
+// about (platform.confirm, replaceQuestion) and a No writes nothing; else exportCycle. The
+// caller shows the messages. archiveFolder is the program's Data folder.
+ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
+                       const QString& archiveFolder, Platform& platform);
 
 } // namespace zunel::report

@@ -123,10 +123,8 @@ public:
                 notes_.append(
                     texts::tr("%1 is cut to its first %2 of %3 characters (sheet \"%4\", cell %5): a "
                               "cell holds no more.")
-                        .arg(what)
-                        .arg(kCellCharacters - 1)
-                        .arg(n)
-                        .arg(name_, QString::fromLatin1(cell)));
+                        .arg(what, num::formatInt(kCellCharacters - 1), num::formatInt(n), name_,
+                             QString::fromLatin1(cell)));
             }
         }
         check(worksheet_write_string(ws_, row, col, shown.toUtf8().constData(), format));
@@ -210,7 +208,7 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
             report.rows.size() > firstRows ? (report.rows.size() - firstRows + nextRows - 1) / nextRows : 0;
         QStringList continuation;
         for (qsizetype k = 0; k < extraSheets; ++k)
-            continuation.append(QStringLiteral("Cycle %1").arg(k + 2));
+            continuation.append(QStringLiteral("Cycle ") + num::formatInt(k + 2));
 
         lxw_row_t row = 0;
         ws.text(row++, 0, texts::tr("Cycle report"), title, texts::tr("Cycle report"));

@@ -146,4 +146,9 @@ void SystemPlatform::showError(const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+bool SystemPlatform::confirm(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return false;
+}
+
 } // namespace zunel

@@ -67,8 +67,8 @@ public:
     QStringList removableDriveRoots() const override;
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
-    // Without a window nobody answers: nothing is replaced on a guess.
-    bool confirm(const QString&) override { return false; }
+    // No one to answer here: said on stderr and answered No, so nothing is replaced unasked.
+    bool confirm(const QString& text) override;
 
 private:
     QString folder_;
@@ -84,8 +84,10 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 3, 5), QTime(12, 0, 0));
     BuildVersion version;
     QStringList drives;
-    QStringList messages; // message boxes and error reports in the order shown
-    QStringList errors;   // error reports only
+    QStringList messages;  // message boxes and error reports in the order shown
+    QStringList errors;    // error reports only
+    QStringList questions; // questions asked, in order
+    bool answer = true;    // how every question is answered
 
     QString programFolder() const override { return folder; }
     QChar decimalSeparator() const override { return separator; }
@@ -104,8 +106,6 @@ public:
         questions.append(text);
         return answer;
     }
-    QStringList questions;
-    bool answer = true;
 };
 
 // The version compiled into this build from the project version.

@@ -45,12 +45,6 @@ void ExportAction::save(const QString& name, int filterIndex) {
     guarded(platform_, [&] {
         const std::optional<report::ExportKind> kind = report::exportKindAt(filterIndex);
         if (!kind) return;
-        // The files as they will be named, extension added: a report never replaces a cycle of the
-        // archive, and the user is asked about the name that will really be written.
-        const report::SaveTarget target =
-            report::checkSaveTarget(name, *kind, programFolder_ + QStringLiteral("Data/"));
-        if (!target.mayWrite()) throw Error(target.refusal);
-        if (!target.existing.isEmpty() && !platform_.confirm(report::replaceQuestion(target))) return;
         chartview::ChartView& chart = *chart_.chart();
         report::ExportSource source;
         source.model = &document_.chart();
@@ -78,7 +72,10 @@ void ExportAction::save(const QString& name, int filterIndex) {
         source.fields = live_.protocolFields();
         source.decimalSeparator = num::decimalSeparator();
         if (report::drawsChart(*kind)) chart.refresh();
-        const report::ExportResult result = report::exportCycle(*kind, source, name);
+        // The files as they will be named, extension added: a report never replaces a cycle of the
+        // archive, and the user is asked about the name that will really be written.
+        const report::ExportResult result =
+            report::saveCycle(*kind, source, name, programFolder_ + QStringLiteral("Data/"), platform_);
         for (const QString& message : result.messages)
             platform_.showMessage(message);
     });

@@ -2,6 +2,7 @@
 // the files that would be replaced.
 #include "cycle/chartmodel.h"
 #include "report/exportcycle.h"
+#include "shell/platform.h"
 #include "shell/texts.h"
 
 #include <QDir>
@@ -137,4 +138,44 @@ TEST_F(SaveTargetTest, AReportNeverReplacesAFileOfTheArchive) {
     const report::SaveTarget ask = report::checkSaveTarget(path("out/report"), ExportKind::Csv, archive());
     EXPECT_EQ(report::replaceQuestion(ask), "\"" + QDir::toNativeSeparators(path("out/report.csv")) +
                                                 "\" już istnieje.\nCzy chcesz go zastąpić?");
+}
+
+// The save dialog's confirmation as the window runs it: a refusal is its only message, a file
+// that would be replaced is asked about by its final name, and a No writes nothing.
+TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
+    cycle::ChartModel model;
+    report::ExportSource source;
+    source.model = &model;
+    FixedPlatform platform;
+    const QString archived = path("program/Data/piec02gaz/P0003.csv");
+
+    report::ExportResult r = report::saveCycle(
+        ExportKind::Spreadsheet, source, path("program/Data/piec02gaz/P0003.csv"), archive(),
+        platform); // a new P0003.csv.xls beside the cycle is no replacement
+    EXPECT_EQ(r.written, QStringList{archived + ".xls"});
+    EXPECT_TRUE(platform.questions.isEmpty());
+
+    put("out/table.xls", "kept");
+    platform.answer = false;
+    r = report::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
+    EXPECT_TRUE(r.written.isEmpty());
+    EXPECT_TRUE(r.messages.isEmpty());
+    ASSERT_EQ(platform.questions.size(), 1);
+    EXPECT_TRUE(platform.questions[0].contains(QDir::toNativeSeparators(path("out/table.xls"))));
+    QFile kept(path("out/table.xls"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+
+    platform.answer = true;
+    r = report::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
+    EXPECT_EQ(r.written, QStringList{path("out/table.xls")});
+    EXPECT_EQ(platform.questions.size(), 2);
+
+    // Over the archive nothing is asked: the refusal is all there is.
+    source.reportInput = [] { return report::ReportInput{}; }; // never called
+    r = report::saveCycle(ExportKind::Csv, source, path("program/Data/piec02gaz/P0003"), archive(), platform);
+    EXPECT_TRUE(r.written.isEmpty());
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].contains(QDir::toNativeSeparators(archived)));
+    EXPECT_EQ(platform.questions.size(), 2);
 }
