@@ -143,7 +143,7 @@ ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QStr
 ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
                        const QString& archiveFolder, Platform& platform) {
     const SaveTarget target = checkSaveTarget(name, kind, archiveFolder);
-    if (!target.mayWrite()) return {{}, {target.refusal}};
+    if (!target.mayWrite()) throw Error(target.refusal);
     if (!target.existing.isEmpty() && !platform.confirm(replaceQuestion(target))) return {};
     return exportCycle(kind, source, name);
 }

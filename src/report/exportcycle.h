@@ -66,7 +66,7 @@ struct ExportSource {
 ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name);
 
 // What the save dialog's confirmation does with the typed name: checkSaveTarget, then a refusal
-// comes back as the only message and nothing is written; files that would be replaced are asked
+// is thrown as an Error and nothing is written; files that would be replaced are asked
 // about (platform.confirm, replaceQuestion) and a No writes nothing; else exportCycle. The
 // caller shows the messages. archiveFolder is the program's Data folder.
 ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,

@@ -2,6 +2,7 @@
 // the files that would be replaced.
 #include "cycle/chartmodel.h"
 #include "report/exportcycle.h"
+#include "shell/error.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
 
@@ -140,7 +141,7 @@ TEST_F(SaveTargetTest, AReportNeverReplacesAFileOfTheArchive) {
                                                 "\" już istnieje.\nCzy chcesz go zastąpić?");
 }
 
-// The save dialog's confirmation as the window runs it: a refusal is its only message, a file
+// The save dialog's confirmation as the window runs it: a refusal is an error, a file
 // that would be replaced is asked about by its final name, and a No writes nothing.
 TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
     cycle::ChartModel model;
@@ -173,9 +174,11 @@ TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
 
     // Over the archive nothing is asked: the refusal is all there is.
     source.reportInput = [] { return report::ReportInput{}; }; // never called
-    r = report::saveCycle(ExportKind::Csv, source, path("program/Data/piec02gaz/P0003"), archive(), platform);
-    EXPECT_TRUE(r.written.isEmpty());
-    ASSERT_EQ(r.messages.size(), 1);
-    EXPECT_TRUE(r.messages[0].contains(QDir::toNativeSeparators(archived)));
+    try {
+        report::saveCycle(ExportKind::Csv, source, path("program/Data/piec02gaz/P0003"), archive(), platform);
+        ADD_FAILURE() << "a report over an archived cycle was not refused";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(archived))) << e.what();
+    }
     EXPECT_EQ(platform.questions.size(), 2);
 }
