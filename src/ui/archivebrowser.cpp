@@ -142,7 +142,12 @@ void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
     rangeTo_ = to;
     guarded(platform_, [&] {
         list_->clear();
-        if (!std::exchange(cureCacheRead_, true)) cureCache_.readFrom(cureMeasuresFile());
+        if (!std::exchange(cureCacheRead_, true)) {
+            // A cache that is no regular file of a sane size is not read: the ratings are measured again.
+            QString refusal;
+            if (!cureCache_.readFrom(cureMeasuresFile(), &refusal) && !refusal.isEmpty())
+                platform_.showMessage(refusal);
+        }
         const archive::CycleListing listing = archive::buildListing(
             summaries_, from, to, language_, platform_, [this](const archive::CycleSummary& s) {
                 return archive::cycleRating(s, currentOvenFolder_, cureCache_);

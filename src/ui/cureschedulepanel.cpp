@@ -1,5 +1,6 @@
 #include "ui/cureschedulepanel.h"
 
+#include "cycle/rowclock.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
 #include "ui/cycledocument.h"
@@ -140,6 +141,9 @@ void CureSchedulePanel::refresh() {
                 table_->setItem(row, col, item);
             }
         }
+        // A clock set back while the cycle ran: say so where its times are added up.
+        const QString clockNote = cycle::rowClockNote(document_.lines());
+        if (!clockNote.isEmpty()) info.append(clockNote);
     } catch (const Error& e) {
         // A cycle the chart stopped reading part-way cannot be rated; say why in the panel.
         info.append(e.text());

@@ -402,16 +402,18 @@ void LivePage::showLinkCounter() {
 void LivePage::newRecording() {
     guarded(platform_, [&] {
         closeRecording();
-        recordingCounter_ += 1;
-        settings_.setLine(1, num::formatInt(recordingCounter_));
-        settings_.save();
-        const QString n = num::formatInt(recordingCounter_);
         // The recordings folder is made when missing, so the first recording does not fail.
         const QString folder = programFolder_ + QStringLiteral("Data/Temp");
         if (!QDir().mkpath(folder)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(folder));
+        // A number whose file is anything but a recording (a cycle copied there, a report) is
+        // passed over, and the counter starts again at 1 past the largest value it can hold.
+        recordingCounter_ = live::nextRecordingNumber(folder, recordingCounter_);
+        settings_.setLine(1, num::formatInt(recordingCounter_));
+        settings_.save();
+        const QString n = num::formatInt(recordingCounter_);
         // The header now, a row for every good reply from here on, each on disk before the next
         // request goes out.
-        recording_.open(folder + u'/' + n + QStringLiteral(".csv"));
+        recording_.open(live::recordingPath(folder, recordingCounter_));
         document_.setLiveFile(recording_.path());
         const QDateTime now = platform_.now();
         recordingEntry_ = channels_->count();

@@ -293,18 +293,10 @@ QString MainWindow::versionText() const {
 
 void MainWindow::loadLanguage() {
     applyOwnLanguage(languageCode_);
-    guarded(platform_, [&] {
-        switch (language_.loadCode(programFolder_, languageCode_)) {
-        case LanguageTable::LoadResult::Missing:
-            return;
-        case LanguageTable::LoadResult::Empty:
-            platform_.showMessage(LanguageTable::emptyFileText());
-            return;
-        case LanguageTable::LoadResult::Loaded:
-            applyLanguageCaptions();
-            return;
-        }
-    });
+    // A language file that cannot be used leaves the built-in texts and a note, never blank captions.
+    const LanguageTable::ProgramLoad load = language_.loadForProgram(programFolder_, languageCode_);
+    applyLanguageCaptions();
+    if (!load.note.isEmpty()) platform_.showMessage(load.note);
 }
 
 void MainWindow::applyOwnLanguage(const QString& code) {

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace zunel;
 using namespace zunel::ui;
@@ -538,4 +539,19 @@ TEST_F(ArchiveWindow, LanguageSwitchReachesTheListTheTabsAndTheTitle) {
     EXPECT_TRUE(list->entry(0).notes.contains(polishStart)) << list->entry(0).notes.toStdString();
     EXPECT_EQ(centre->tabText(0), "Wykres");
     EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [P0010]");
+}
+
+// A rating cache that is a FIFO would hold the window at its first listing: it is not read, the
+// list comes up rated from the files and the user is told why once.
+TEST_F(ArchiveWindow, ARatingCacheThatIsNoFileIsPassedOver) {
+    const QString cache = dir.filePath("CureMeasures.cache");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
+    platform.messages.clear();
+    chooseOven("piec02gaz");
+    ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
+    const QStringList cacheMessages = platform.messages.filter(QStringLiteral("CureMeasures.cache"));
+    EXPECT_EQ(cacheMessages.size(), 1) << platform.messages.join('|').toStdString();
+    chooseOven("Alpha");
+    chooseOven("piec02gaz");
+    EXPECT_EQ(platform.messages.filter(QStringLiteral("CureMeasures.cache")).size(), 1);
 }

@@ -137,3 +137,26 @@ TEST_F(CurePanel, SavingAScheduleWritesTheFileAndChoosesIt) {
     EXPECT_TRUE(platform.errors.first().contains(u"co najmniej dwóch punktów"));
     EXPECT_EQ(test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))->count(), 2);
 }
+
+// A clock set back 1 s while the cycle ran adds nothing to the times at temperature, and the panel
+// says where the step is, as the report does.
+TEST_F(CurePanel, AClockSetBackIsNamedUnderTheCure) {
+    QStringList lines = text::readLines(kCureCycle);
+    QStringList third = lines[3].split(u';');
+    third[3] = "23", third[4] = "55", third[5] = "59"; // the row before says 23:56:00
+    lines[3] = third.join(u';');
+    const QString stepped = dir.filePath("stepped.csv");
+    text::writeLinesAtomic(stepped, lines);
+
+    test::control<QPushButton>(*form, QStringLiteral("CureScheduleButton"))->click();
+    form->openFile(stepped);
+    const QString info = test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text();
+    EXPECT_TRUE(info.contains(u"Wiersz 4") || info.contains(u"Line 4")) << info.toStdString();
+    EXPECT_TRUE(info.contains(u"23:56:00")) << info.toStdString();
+    ASSERT_FALSE(rows().empty());
+    // The step counts as no time, the next row's minute as 61 s: not a day added for a midnight.
+    EXPECT_EQ(rows()[0][1], "150,17%");
+
+    form->openFile(kCureCycle); // a cycle with a steady clock leaves no note behind
+    EXPECT_FALSE(test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().contains(u"23:56:00"));
+}

@@ -8,6 +8,7 @@
 #include "ui/richlist.h"
 #include "ui/widgets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,8 +23,9 @@ using namespace zunel::ui;
 
 namespace {
 
-std::unique_ptr<MainWindow> windowOn(FixedPlatform& platform, QTemporaryDir& dir, const QString& port) {
-    test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+std::unique_ptr<MainWindow> windowOn(FixedPlatform& platform, QTemporaryDir& dir, const QString& port,
+                                     const QByteArray& settings = "PL\r\n0\r\n") {
+    test::makeProgramFolder(dir, platform, settings);
     auto form = std::make_unique<MainWindow>(platform, test::noPort());
     live::ConnectionSettings s = (&form->livePage().poller())->settings();
     s.port = port;
@@ -259,4 +261,30 @@ TEST_F(LiveSession, DisconnectWhileWaitingEndsTheAttempts) {
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     replies->clear();
     EXPECT_TRUE(waitForGoodReplies(*replies, 1));
+}
+
+// A counter at the largest value it holds starts again at 1, and a number whose file is no
+// recording (an archived cycle copied into Temp) is passed over: it is never written into.
+TEST_F(LiveSession, ConnectPassesOverAFileThatIsNoRecordingAndACounterAtItsEnd) {
+    const QString fixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+    QDir(dir.path()).mkpath("Data/Temp");
+    ASSERT_TRUE(QFile::copy(fixture, dir.filePath("Data/Temp/1.csv")));
+    form = windowOn(platform, dir, peer.port(), "PL\r\n2147483647\r\n");
+    ASSERT_EQ(form->livePage().recordingCounter(), 2147483647);
+    replies = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/2.csv"));
+    ASSERT_TRUE(waitForGoodReplies(*replies, 1));
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+
+    QFile original(fixture), kept(dir.filePath("Data/Temp/1.csv"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original.readAll());
+    EXPECT_GE(dataRowsOf(dir.filePath("Data/Temp/2.csv")).size(), 1);
+    QFile settings(dir.filePath("Data.dat"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), QByteArray("PL\r\n2\r\n"));
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
 }

@@ -208,22 +208,24 @@ TEST_F(StartupTest, LanguageButtonsRewriteLineZeroAndApplyAtOnce) {
 }
 
 TEST_F(StartupTest, LanguageSwitchEdgeCases) {
-    // A missing language file: the code is written, the captions stay.
+    // A language file that cannot be used: the code is written, the program's own texts of that
+    // language stand in (no blank caption) and a note says why, once per switch.
     writeBytes(path("Data.dat"), "EN\r\n0\r\n");
     QFile::remove(path("PL.dat"));
     MainWindow& w = start();
-    const QString before = test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text();
     test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton6"))->click();
     EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("PL\r\n0\r\n"));
-    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(), before);
-    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(w.languageLine(10), QStringLiteral("Komora robocza"));
+    EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(), w.languageLine(38));
+    EXPECT_FALSE(w.languageLine(38).isEmpty());
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("PL.dat"))) << platform.messages[0].toStdString();
 
-    // An empty language file says so and leaves the table empty.
     writeBytes(path("PL.dat"), "");
     test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton6"))->click();
-    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Error no language file")});
-    EXPECT_EQ(w.language().size(), 0);
-    EXPECT_EQ(w.languageLine(9), QString());
+    ASSERT_EQ(platform.messages.size(), 2);
+    EXPECT_TRUE(platform.messages[1].startsWith(QStringLiteral("Error no language file")));
+    EXPECT_EQ(w.languageLine(10), QStringLiteral("Komora robocza"));
 
     // Without a settings file a language button creates one that the next start reads.
     QFile::remove(path("Data.dat"));
