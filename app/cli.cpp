@@ -338,8 +338,8 @@ void loadCycle(const QString& file, bool raw, bool absolute, Session& session, L
 
     try {
         if (loader.load(*lines, absolute)) {
-            session.filters.setUp(cycle.values, cycle.panel.isShown(QStringLiteral("GrodzImg")),
-                                  cycle.panel.isShown(QStringLiteral("regulacjaMocyBar")));
+            session.filters.setUp(cycle.values, cycle.panel.isShown(zunel::cycle::Mark::SecondChannel),
+                                  cycle.panel.isShown(zunel::cycle::Mark::PowerBar));
             session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
         }
     } catch (const Error& e) {
@@ -370,10 +370,11 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
     const zunel::cycle::LoadedValues& values = cycle.values;
 
     QJsonObject labels, visible;
-    for (const QString& name : zunel::cycle::StatisticsPanel::labelNames())
-        labels.insert(name, panel.caption(name));
-    for (const QString& name : zunel::cycle::StatisticsPanel::pictureNames())
-        visible.insert(name, panel.isShown(name));
+    using zunel::cycle::StatisticsPanel;
+    for (const zunel::cycle::Stat s : StatisticsPanel::stats())
+        labels.insert(StatisticsPanel::controlName(s), panel.caption(s));
+    for (const zunel::cycle::Mark m : StatisticsPanel::marks())
+        visible.insert(StatisticsPanel::controlName(m), panel.isShown(m));
     QJsonArray filters;
     for (int i = 0; i < session.filters.count(); ++i) {
         const auto& it = session.filters.item(i);
@@ -390,9 +391,9 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
         {QStringLiteral("channelCount"), values.channelCount},
         {QStringLiteral("burnerCount"), values.burnerCount},
         {QStringLiteral("elementCount"), values.elementCount},
-        {QStringLiteral("secondChannel"), panel.isShown(QStringLiteral("GrodzImg"))},
-        {QStringLiteral("airing"), panel.isShown(QStringLiteral("PrzewietrzanieImg"))},
-        {QStringLiteral("powerRegulation"), panel.isShown(QStringLiteral("regulacjaMocyBar"))},
+        {QStringLiteral("secondChannel"), panel.isShown(zunel::cycle::Mark::SecondChannel)},
+        {QStringLiteral("airing"), panel.isShown(zunel::cycle::Mark::Airing)},
+        {QStringLiteral("powerRegulation"), panel.isShown(zunel::cycle::Mark::PowerBar)},
         {QStringLiteral("chartVisible"), chart.visible()},
         {QStringLiteral("bottomAxisTitle"), chart.bottomAxisTitle()},
         {QStringLiteral("series"), seriesJson(chart)},

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         cycle::notCycleFileReason(lines);
         if (loader.load(lines, absolute)) {
-            filters.setUp(values, panel.isShown(QStringLiteral("GrodzImg")),
-                          panel.isShown(QStringLiteral("regulacjaMocyBar")));
+            filters.setUp(values, panel.isShown(zunel::cycle::Mark::SecondChannel),
+                          panel.isShown(zunel::cycle::Mark::PowerBar));
             filters.checkAllVisible(true);
             filters.refresh(chart, false, QStringLiteral("P1"));
         }

@@ -42,57 +42,58 @@ QString padOne(QStringView v) {
     return v.size() == 1 ? QStringLiteral("0") + v.toString() : v.toString();
 }
 
-const QString kBurnerSwitchOnLabels[4] = {QStringLiteral("Label6"), QStringLiteral("Label7"),
-                                          QStringLiteral("Label9"), QStringLiteral("Label10")};
-const QString kBurnerDutyLabels[4] = {QStringLiteral("Label11"), QStringLiteral("Label12"),
-                                      QStringLiteral("Label5"), QStringLiteral("Label4")};
+constexpr Stat kBurnerSwitchOns[4] = {Stat::SwitchOns1, Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4};
+constexpr Stat kBurnerDuty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
 
 } // namespace
 
 StatisticsPanel::StatisticsPanel() {
-    captions = {
-        {QStringLiteral("Label1"), QStringLiteral("00:00")},
-        {QStringLiteral("Label2"), QStringLiteral("0.000°C")},
-        {QStringLiteral("PalnikStatus"), QString()},
-        {QStringLiteral("Label3"), QStringLiteral("00.000kg")},
-        {QStringLiteral("SrRoznicaGrzania"), QString()},
-        {QStringLiteral("CzasOsiagnieciaLabel"), QString()},
-        {QStringLiteral("Label11"), QStringLiteral("W1 Cykl pracy (B/D)")},
-        {QStringLiteral("Label12"), QStringLiteral("W2 Cykl pracy (B/D)")},
-        {QStringLiteral("Label5"), QStringLiteral("W3 Cykl pracy (B/D)")},
-        {QStringLiteral("Label4"), QStringLiteral("W4 Cykl pracy (B/D)")},
-        {QStringLiteral("Label6"), QStringLiteral("P1 Wlaczen")},
-        {QStringLiteral("Label7"), QStringLiteral("P2 Wlaczen")},
-        {QStringLiteral("Label9"), QStringLiteral("P3 Wlaczen")},
-        {QStringLiteral("Label10"), QStringLiteral("P4 Wlaczen")},
-        {QStringLiteral("WspZ1"), QStringLiteral("WSP temp. Z1 (B/D)")},
+    // What the pages show before any cycle: zero figures and the captions of the designer.
+    const std::pair<Stat, const char16_t*> start[] = {
+        {Stat::ProgrammedTime, u"00:00"},      {Stat::SetPoint, u"0.000°C"},
+        {Stat::Consumption, u"00.000kg"},      {Stat::Duty1, u"W1 Cykl pracy (B/D)"},
+        {Stat::Duty2, u"W2 Cykl pracy (B/D)"}, {Stat::Duty3, u"W3 Cykl pracy (B/D)"},
+        {Stat::Duty4, u"W4 Cykl pracy (B/D)"}, {Stat::SwitchOns1, u"P1 Wlaczen"},
+        {Stat::SwitchOns2, u"P2 Wlaczen"},     {Stat::SwitchOns3, u"P3 Wlaczen"},
+        {Stat::SwitchOns4, u"P4 Wlaczen"},     {Stat::CoefficientZ1, u"WSP temp. Z1 (B/D)"},
     };
-    for (const QString& name : pictureNames())
-        shown.insert(name, false);
+    for (const auto& [stat, text] : start)
+        setCaption(stat, QString::fromUtf16(text));
 }
 
-const QStringList& StatisticsPanel::labelNames() {
-    static const QStringList names = {
-        QStringLiteral("Label1"),  QStringLiteral("Label2"),           QStringLiteral("PalnikStatus"),
-        QStringLiteral("Label3"),  QStringLiteral("SrRoznicaGrzania"), QStringLiteral("CzasOsiagnieciaLabel"),
-        QStringLiteral("Label11"), QStringLiteral("Label12"),          QStringLiteral("Label5"),
-        QStringLiteral("Label4"),  QStringLiteral("Label6"),           QStringLiteral("Label7"),
-        QStringLiteral("Label9"),  QStringLiteral("Label10"),          QStringLiteral("WspZ1")};
-    return names;
+QString StatisticsPanel::controlName(Stat s) {
+    static const char* const names[kStatCount] = {
+        "Label1",  "Label2",  "PalnikStatus", "Label3", "SrRoznicaGrzania", "CzasOsiagnieciaLabel",
+        "Label11", "Label12", "Label5",       "Label4", "Label6",           "Label7",
+        "Label9",  "Label10", "WspZ1"};
+    return QString::fromLatin1(names[static_cast<int>(s)]);
 }
 
-const QStringList& StatisticsPanel::pictureNames() {
-    static const QStringList names = {QStringLiteral("PalnikImg"),
-                                      QStringLiteral("PalnikStatus"),
-                                      QStringLiteral("GrodzImg"),
-                                      QStringLiteral("PrzewietrzanieImg"),
-                                      QStringLiteral("RegulacjaMocyImg"),
-                                      QStringLiteral("regulacjaMocyBar"),
-                                      QStringLiteral("Olej"),
-                                      QStringLiteral("Gaz"),
-                                      QStringLiteral("Prad"),
-                                      QStringLiteral("FooterImage")};
-    return names;
+QString StatisticsPanel::controlName(Mark m) {
+    static const char* const names[kMarkCount] = {
+        "PalnikImg", "PalnikStatus", "GrodzImg", "PrzewietrzanieImg", "RegulacjaMocyImg", "regulacjaMocyBar",
+        "Olej",      "Gaz",          "Prad",     "FooterImage"};
+    return QString::fromLatin1(names[static_cast<int>(m)]);
+}
+
+const std::array<Stat, kStatCount>& StatisticsPanel::stats() {
+    static const auto all = [] {
+        std::array<Stat, kStatCount> out{};
+        for (int i = 0; i < kStatCount; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<Stat>(i);
+        return out;
+    }();
+    return all;
+}
+
+const std::array<Mark, kMarkCount>& StatisticsPanel::marks() {
+    static const auto all = [] {
+        std::array<Mark, kMarkCount> out{};
+        for (int i = 0; i < kMarkCount; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<Mark>(i);
+        return out;
+    }();
+    return all;
 }
 
 namespace {
@@ -198,8 +199,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
-    panel_.setCaption(QStringLiteral("Label4"), QStringLiteral("0"));
-    panel_.setCaption(QStringLiteral("Label5"), QStringLiteral("0"));
+    panel_.setCaption(Stat::Duty4, QStringLiteral("0"));
+    panel_.setCaption(Stat::Duty3, QStringLiteral("0"));
 
     const int perRow[] = {series::T1,
                           series::T2,
@@ -236,17 +237,17 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     };
     auto flushCaptions = [&] {
         if (wspSet)
-            panel_.setCaption(QStringLiteral("WspZ1"), QStringLiteral("Wspol.temp Z1 ") +
-                                                           fieldOf(pendingWsp, fields::HasPowerRegulation) +
-                                                           u'%');
+            panel_.setCaption(Stat::CoefficientZ1, QStringLiteral("Wspol.temp Z1 ") +
+                                                       fieldOf(pendingWsp, fields::HasPowerRegulation) +
+                                                       u'%');
         if (consumptionSet)
-            panel_.setCaption(QStringLiteral("Label3"),
+            panel_.setCaption(Stat::Consumption,
                               fieldOf(pendingConsumption, fields::Consumption) +
                                   (consumptionInKwh ? QStringLiteral(" kWh") : QStringLiteral("kg")));
         for (int k = 0; k < 4; ++k)
             if (dutySet[k])
                 panel_.setCaption(
-                    kBurnerDutyLabels[k],
+                    kBurnerDuty[k],
                     QStringLiteral("W%1 cykl pracy %2%")
                         .arg(k + 1)
                         .arg(roundHalfEven(static_cast<double>(pendingDuty[k].first) /
@@ -302,13 +303,13 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                 if (!reachFound && reachesSetPoint(working, setPoint)) {
                     reachShown = true;
                     if (s == 0) {
-                        panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(16));
+                        panel_.setCaption(Stat::SetPointReached, L(16));
                     } else {
                         // Found is having a time to show, as the caption shows it.
                         const QString reachText = chart_.labelText(label);
                         reachFound = !reachText.isEmpty();
                         reachElapsed = s;
-                        panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), L(15) + u' ' + reachText);
+                        panel_.setCaption(Stat::SetPointReached, L(15) + u' ' + reachText);
                     }
                 }
                 chart_.addXYLabelled(series::WorkingChamber, sample, working, label);
@@ -335,7 +336,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                     lastState[k - 1] = v;
                     if (k <= 4 && v == 5) {
                         ++switchOns[k - 1];
-                        panel_.setCaption(kBurnerSwitchOnLabels[k - 1],
+                        panel_.setCaption(kBurnerSwitchOns[k - 1],
                                           QStringLiteral("P%1 Wlaczen %2").arg(k).arg(switchOns[k - 1]));
                     }
                     // Codes above 7 have no event series; they would land on a neighbouring series.
@@ -358,25 +359,24 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
             }
 
             if (!firstRowDone) {
-                panel_.setCaption(QStringLiteral("Label1"), padOne(f.at(fields::CuringMinutes)) + u':' +
-                                                                padOne(f.at(fields::CuringSeconds)));
+                panel_.setCaption(Stat::ProgrammedTime, padOne(f.at(fields::CuringMinutes)) + u':' +
+                                                            padOne(f.at(fields::CuringSeconds)));
                 values_.setPoint = num::toDouble(f.at(fields::SetPoint));
-                panel_.setCaption(QStringLiteral("Label2"),
-                                  f.at(fields::SetPoint).toString() + QStringLiteral(" °C"));
+                panel_.setCaption(Stat::SetPoint, f.at(fields::SetPoint).toString() + QStringLiteral(" °C"));
                 values_.heatingType = num::toInt(kind);
                 const bool burners = values_.heatingType >= 0 && values_.heatingType <= 2;
-                panel_.setShown(QStringLiteral("PalnikImg"), burners);
-                panel_.setShown(QStringLiteral("PalnikStatus"), burners);
+                panel_.setShown(Mark::BurnerPicture, burners);
+                panel_.setShown(Mark::BurnerStatus, burners);
                 if (burners) {
-                    panel_.setCaption(QStringLiteral("PalnikStatus"), f.at(fields::BurnerCount).toString());
+                    panel_.setCaption(Stat::Burners, f.at(fields::BurnerCount).toString());
                     values_.burnerCount = num::toInt(f.at(fields::BurnerCount));
                 }
                 if (f.size() >= 16) {
-                    panel_.setShown(QStringLiteral("GrodzImg"), f.at(fields::HasSecondChannel) == u"1");
-                    panel_.setShown(QStringLiteral("PrzewietrzanieImg"), f.at(fields::HasAiring) == u"1");
+                    panel_.setShown(Mark::SecondChannel, f.at(fields::HasSecondChannel) == u"1");
+                    panel_.setShown(Mark::Airing, f.at(fields::HasAiring) == u"1");
                     const bool regulation = f.at(fields::HasPowerRegulation) == u"1";
-                    panel_.setShown(QStringLiteral("RegulacjaMocyImg"), regulation);
-                    panel_.setShown(QStringLiteral("regulacjaMocyBar"), regulation);
+                    panel_.setShown(Mark::PowerRegulation, regulation);
+                    panel_.setShown(Mark::PowerBar, regulation);
                     if (regulation) panel_.regulacjaMocyBar = num::toInt(f.at(fields::PowerLevel));
                 }
                 firstRowDone = true;
@@ -408,9 +408,9 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     const QString picture = type == 0   ? QStringLiteral("Olej")
                             : type == 3 ? QStringLiteral("Prad")
                                         : QStringLiteral("Gaz");
-    for (const char* name : {"Olej", "Gaz", "Prad"})
-        panel_.setShown(QLatin1String(name), known && picture == QLatin1String(name));
-    panel_.setShown(QStringLiteral("FooterImage"), known);
+    for (const Mark m : {Mark::OilPicture, Mark::GasPicture, Mark::ElectricPicture})
+        panel_.setShown(m, known && picture == StatisticsPanel::controlName(m));
+    panel_.setShown(Mark::Footer, known);
     if (known) {
         panel_.footerPicture = picture;
         chart_.setTitle(series::Heaters, type == 3 ? L(24) : L(23) + QStringLiteral(" 1"));
@@ -422,19 +422,18 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
 
     // Statistics over the whole cycle; a file without data rows has none to show.
     if (halfSpread.count() > 0) {
-        panel_.setCaption(QStringLiteral("SrRoznicaGrzania"),
+        panel_.setCaption(Stat::MeanDifference,
                           // The general format shows any size of figure; huge temperatures must
                           // not overflow a cast to a whole number.
                           L(18) + num::formatGeneral(std::floor(halfSpread.value())) + QStringLiteral("°C"));
         if (reachShown) {
             const qint64 held = std::llabs(lastElapsed - reachElapsed);
-            panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"),
-                              panel_.caption(QStringLiteral("CzasOsiagnieciaLabel")) + u' ' + L(19) +
-                                  QStringLiteral(": ") + num::formatInt(held / 60) + u':' +
-                                  num::formatInt(held % 60));
+            panel_.setCaption(Stat::SetPointReached, panel_.caption(Stat::SetPointReached) + u' ' + L(19) +
+                                                         QStringLiteral(": ") + num::formatInt(held / 60) +
+                                                         u':' + num::formatInt(held % 60));
         } else {
             // Not reached in this cycle: nothing to say, rather than the previous cycle's text.
-            panel_.setCaption(QStringLiteral("CzasOsiagnieciaLabel"), QString());
+            panel_.setCaption(Stat::SetPointReached, QString());
         }
     }
 

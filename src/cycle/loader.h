@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -15,26 +16,68 @@ class LanguageTable;
 
 namespace zunel::cycle {
 
-// The statistics pages as the loader leaves them: captions of labels and the visibility of the
-// pictures, by control name. The state lives as long as the window: a load writes only what it
-// computes, and what it does not write keeps the previous load's text.
-struct StatisticsPanel {
+// The figures of the statistics pages, in display order. The window's labels and the companion's
+// JSON name each by its control name (controlName), which stays as the designer gave it.
+enum class Stat {
+    ProgrammedTime,  // Label1
+    SetPoint,        // Label2
+    Burners,         // PalnikStatus
+    Consumption,     // Label3
+    MeanDifference,  // SrRoznicaGrzania
+    SetPointReached, // CzasOsiagnieciaLabel
+    Duty1,           // Label11
+    Duty2,           // Label12
+    Duty3,           // Label5
+    Duty4,           // Label4
+    SwitchOns1,      // Label6
+    SwitchOns2,      // Label7
+    SwitchOns3,      // Label9
+    SwitchOns4,      // Label10
+    CoefficientZ1,   // WspZ1
+};
+inline constexpr int kStatCount = static_cast<int>(Stat::CoefficientZ1) + 1;
+
+// The pictures and bars of the statistics pages that a cycle shows or hides, in display order.
+enum class Mark {
+    BurnerPicture,   // PalnikImg
+    BurnerStatus,    // PalnikStatus
+    SecondChannel,   // GrodzImg
+    Airing,          // PrzewietrzanieImg
+    PowerRegulation, // RegulacjaMocyImg
+    PowerBar,        // regulacjaMocyBar
+    OilPicture,      // Olej
+    GasPicture,      // Gaz
+    ElectricPicture, // Prad
+    Footer,          // FooterImage
+};
+inline constexpr int kMarkCount = static_cast<int>(Mark::Footer) + 1;
+
+// The statistics pages as a load leaves them: the text of each figure and whether each picture
+// shows. A load starts from a fresh one, so nothing of an earlier cycle stays.
+class StatisticsPanel {
+public:
     StatisticsPanel();
 
-    QHash<QString, QString> captions;
-    QHash<QString, bool> shown;
     int regulacjaMocyBar = 0;
     QString footerPicture; // "Olej", "Gaz" or "Prad": the picture FooterImage shows
     bool toolTabsEnabled = true;
 
-    QString caption(const QString& name) const { return captions.value(name); }
-    bool isShown(const QString& name) const { return shown.value(name); }
-    void setCaption(const QString& name, const QString& text) { captions.insert(name, text); }
-    void setShown(const QString& name, bool on) { shown.insert(name, on); }
+    const QString& caption(Stat s) const { return captions_[static_cast<std::size_t>(s)]; }
+    bool isShown(Mark m) const { return shown_[static_cast<std::size_t>(m)]; }
+    void setCaption(Stat s, const QString& text) { captions_[static_cast<std::size_t>(s)] = text; }
+    void setShown(Mark m, bool on) { shown_[static_cast<std::size_t>(m)] = on; }
+    bool operator==(const StatisticsPanel&) const = default;
 
-    // Names in display order, for the window and the command-line output.
-    static const QStringList& labelNames();
-    static const QStringList& pictureNames();
+    // The control names of the window's labels and pictures, which the companion prints as keys.
+    static QString controlName(Stat s);
+    static QString controlName(Mark m);
+    // Every figure or picture in display order.
+    static const std::array<Stat, kStatCount>& stats();
+    static const std::array<Mark, kMarkCount>& marks();
+
+private:
+    std::array<QString, kStatCount> captions_;
+    std::array<bool, kMarkCount> shown_{};
 };
 
 // What a load leaves for the filter set-up and other readers.

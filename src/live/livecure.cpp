@@ -25,15 +25,9 @@ double LiveCureIndex::rate(int excess, int span, double rateMin, double rateTop)
 }
 
 bool LiveCureIndex::update(const std::array<int, kChannels>& readings, const analysis::CureWindow& w) {
-    if (w.minTemperature.isEmpty() || w.minMinutes.isEmpty() || w.maxTemperature.isEmpty() ||
-        w.maxMinutes.isEmpty())
-        return false;
-    int tMin = 0, tMax = 0;
-    double minutesMin = 0, minutesTop = 0;
-    if (!num::tryToInt(w.minTemperature, tMin) || !num::tryToInt(w.maxTemperature, tMax) ||
-        !num::tryToDouble(w.minMinutes, num::decimalSeparator(), minutesMin) ||
-        !num::tryToDouble(w.maxMinutes, num::decimalSeparator(), minutesTop))
-        return false;
+    if (!w.complete()) return false;
+    const int tMin = *w.minTemperature, tMax = *w.maxTemperature;
+    const double minutesMin = *w.minMinutes, minutesTop = *w.maxMinutes;
     // Zero minutes would make a second worth an infinite share; such a window rates nothing.
     if (minutesMin <= 0 || minutesTop <= 0) return false;
     const int span = tMax - tMin;
@@ -43,11 +37,11 @@ bool LiveCureIndex::update(const std::array<int, kChannels>& readings, const ana
         index_[k] += rate(readings[k] - tMin, span, rateMin, rateTop);
     for (int k = 0; k < kChannels; ++k) {
         notes_[k] = QStringLiteral("<font face=\"Calibri\" color=\"red\"><b>Zunel Index: [") +
-                    num::formatFixed2(index_[k]) + QStringLiteral("]</b></font><b><br>") + w.minTemperature +
-                    QStringLiteral("C: ") + num::formatInt(minMinutes(k)) + QStringLiteral("min ") +
-                    num::formatInt(minSeconds(k)) + QStringLiteral("s ") + w.maxTemperature +
-                    QStringLiteral("C: ") + num::formatInt(topMinutes(k)) + QStringLiteral("min ") +
-                    num::formatInt(topSeconds(k)) + QStringLiteral("s</b><br><br>");
+                    num::formatFixed2(index_[k]) + QStringLiteral("]</b></font><b><br>") +
+                    num::formatInt(tMin) + QStringLiteral("C: ") + num::formatInt(minMinutes(k)) +
+                    QStringLiteral("min ") + num::formatInt(minSeconds(k)) + QStringLiteral("s ") +
+                    num::formatInt(tMax) + QStringLiteral("C: ") + num::formatInt(topMinutes(k)) +
+                    QStringLiteral("min ") + num::formatInt(topSeconds(k)) + QStringLiteral("s</b><br><br>");
         if (readings[k] > tMin) ++minSeconds_[k];
         if (readings[k] > tMax) ++topSeconds_[k];
     }

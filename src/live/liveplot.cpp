@@ -29,11 +29,8 @@ std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array
                                       const analysis::CureWindow& window, const QString& time) {
     for (int k = 0; k < 10; ++k)
         append(chart, kChannelSeries[k], readings[k], time);
-    int top = 0, bottom = 0;
-    num::tryToInt(window.maxTemperature, top);
-    num::tryToInt(window.minTemperature, bottom);
-    append(chart, cycle::series::CureUpper, top, time);
-    append(chart, cycle::series::CureLower, bottom, time);
+    append(chart, cycle::series::CureUpper, window.maxTemperature.value_or(0), time);
+    append(chart, cycle::series::CureLower, window.minTemperature.value_or(0), time);
     std::array<int, 9> whole{};
     std::copy_n(readings.begin(), 9, whole.begin());
     return whole;

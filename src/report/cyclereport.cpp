@@ -98,37 +98,35 @@ QString yesNo(bool on) {
 }
 
 QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int heatingType) {
+    using cycle::Mark;
+    using cycle::Stat;
     QVector<StatisticsEntry> out;
     const QString input = texts::tr("Input parameters"), dynamics = texts::tr("Dynamics and combustion"),
                   temperature = texts::tr("Temperature"), cyclePage = texts::tr("Cycle");
     const bool fuel = heatingType != static_cast<int>(cycle::HeatingType::Electric);
-    out.append({input, texts::tr("Programmed curing time (min:s)"), panel.caption(QStringLiteral("Label1"))});
-    out.append({input, texts::tr("Set point"), panel.caption(QStringLiteral("Label2"))});
-    if (panel.isShown(QStringLiteral("PalnikImg")))
-        out.append({input, texts::tr("Burners"), panel.caption(QStringLiteral("PalnikStatus"))});
-    out.append({input, texts::tr("Second channel"), yesNo(panel.isShown(QStringLiteral("GrodzImg")))});
-    out.append({input, texts::tr("Airing"), yesNo(panel.isShown(QStringLiteral("PrzewietrzanieImg")))});
-    out.append({input, texts::tr("Power regulation"),
-                panel.isShown(QStringLiteral("regulacjaMocyBar"))
-                    ? num::formatInt(panel.regulacjaMocyBar) + u'%'
-                    : yesNo(false)});
-    out.append({dynamics, texts::tr("Consumption"), panel.caption(QStringLiteral("Label3"))});
+    out.append({input, texts::tr("Programmed curing time (min:s)"), panel.caption(Stat::ProgrammedTime)});
+    out.append({input, texts::tr("Set point"), panel.caption(Stat::SetPoint)});
+    if (panel.isShown(Mark::BurnerPicture))
+        out.append({input, texts::tr("Burners"), panel.caption(Stat::Burners)});
+    out.append({input, texts::tr("Second channel"), yesNo(panel.isShown(Mark::SecondChannel))});
+    out.append({input, texts::tr("Airing"), yesNo(panel.isShown(Mark::Airing))});
+    out.append(
+        {input, texts::tr("Power regulation"),
+         panel.isShown(Mark::PowerBar) ? num::formatInt(panel.regulacjaMocyBar) + u'%' : yesNo(false)});
+    out.append({dynamics, texts::tr("Consumption"), panel.caption(Stat::Consumption)});
     out.append({dynamics, texts::tr("Heating"), heatingName(heatingType)});
-    out.append(
-        {temperature, texts::tr("Mean T1/T2 difference"), panel.caption(QStringLiteral("SrRoznicaGrzania"))});
-    out.append(
-        {temperature, texts::tr("Set point reached"), panel.caption(QStringLiteral("CzasOsiagnieciaLabel"))});
+    out.append({temperature, texts::tr("Mean T1/T2 difference"), panel.caption(Stat::MeanDifference)});
+    out.append({temperature, texts::tr("Set point reached"), panel.caption(Stat::SetPointReached)});
     if (fuel) {
-        const char* duty[4] = {"Label11", "Label12", "Label5", "Label4"};
-        const char* switchOns[4] = {"Label6", "Label7", "Label9", "Label10"};
+        const Stat duty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
+        const Stat switchOns[4] = {Stat::SwitchOns1, Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4};
         for (int k = 0; k < 4; ++k)
-            out.append({cyclePage, texts::tr("Burner %1 duty cycle").arg(k + 1),
-                        panel.caption(QString::fromLatin1(duty[k]))});
+            out.append({cyclePage, texts::tr("Burner %1 duty cycle").arg(k + 1), panel.caption(duty[k])});
         for (int k = 0; k < 4; ++k)
-            out.append({cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1),
-                        panel.caption(QString::fromLatin1(switchOns[k]))});
+            out.append(
+                {cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1), panel.caption(switchOns[k])});
     }
-    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), panel.caption(QStringLiteral("WspZ1"))});
+    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), panel.caption(Stat::CoefficientZ1)});
     return out;
 }
 
@@ -160,13 +158,9 @@ QString durationText(qint64 seconds) {
 
 std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
                                            const analysis::CureWindow& window) {
-    int tMin = 0, tMax = 0;
-    double minutesMin = 0, minutesMax = 0;
-    if (!num::tryToInt(window.minTemperature, tMin) || !num::tryToInt(window.maxTemperature, tMax) ||
-        !num::tryToDouble(window.minMinutes, num::decimalSeparator(), minutesMin) ||
-        !num::tryToDouble(window.maxMinutes, num::decimalSeparator(), minutesMax) || minutesMin <= 0 ||
-        minutesMax <= 0)
-        return std::nullopt;
+    if (!window.complete() || *window.minMinutes <= 0 || *window.maxMinutes <= 0) return std::nullopt;
+    const int tMin = *window.minTemperature, tMax = *window.maxTemperature;
+    const double minutesMin = *window.minMinutes, minutesMax = *window.maxMinutes;
     CureIndexResult r;
     r.window = window;
     // Each interval counts at the temperature read at its end, as the live index counts each

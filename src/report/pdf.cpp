@@ -243,15 +243,15 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
     if (report.cure) {
         const CureIndexResult& c = *report.cure;
         pages.heading(texts::tr("Cure Index"));
+        const QString minT = num::formatInt(*c.window.minTemperature);
+        const QString maxT = num::formatInt(*c.window.maxTemperature);
         const QString window = texts::tr("%1 °C for %2 min or %3 °C for %4 min")
-                                   .arg(c.window.minTemperature, c.window.minMinutes, c.window.maxTemperature,
-                                        c.window.maxMinutes);
+                                   .arg(minT, num::formatGeneral(*c.window.minMinutes), maxT,
+                                        num::formatGeneral(*c.window.maxMinutes));
         pages.table({{texts::tr("Measure"), texts::tr("Value")},
                      {texts::tr("Curing window"), window},
-                     {texts::tr("Time at %1 °C or above (T1)").arg(c.window.minTemperature),
-                      durationText(c.secondsAtMin)},
-                     {texts::tr("Time at %1 °C or above (T1)").arg(c.window.maxTemperature),
-                      durationText(c.secondsAtMax)},
+                     {texts::tr("Time at %1 °C or above (T1)").arg(minT), durationText(c.secondsAtMin)},
+                     {texts::tr("Time at %1 °C or above (T1)").arg(maxT), durationText(c.secondsAtMax)},
                      {texts::tr("Time from reaching the set point to the end"), durationText(c.heldSeconds)},
                      {texts::tr("Programmed curing time"), durationText(c.programmedSeconds)},
                      {texts::tr("Rating"), QString::number(c.rating) + u'%'},

@@ -1,5 +1,6 @@
 #include "ui/curewindowpanel.h"
 
+#include "shell/numbers.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
 
@@ -54,8 +55,19 @@ CureWindowPanel::CureWindowPanel(CycleDocument& document, QWidget* parent)
     hide();
 }
 
+namespace {
+// An edit's number; an empty edit, or digits past what a number holds, gives none.
+std::optional<int> wholeOf(const QLineEdit* edit) {
+    int value = 0;
+    if (edit->text().isEmpty() || !num::tryToInt(edit->text(), value)) return std::nullopt;
+    return value;
+}
+} // namespace
+
 analysis::CureWindow CureWindowPanel::cureWindow() const {
-    return {minTemperature_->text(), minMinutes_->text(), maxTemperature_->text(), maxMinutes_->text()};
+    const std::optional<int> minMinutes = wholeOf(minMinutes_), maxMinutes = wholeOf(maxMinutes_);
+    return {wholeOf(minTemperature_), minMinutes ? std::optional<double>(*minMinutes) : std::nullopt,
+            wholeOf(maxTemperature_), maxMinutes ? std::optional<double>(*maxMinutes) : std::nullopt};
 }
 
 void CureWindowPanel::open(const QPoint& at) {
@@ -66,8 +78,10 @@ void CureWindowPanel::applyRule() {
     analysis::CureWindow w = cureWindow();
     if (!analysis::applyCureWindowRule(w)) return;
     // The rule settles both pairs in one pass, so the new texts need no second run.
-    if (maxTemperature_->text() != w.maxTemperature) maxTemperature_->setText(w.maxTemperature);
-    if (minMinutes_->text() != w.minMinutes) minMinutes_->setText(w.minMinutes);
+    const analysis::CureWindow before = cureWindow();
+    if (w.maxTemperature != before.maxTemperature)
+        maxTemperature_->setText(num::formatInt(*w.maxTemperature));
+    if (w.minMinutes != before.minMinutes) minMinutes_->setText(num::formatGeneral(*w.minMinutes));
 }
 
 void CureWindowPanel::nameProbes() {

@@ -147,8 +147,8 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
     for (const QString& text : result.messages)
         platform_.showMessage(text);
     if (result.outcome == Outcome::Loaded)
-        filters_.setUp(values_, panel_.isShown(QStringLiteral("GrodzImg")),
-                       panel_.isShown(QStringLiteral("regulacjaMocyBar")));
+        filters_.setUp(values_, panel_.isShown(cycle::Mark::SecondChannel),
+                       panel_.isShown(cycle::Mark::PowerBar));
     refreshChart();
     Q_EMIT replaced();
     // What was computed before a bad field stays on show; the error goes to the report.

@@ -381,8 +381,7 @@ void MainWindow::showArchiveView(bool archive) {
 
 void MainWindow::showCycle() {
     const cycle::StatisticsPanel& panel = document_->statistics();
-    archive_->setFooterPicture(panel.isShown(QStringLiteral("FooterImage")) ? panel.footerPicture
-                                                                            : QString());
+    archive_->setFooterPicture(panel.isShown(cycle::Mark::Footer) ? panel.footerPicture : QString());
     toolTabs_->setEnabled(panel.toolTabsEnabled);
 }
 

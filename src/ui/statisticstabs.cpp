@@ -13,74 +13,76 @@ namespace zunel::ui {
 StatisticsTabs::StatisticsTabs(CycleDocument& document, QWidget* inputs, QWidget* burning,
                                QWidget* temperature, QWidget* cycle, QObject* parent)
     : QObject(parent), document_(document) {
-    for (auto [name, text] :
-         {std::pair{"Label11", "W1 Cykl pracy (B/D)"}, std::pair{"Label12", "W2 Cykl pracy (B/D)"},
-          std::pair{"Label5", "W3 Cykl pracy (B/D)"}, std::pair{"Label4", "W4 Cykl pracy (B/D)"},
-          std::pair{"Label6", "P1 Wlaczen"}, std::pair{"Label7", "P2 Wlaczen"},
-          std::pair{"Label9", "P3 Wlaczen"}, std::pair{"Label10", "P4 Wlaczen"},
-          std::pair{"WspZ1", "WSP temp. Z1 (B/D)"}})
-        addLabel(cycle, name, QString::fromUtf8(text));
+    using cycle::Mark;
+    using cycle::Stat;
+    const cycle::StatisticsPanel start; // the figures before any cycle
+    for (const Stat s : {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4, Stat::SwitchOns1,
+                         Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4, Stat::CoefficientZ1})
+        addLabel(cycle, s, start.caption(s));
 
     inputs->layout()->addWidget(label(inputs, "MinLabel", QStringLiteral("Min")));
-    addLabel(inputs, "Label1", QStringLiteral("00:00"));
+    addLabel(inputs, Stat::ProgrammedTime, start.caption(Stat::ProgrammedTime));
     inputs->layout()->addWidget(label(inputs, "SecLabel", QStringLiteral("Sec")));
-    addLabel(inputs, "Label2", QStringLiteral("0.000°C"));
-    addPicture(inputs, "PalnikImg", QStringLiteral("Palnik"));
-    QLabel* status = addLabel(inputs, "PalnikStatus", QString());
+    addLabel(inputs, Stat::SetPoint, start.caption(Stat::SetPoint));
+    addPicture(inputs, Mark::BurnerPicture, QStringLiteral("Palnik"));
+    QLabel* status = addLabel(inputs, Stat::Burners, QString());
     status->setStyleSheet(
         QStringLiteral("background: #2EA043; color: white; border-radius: 9px; padding: 2px 7px;"));
     status->setFixedHeight(22);
     status->setAlignment(Qt::AlignCenter);
     status->hide();
-    pictures_.insert(QStringLiteral("PalnikStatus"), status);
-    addPicture(inputs, "GrodzImg", QStringLiteral("CH2"));
-    addPicture(inputs, "PrzewietrzanieImg", QStringLiteral("Przewietrzanie"));
-    addPicture(inputs, "RegulacjaMocyImg", QStringLiteral("Regulacja mocy"));
-    powerBar_ = named<QProgressBar>(inputs, "regulacjaMocyBar");
+    pictures_[static_cast<std::size_t>(Mark::BurnerStatus)] = status;
+    addPicture(inputs, Mark::SecondChannel, QStringLiteral("CH2"));
+    addPicture(inputs, Mark::Airing, QStringLiteral("Przewietrzanie"));
+    addPicture(inputs, Mark::PowerRegulation, QStringLiteral("Regulacja mocy"));
+    powerBar_ = named<QProgressBar>(inputs, "regulacjaMocyBar"); // the name of Mark::PowerBar
     powerBar_->setRange(0, 100);
     powerBar_->setMaximumWidth(140);
     powerBar_->hide();
     inputs->layout()->addWidget(powerBar_);
-    pictures_.insert(QStringLiteral("regulacjaMocyBar"), powerBar_);
+    pictures_[static_cast<std::size_t>(Mark::PowerBar)] = powerBar_;
     static_cast<QHBoxLayout*>(inputs->layout())->addStretch(1);
 
-    addLabel(burning, "Label3", QStringLiteral("00.000kg"));
-    addPicture(burning, "Olej", QStringLiteral("Olej"));
-    addPicture(burning, "Gaz", QStringLiteral("Gaz"));
-    addPicture(burning, "Prad", QStringLiteral("Prąd"));
+    addLabel(burning, Stat::Consumption, start.caption(Stat::Consumption));
+    addPicture(burning, Mark::OilPicture, QStringLiteral("Olej"));
+    addPicture(burning, Mark::GasPicture, QStringLiteral("Gaz"));
+    addPicture(burning, Mark::ElectricPicture, QStringLiteral("Prąd"));
     static_cast<QHBoxLayout*>(burning->layout())->addStretch(1);
 
-    addLabel(temperature, "SrRoznicaGrzania", QString());
-    addLabel(temperature, "CzasOsiagnieciaLabel", QString());
+    addLabel(temperature, Stat::MeanDifference, QString());
+    addLabel(temperature, Stat::SetPointReached, QString());
     static_cast<QHBoxLayout*>(temperature->layout())->addStretch(1);
     connect(&document_, &CycleDocument::replaced, this, &StatisticsTabs::show);
 }
 
-QLabel* StatisticsTabs::addLabel(QWidget* page, const char* name, const QString& text) {
-    QLabel* l = label(page, name, text);
+QLabel* StatisticsTabs::addLabel(QWidget* page, cycle::Stat stat, const QString& text) {
+    QLabel* l = label(page, "", text);
+    l->setObjectName(cycle::StatisticsPanel::controlName(stat));
     page->layout()->addWidget(l);
-    labels_.insert(QLatin1String(name), l);
+    labels_[static_cast<std::size_t>(stat)] = l;
     return l;
 }
 
-QLabel* StatisticsTabs::addPicture(QWidget* page, const char* name, const QString& text) {
-    QLabel* l = label(page, name, QString());
+QLabel* StatisticsTabs::addPicture(QWidget* page, cycle::Mark mark, const QString& text) {
+    const QString name = cycle::StatisticsPanel::controlName(mark);
+    QLabel* l = label(page, "", QString());
+    l->setObjectName(name);
     l->setFixedSize(48, 48);
     l->setAlignment(Qt::AlignCenter);
-    l->setPixmap(QPixmap::fromImage(chartview::pictures::byName(QLatin1String(name), QSize(44, 44))));
+    l->setPixmap(QPixmap::fromImage(chartview::pictures::byName(name, QSize(44, 44))));
     l->setToolTip(text);
     l->hide();
     page->layout()->addWidget(l);
-    pictures_.insert(QLatin1String(name), l);
+    pictures_[static_cast<std::size_t>(mark)] = l;
     return l;
 }
 
 void StatisticsTabs::show() {
     const cycle::StatisticsPanel& panel = document_.statistics();
-    for (auto it = labels_.cbegin(); it != labels_.cend(); ++it)
-        if (panel.captions.contains(it.key())) it.value()->setText(panel.caption(it.key()));
-    for (auto it = pictures_.cbegin(); it != pictures_.cend(); ++it)
-        it.value()->setVisible(panel.isShown(it.key()));
+    for (const cycle::Stat s : cycle::StatisticsPanel::stats())
+        caption(s)->setText(panel.caption(s));
+    for (const cycle::Mark m : cycle::StatisticsPanel::marks())
+        if (QWidget* w = picture(m)) w->setVisible(panel.isShown(m));
     powerBar_->setValue(std::clamp(panel.regulacjaMocyBar, 0, 100));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "cycle/loader.h"
+
 #include <QObject>
 #include <QString>
+#include <array>
 
 class QLabel;
 class QProgressBar;
@@ -23,18 +25,17 @@ public:
                    QWidget* cycle, QObject* parent);
 
     void show();
-    QLabel* caption(const QString& name) const { return labels_.value(name); }
-    QWidget* picture(const QString& name) const { return pictures_.value(name); }
-    const QHash<QString, QLabel*>& captions() const { return labels_; }
-    const QHash<QString, QWidget*>& pictures() const { return pictures_; }
+    QLabel* caption(cycle::Stat s) const { return labels_[static_cast<std::size_t>(s)]; }
+    // Null for a mark the pages do not draw (the footer's picture is the archive browser's).
+    QWidget* picture(cycle::Mark m) const { return pictures_[static_cast<std::size_t>(m)]; }
 
 private:
-    QLabel* addLabel(QWidget* page, const char* name, const QString& text);
-    QLabel* addPicture(QWidget* page, const char* name, const QString& text);
+    QLabel* addLabel(QWidget* page, cycle::Stat stat, const QString& text);
+    QLabel* addPicture(QWidget* page, cycle::Mark mark, const QString& text);
 
     CycleDocument& document_;
-    QHash<QString, QLabel*> labels_;    // Label1, Label2, ... by name
-    QHash<QString, QWidget*> pictures_; // PalnikImg, Olej, ... by name
+    std::array<QLabel*, cycle::kStatCount> labels_{};
+    std::array<QWidget*, cycle::kMarkCount> pictures_{};
     QProgressBar* powerBar_;
 };
 

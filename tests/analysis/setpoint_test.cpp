@@ -95,7 +95,7 @@ TEST_F(SetPointCallers, NameTheSameRow) {
         cycle::LoadedValues values;
         cycle::CycleLoader loader(chart, panel, values, language, [](const QString&) {});
         ASSERT_TRUE(loader.load(lines, false));
-        EXPECT_EQ(panel.caption("CzasOsiagnieciaLabel"), c.caption);
+        EXPECT_EQ(panel.caption(cycle::Stat::SetPointReached), c.caption);
 
         const std::optional<double> anchor = analysis::anchorSample(chart, analysis::OverlayAlign::SetPoint);
         EXPECT_EQ(anchor, c.reach ? std::optional<double>(*c.reach) : std::nullopt);

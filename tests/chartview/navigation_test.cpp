@@ -3,6 +3,7 @@
 #include "chartview/navigation.h"
 #include "shell/numbers.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace zunel;
@@ -117,18 +118,17 @@ TEST(CureWindowRule, KeepsBothPairsConsistent) {
         analysis::CureWindow out;
         bool changed;
     } cases[] = {
-        {{"180", "15", "200", "10"}, {"180", "15", "200", "10"}, false},
-        {{"200", "15", "200", "10"}, {"200", "15", "201", "10"}, true},
-        {{"180", "15", "2", "10"}, {"180", "15", "181", "10"}, true},
-        {{"180", "15", "200", "15"}, {"180", "16", "200", "15"}, true},
-        {{"", "15", "5", "10"}, {"", "15", "5", "10"}, false},
-        {{"180", "", "200", "99"}, {"180", "", "200", "99"}, false},
+        {{180, 15, 200, 10}, {180, 15, 200, 10}, false},
+        {{200, 15, 200, 10}, {200, 15, 201, 10}, true},
+        {{180, 15, 2, 10}, {180, 15, 181, 10}, true},
+        {{180, 15, 200, 15}, {180, 16, 200, 15}, true},
+        {{std::nullopt, 15, 5, 10}, {std::nullopt, 15, 5, 10}, false},
+        {{180, std::nullopt, 200, 99}, {180, std::nullopt, 200, 99}, false},
+        // The largest temperature has no number above it: left as it is, nothing overflows.
+        {{INT_MAX, 15, 5, 10}, {INT_MAX, 15, 5, 10}, false},
     };
     for (auto c : cases) {
         EXPECT_EQ(analysis::applyCureWindowRule(c.in), c.changed);
-        EXPECT_EQ(c.in.minTemperature, c.out.minTemperature);
-        EXPECT_EQ(c.in.minMinutes, c.out.minMinutes);
-        EXPECT_EQ(c.in.maxTemperature, c.out.maxTemperature);
-        EXPECT_EQ(c.in.maxMinutes, c.out.maxMinutes);
+        EXPECT_TRUE(c.in == c.out);
     }
 }

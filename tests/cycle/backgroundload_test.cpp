@@ -43,7 +43,7 @@ protected:
         r.path = path;
         r.decimalSeparator = u',';
         r.language = language;
-        r.panel.setCaption(QStringLiteral("Label3"), QStringLiteral("from before"));
+        r.panel.setCaption(Stat::Consumption, QStringLiteral("from before"));
         return r;
     }
     // Runs the event loop until done() or two minutes have passed.
@@ -121,7 +121,7 @@ TEST_F(BackgroundLoadTest, ASecondStartReplacesTheRunningLoad) {
     ASSERT_EQ(delivered.chart.pointCount(series::T1), here.chart.pointCount(series::T1));
     EXPECT_EQ(delivered.chart.series(series::T1).ys, here.chart.series(series::T1).ys);
     EXPECT_EQ(delivered.chart.xLabel(series::T1, 400), here.chart.xLabel(series::T1, 400));
-    EXPECT_EQ(delivered.panel.captions, here.panel.captions);
+    EXPECT_TRUE(delivered.panel == here.panel);
 }
 
 TEST_F(BackgroundLoadTest, ProgressAndErrorsArriveInTheContextThread) {

@@ -46,10 +46,10 @@ QStringList snapshot(const ChartModel& chart, const StatisticsPanel& panel, cons
             out << point;
         }
     }
-    for (const QString& name : StatisticsPanel::labelNames())
-        out << name + u'=' + panel.caption(name);
-    for (const QString& name : StatisticsPanel::pictureNames())
-        out << name + u'=' + (panel.isShown(name) ? u'1' : u'0');
+    for (const Stat s : StatisticsPanel::stats())
+        out << StatisticsPanel::controlName(s) + u'=' + panel.caption(s);
+    for (const Mark m : StatisticsPanel::marks())
+        out << StatisticsPanel::controlName(m) + u'=' + (panel.isShown(m) ? u'1' : u'0');
     out << QStringLiteral("%1 %2 %3 %4 %5")
                .arg(values.heatingType)
                .arg(values.channelCount)
@@ -98,7 +98,7 @@ protected:
             ChartModel chart;
             StatisticsPanel panel;
             LoadedValues values;
-            panel.setCaption(QStringLiteral("Label3"), QStringLiteral("from before"));
+            panel.setCaption(Stat::Consumption, QStringLiteral("from before"));
             QStringList messages;
             CycleLoader loader(chart, panel, values, language, [&](const QString& m) { messages << m; });
             QString error;

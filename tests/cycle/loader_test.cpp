@@ -77,7 +77,20 @@ protected:
             labels << chart.xLabel(series, p);
         return labels;
     }
-    QString caption(const char* name) const { return panel.caption(QLatin1String(name)); }
+    // The figures and pictures by the window's control names, as the tables below give them.
+    static Stat statNamed(const char* name) {
+        for (const Stat s : StatisticsPanel::stats())
+            if (StatisticsPanel::controlName(s) == QLatin1String(name)) return s;
+        ADD_FAILURE() << "no figure " << name;
+        return Stat::ProgrammedTime;
+    }
+    QString caption(const char* name) const { return panel.caption(statNamed(name)); }
+    bool shown(const char* name) const {
+        for (const Mark m : StatisticsPanel::marks())
+            if (StatisticsPanel::controlName(m) == QLatin1String(name)) return panel.isShown(m);
+        ADD_FAILURE() << "no picture " << name;
+        return false;
+    }
 
     QTemporaryDir dir;
     LanguageTable language;
@@ -186,7 +199,7 @@ TEST_F(LoaderTest, DutyCycleCountsTheCurrentRowFirst) {
             QStringList rows;
             for (size_t i = 0; i < upTo; ++i)
                 rows << row(int(i), {{17, QString::fromLatin1(c.codes[i])}});
-            panel.setCaption(QStringLiteral("Label11"), QStringLiteral("keep"));
+            panel.setCaption(Stat::Duty1, QStringLiteral("keep"));
             load(cycleOf(rows));
             EXPECT_EQ(caption("Label11"), QLatin1String(c.labelAfterRow[upTo - 1]))
                 << c.codes[0] << " row " << upTo;
@@ -279,11 +292,11 @@ TEST_F(LoaderTest, LineOneDescribesTheOven) {
     EXPECT_EQ(caption("PalnikStatus"), QStringLiteral("2"));
     EXPECT_EQ(caption("Label4"), QStringLiteral("0"));
     EXPECT_EQ(caption("WspZ1"), QStringLiteral("Wspol.temp Z1 0%"));
-    EXPECT_TRUE(panel.isShown(QStringLiteral("PalnikImg")));
-    EXPECT_TRUE(panel.isShown(QStringLiteral("GrodzImg")));
-    EXPECT_FALSE(panel.isShown(QStringLiteral("PrzewietrzanieImg")));
-    EXPECT_TRUE(panel.isShown(QStringLiteral("Gaz")));
-    EXPECT_FALSE(panel.isShown(QStringLiteral("Olej")));
+    EXPECT_TRUE(shown("PalnikImg"));
+    EXPECT_TRUE(shown("GrodzImg"));
+    EXPECT_FALSE(shown("PrzewietrzanieImg"));
+    EXPECT_TRUE(shown("Gaz"));
+    EXPECT_FALSE(shown("Olej"));
     EXPECT_EQ(panel.footerPicture, QStringLiteral("Gaz"));
     EXPECT_EQ(values.heatingType, 1);
     EXPECT_EQ(values.burnerCount, 2);
@@ -298,13 +311,13 @@ TEST_F(LoaderTest, LineOneDescribesTheOven) {
     EXPECT_EQ(caption("Label3"), QStringLiteral("0kg")); // the last row was fuel-fired
     EXPECT_EQ(chart.pointCount(series::Power), 1);
     EXPECT_EQ(chart.pointCount(8), 1);
-    EXPECT_FALSE(panel.isShown(QStringLiteral("PalnikImg")));
+    EXPECT_FALSE(shown("PalnikImg"));
     EXPECT_EQ(values.burnerCount, 2); // kept from the earlier load
-    EXPECT_TRUE(panel.isShown(QStringLiteral("regulacjaMocyBar")));
+    EXPECT_TRUE(shown("regulacjaMocyBar"));
     EXPECT_EQ(panel.regulacjaMocyBar, 40);
     EXPECT_EQ(chart.title(series::Heaters), QStringLiteral("L24"));
     EXPECT_EQ(chart.title(series::SecondHeating), QStringLiteral("L24 CH2"));
-    EXPECT_TRUE(panel.isShown(QStringLiteral("Prad")));
+    EXPECT_TRUE(shown("Prad"));
 }
 
 TEST_F(LoaderTest, PartTemperaturesFromWideRowsOnly) {

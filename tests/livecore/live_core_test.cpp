@@ -63,10 +63,10 @@ TEST(LiveCure, UnusableWindowsChangeNothingAndNeverDivideByZero) {
     struct Case {
         analysis::CureWindow w;
     } cases[] = {
-        {{"180", "0", "200", "10"}},
-        {{"180", "15", "200", "0"}},
-        {{"", "15", "200", "10"}},
-        {{"180", "15", "200", ""}},
+        {{180, 0, 200, 10}},
+        {{180, 15, 200, 0}},
+        {{std::nullopt, 15, 200, 10}},
+        {{180, 15, 200, std::nullopt}},
     };
     for (const auto& c : cases) {
         LiveCureIndex cure;
@@ -75,7 +75,7 @@ TEST(LiveCure, UnusableWindowsChangeNothingAndNeverDivideByZero) {
         EXPECT_EQ(cure.minSeconds(0), 0);
     }
     LiveCureIndex narrow;
-    EXPECT_TRUE(narrow.update(all(181), {"180", "15", "181", "10"})); // span 1
+    EXPECT_TRUE(narrow.update(all(181), {180, 15, 181, 10})); // span 1
     EXPECT_EQ(narrow.index(0), 0);
 }
 

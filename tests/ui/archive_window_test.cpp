@@ -113,8 +113,8 @@ TEST_F(ArchiveWindow, ClickingACycleLoadsItAndFiltersShowItsSeries) {
     EXPECT_FALSE(test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->isHidden());
     EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [P0010]");
     EXPECT_EQ(form2->document().chart().pointCount(0), 38);
-    EXPECT_EQ(form2->statisticsTabs().caption("PalnikStatus")->text(), "2");
-    EXPECT_FALSE(form2->statisticsTabs().picture("Gaz")->isHidden());
+    EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::Burners)->text(), "2");
+    EXPECT_FALSE(form2->statisticsTabs().picture(cycle::Mark::GasPicture)->isHidden());
     // Nothing is ticked after a load, so nothing is drawn until the user ticks.
     EXPECT_FALSE(form2->document().chart().isActive(0));
     EXPECT_TRUE(
@@ -172,16 +172,17 @@ TEST_F(ArchiveWindow, CuringWindowStaysConsistent) {
          "15"},
     };
     const auto defaults = form2->cureWindowPanel().cureWindow();
-    EXPECT_EQ(defaults.minTemperature, "180");
-    EXPECT_EQ(defaults.maxMinutes, "10");
+    EXPECT_EQ(defaults.minTemperature, 180);
+    EXPECT_EQ(defaults.maxMinutes, 10);
     for (const auto& c : cases) {
         c.edit->setText(QString::fromLatin1(c.text));
         Q_EMIT c.edit->editingFinished(); // as when the user leaves the field
+        EXPECT_EQ(test::control<QLineEdit>(*form2, QStringLiteral("MinOknoZunelTempEdit"))->text(), c.minT);
+        EXPECT_EQ(test::control<QLineEdit>(*form2, QStringLiteral("MinOknoZunelCzasEdit"))->text(), c.minM);
+        EXPECT_EQ(test::control<QLineEdit>(*form2, QStringLiteral("MaxOknoZunelTempEdit"))->text(), c.maxT);
+        EXPECT_EQ(test::control<QLineEdit>(*form2, QStringLiteral("MaxOknoZunelCzasEdit"))->text(), c.maxM);
         const auto w = form2->cureWindowPanel().cureWindow();
-        EXPECT_EQ(w.minTemperature, c.minT) << c.text;
-        EXPECT_EQ(w.minMinutes, c.minM) << c.text;
-        EXPECT_EQ(w.maxTemperature, c.maxT) << c.text;
-        EXPECT_EQ(w.maxMinutes, c.maxM) << c.text;
+        EXPECT_EQ(w.minMinutes.has_value(), *c.minM != 0) << c.text; // an empty edit is no number
     }
     test::control<QPushButton>(*form2, QStringLiteral("OknoWypalaniaButton"))->click();
     EXPECT_FALSE(test::control<QGroupBox>(*form2, QStringLiteral("ExpanderUstawieniaZunel"))->isHidden());
@@ -299,7 +300,7 @@ TEST_F(ArchiveWindow, ABigCycleLoadsWhileTheWindowRunsAndASecondClickReplacesIt)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form2->document().chart().pointCount(0), 24000 - 2) << "the second file, loaded once";
     EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [second]") << "filters set up for it";
-    EXPECT_EQ(form2->statisticsTabs().caption("PalnikStatus")->text(), "2");
+    EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::Burners)->text(), "2");
     EXPECT_EQ(
         test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"))->seriesGraph(23)->dataCount(),
         24000 - 2)
@@ -436,7 +437,7 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
     }
 
     // A binary file and a stray table from the file dialog: said in words, nothing stale left.
-    EXPECT_NE(form2->statisticsTabs().caption("Label3")->text(), "00.000kg");
+    EXPECT_NE(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "00.000kg");
     QFile stray(dir.filePath("stray.csv"));
     stray.open(QIODevice::WriteOnly);
     stray.write(
@@ -453,8 +454,8 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
         EXPECT_EQ(form2->document().chart().chartTitle(),
                   "Komora robocza [" + QFileInfo(path).completeBaseName() + "]");
         EXPECT_EQ(form2->document().chart().bottomAxisTitle(), form2->languageLine(43));
-        EXPECT_EQ(form2->statisticsTabs().caption("Label3")->text(), "00.000kg");
-        EXPECT_EQ(form2->statisticsTabs().caption("Label2")->text(), "0.000°C");
+        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "00.000kg");
+        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::SetPoint)->text(), "0.000°C");
         EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterImage"))->isHidden());
         EXPECT_FALSE(test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))->isItemVisible(1));
     }

@@ -75,7 +75,7 @@ TEST_F(Compare, OverlayIsDrawnAlignedAndRemovedWithoutATrace) {
     const QImage before = picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")));
     const QCPRange range =
         test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range();
-    const auto statistics = form->document().statistics().captions;
+    const auto statistics = form->document().statistics();
 
     form->comparePanel().chooseFile(reference, num::decimalSeparator());
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('\n').toStdString();
@@ -88,7 +88,7 @@ TEST_F(Compare, OverlayIsDrawnAlignedAndRemovedWithoutATrace) {
               range.lower);
     EXPECT_EQ(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->xAxis->range().upper,
               range.upper);
-    EXPECT_EQ(form->document().statistics().captions, statistics);
+    EXPECT_TRUE(form->document().statistics() == statistics);
 
     // Lined up where both reach the set point, the reference moves along the time axis.
     test::control<QComboBox>(*form, QStringLiteral("CompareAlignCombo"))->setCurrentIndex(1);

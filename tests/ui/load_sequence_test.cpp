@@ -215,12 +215,12 @@ protected:
                            .arg(w.document().chart().series(i).title)
                            .arg(w.document().chart().pointCount(i))
                            .arg(w.document().chart().isActive(i));
-        for (auto it = w.statisticsTabs().captions().cbegin(); it != w.statisticsTabs().captions().cend();
-             ++it)
-            s.texts << it.key() + ": " + it.value()->text();
-        for (auto it = w.statisticsTabs().pictures().cbegin(); it != w.statisticsTabs().pictures().cend();
-             ++it)
-            s.texts << it.key() + (it.value()->isHidden() ? " hidden" : " shown");
+        using cycle::StatisticsPanel;
+        for (const cycle::Stat stat : StatisticsPanel::stats())
+            s.texts << StatisticsPanel::controlName(stat) + ": " + w.statisticsTabs().caption(stat)->text();
+        for (const cycle::Mark mark : StatisticsPanel::marks())
+            if (const QWidget* picture = w.statisticsTabs().picture(mark))
+                s.texts << StatisticsPanel::controlName(mark) + (picture->isHidden() ? " hidden" : " shown");
         for (int i = 0; i < 48; ++i)
             s.texts
                 << QStringLiteral("filter %1 %2 %3 %4")
