@@ -76,24 +76,25 @@ QString StatisticsPanel::controlName(Mark m) {
     return QString::fromLatin1(names[static_cast<int>(m)]);
 }
 
-const std::array<Stat, kStatCount>& StatisticsPanel::stats() {
+namespace {
+// Every value of an enumeration that counts from zero, in order.
+template <class E, int N> const std::array<E, N>& everyValue() {
     static const auto all = [] {
-        std::array<Stat, kStatCount> out{};
-        for (int i = 0; i < kStatCount; ++i)
-            out[static_cast<std::size_t>(i)] = static_cast<Stat>(i);
+        std::array<E, N> out{};
+        for (int i = 0; i < N; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<E>(i);
         return out;
     }();
     return all;
 }
+} // namespace
+
+const std::array<Stat, kStatCount>& StatisticsPanel::stats() {
+    return everyValue<Stat, kStatCount>();
+}
 
 const std::array<Mark, kMarkCount>& StatisticsPanel::marks() {
-    static const auto all = [] {
-        std::array<Mark, kMarkCount> out{};
-        for (int i = 0; i < kMarkCount; ++i)
-            out[static_cast<std::size_t>(i)] = static_cast<Mark>(i);
-        return out;
-    }();
-    return all;
+    return everyValue<Mark, kMarkCount>();
 }
 
 namespace {
