@@ -1,6 +1,7 @@
 #include "chartview/filters.h"
 
 #include "shell/language.h"
+#include "shell/texts.h"
 
 namespace zunel::chartview {
 
@@ -64,6 +65,8 @@ void SeriesFilters::applyLanguage(const LanguageTable& language, bool livePollin
     items_[2].caption = QStringLiteral("T2");
     items_[34].caption = QString();
     items_[36].caption = QString();
+    // The language files have no line for the set point: the program's own words name it.
+    items_[45].caption = texts::tr("Set point");
     if (livePolling)
         for (int c = 0; c < 9; ++c)
             items_[channelItems()[c]].caption = QStringLiteral("T%1").arg(c + 1);

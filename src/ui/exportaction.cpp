@@ -32,13 +32,17 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     // The question is asked about the name the chosen type really writes, after the dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowTitle(texts::tr("Save the chart"));
-    // The three first types keep their places, so the index of each stays what it was.
-    dialog.setNameFilters({QStringLiteral("Excel file (*.xls)"), QStringLiteral("Bitmap (*.bmp)"),
-                           QStringLiteral("Protocol (*.htm)"), texts::tr("Excel workbook (*.xlsx)"),
-                           texts::tr("CSV table (*.csv)"), texts::tr("PDF cycle report (*.pdf)")});
+    dialog.setNameFilters(typeNames());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     save(dialog.selectedFiles().first(), type);
+}
+
+QStringList ExportAction::typeNames() {
+    // The three first types keep their places, so the index of each stays what it was.
+    return {texts::tr("Excel file (*.xls)"), texts::tr("Bitmap (*.bmp)"),
+            texts::tr("Protocol (*.htm)"),   texts::tr("Excel workbook (*.xlsx)"),
+            texts::tr("CSV table (*.csv)"),  texts::tr("PDF cycle report (*.pdf)")};
 }
 
 void ExportAction::save(const QString& name, int filterIndex) {

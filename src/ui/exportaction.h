@@ -29,6 +29,8 @@ public:
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     // Asks for a name and a type, then saves.
     void askAndSave(QWidget* dialogParent);
+    // The save dialog's types in the program's language, in the order of save()'s filterIndex.
+    static QStringList typeNames();
     // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
     // 5 CSV table, 6 PDF cycle report.
     void save(const QString& name, int filterIndex);

@@ -4,6 +4,7 @@
 #include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/exportaction.h"
 #include "ui/mainwindow.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
@@ -535,11 +536,21 @@ TEST_F(ArchiveWindow, LanguageSwitchReachesTheListTheTabsAndTheTitle) {
     EXPECT_TRUE(list->entry(0).notes.contains(englishStart)) << list->entry(0).notes.toStdString();
     EXPECT_EQ(centre->tabText(0), "Chart");
     EXPECT_EQ(form2->document().chart().chartTitle(), form2->languageLine(10) + " [P0010]");
+    // What has no line in the language files follows the program's own words.
+    const auto polishOwnWords = [&](bool polish) {
+        EXPECT_EQ(form2->document().filters().item(45).caption, polish ? "Temperatura zadana" : "Set point");
+        EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AbsoluteTimeCaption"))->text(),
+                  polish ? "Czas bezwzględny" : "Absolute time");
+        EXPECT_EQ(ExportAction::typeNames().first(), polish ? "Plik Excel (*.xls)" : "Excel file (*.xls)");
+        EXPECT_EQ(form1->CalendarOd->locale().language(), polish ? QLocale::Polish : QLocale::English);
+    };
+    polishOwnWords(false);
 
     test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton6"))->click();
     EXPECT_TRUE(list->entry(0).notes.contains(polishStart)) << list->entry(0).notes.toStdString();
     EXPECT_EQ(centre->tabText(0), "Wykres");
     EXPECT_EQ(form2->document().chart().chartTitle(), "Komora robocza [P0010]");
+    polishOwnWords(true);
 }
 
 // A rating cache that is a FIFO would hold the window at its first listing: it is not read, the
