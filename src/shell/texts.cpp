@@ -137,6 +137,7 @@ const QHash<QString, QString>& polishTexts() {
             {"its rows were written with the decimal separator \"%1\"",
              "jego wiersze zapisano z separatorem dziesiętnym \"%1\""},
             {"No free recording number after %1 in \"%2\"", "Brak wolnego numeru zapisu po %1 w \"%2\""},
+            {"Channels", "Kanały"},
             {"New recording", "Nowy zapis"},
             {"Rows: %1", "Wiersze: %1"},
             // The window's own words.

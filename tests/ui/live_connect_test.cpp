@@ -176,6 +176,8 @@ TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
     const QList<QByteArray> rows = dataRowsOf(first);
     EXPECT_EQ(rows.size(), form->document().chart().pointCount(0));
     EXPECT_TRUE(rows.first().startsWith("1;185.3;180.1;")) << rows.first().constData();
+    // The channel list is headed in the window's language.
+    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->headerText(), "Kanały");
     const RichEntry entry = test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(9);
     EXPECT_EQ(entry.info, "1.csv");
     EXPECT_TRUE(entry.notes.endsWith("Wiersze: " + QString::number(rows.size())))
