@@ -89,10 +89,12 @@ void SeriesFilters::setUp(const cycle::LoadedValues& v, bool secondChannel, bool
     items_[34].visible = v.heatingType == 3 && secondChannel;
     items_[30].visible = powerRegulation;
     items_[35].visible = secondChannel;
-    for (FilterItem& it : items_)
-        if (!it.visible) it.checked = false;
     items_[46].visible = v.elementCount >= 1;
     items_[47].visible = v.elementCount >= 2;
+    // A hidden item draws nothing; a shown one keeps its tick (the part probes too, so a cycle read
+    // again keeps them drawn).
+    for (FilterItem& it : items_)
+        if (!it.visible) it.checked = false;
 }
 
 void SeriesFilters::refresh(cycle::ChartModel& chart, bool liveTableBuilt, const QString& cycleName) const {

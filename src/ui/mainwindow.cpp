@@ -172,6 +172,11 @@ QWidget* MainWindow::buildToolTabs() {
     absoluteCaption_ = label(mainTab_, "AbsoluteTimeCaption", QStringLiteral("Absolute time"));
     absoluteTime_ = named<QCheckBox>(mainTab_, "AbsoluteTimeSlider");
     absoluteTime_->setChecked(true);
+    // The time axis is drawn by the load: the cycle on screen is read again in the new form at once.
+    connect(absoluteTime_, &QCheckBox::toggled, this, [this] {
+        if (document_->hasCycle() && !document_->live())
+            loadCycle(document_->path(), static_cast<int>(document_->form()), document_->name());
+    });
     live_->newRecordingButton()->setParent(mainTab_);
     for (QWidget* w :
          {static_cast<QWidget*>(live_->newRecordingButton()), static_cast<QWidget*>(importButton_),

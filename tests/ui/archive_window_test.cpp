@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -566,4 +567,32 @@ TEST_F(ArchiveWindow, ARatingCacheThatIsNoFileIsPassedOver) {
     chooseOven("Alpha");
     chooseOven("piec02gaz");
     EXPECT_EQ(platform.messages.filter(QStringLiteral("CureMeasures.cache")).size(), 1);
+}
+
+// "Absolute time" redraws the cycle on screen at once: clock times on the axis become the time since
+// the start, and back, and the picture follows.
+TEST_F(ArchiveWindow, AbsoluteTimeRedrawsTheLoadedCycleAtOnce) {
+    form2->resize(1117, 830);
+    form2->show();
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    test::control<QPushButton>(*form2, QStringLiteral("AdvSmoothButton9"))->click(); // tick every series
+    auto* chart = test::control<chartview::ChartView>(*form2, QStringLiteral("Chart1"));
+    const auto picture = [&] {
+        QCoreApplication::processEvents();
+        return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto firstLabel = [&] { return form2->document().chart().xLabel(0, 0); };
+    const QImage clock = picture();
+    const QString clockLabel = firstLabel();
+
+    auto* absolute = test::control<QCheckBox>(*form2, QStringLiteral("AbsoluteTimeSlider"));
+    absolute->setChecked(false);
+    EXPECT_EQ(firstLabel(), "00:00");
+    EXPECT_NE(firstLabel(), clockLabel);
+    EXPECT_NE(picture(), clock);
+    EXPECT_EQ(form2->document().name(), "gas-cycle");
+
+    absolute->setChecked(true);
+    EXPECT_EQ(firstLabel(), clockLabel);
+    EXPECT_EQ(picture(), clock); // the part probe's tick stays too
 }
