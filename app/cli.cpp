@@ -14,6 +14,7 @@
 #include "live/pollcommand.h"
 #include "report/export.h"
 #include "report/exportcycle.h"
+#include "report/period.h"
 #include "report/reports.h"
 #include "shell/error.h"
 #include "shell/language.h"
@@ -90,6 +91,15 @@ const std::map<QString, CommandUsage>& commandUsages() {
     static const std::map<QString, CommandUsage> usages = [] {
         const QCommandLineOption raw =
             flag("raw", "FILE is a file from the controller, not from the archive.");
+        // The report's header fields, for the cycle and the period report alike.
+        const QCommandLineOption product = valueOption("product", "TEXT",
+                                                       "The product or part, for the report's header."),
+                                 line = valueOption("line", "TEXT",
+                                                    "The coating line, for the report's header."),
+                                 batch = valueOption("batch", "TEXT",
+                                                     "The paint batch, for the report's header."),
+                                 operatorName = valueOption("operator", "TEXT",
+                                                            "The operator, for the report's header.");
         std::map<QString, CommandUsage> m;
         m[QStringLiteral("normalise")] = {
             QStringLiteral("FILE"), QStringLiteral("Prints a controller file as the archive keeps it."), {}};
@@ -111,7 +121,14 @@ const std::map<QString, CommandUsage>& commandUsages() {
              valueOption("out", "NAME", "The name as typed in the save dialog."), raw,
              valueOption("model", "TEXT", "The oven model of the oven settings."),
              valueOption("serial", "TEXT", "The serial number of the oven settings."),
-             valueOption("schedule", "NAME|T:MIN,...", "A cure schedule for the PDF report.")}};
+             valueOption("schedule", "NAME|T:MIN,...", "A cure schedule for the PDF report."), product, line,
+             batch, operatorName}};
+        m[QStringLiteral("report")] = {
+            QStringLiteral("OVEN_DIR FROM TO --out NAME"),
+            QStringLiteral("Writes the PDF report of the cycles started between two dates."),
+            {valueOption("out", "NAME", "The report's file name (.pdf is added when missing)."),
+             valueOption("schedule", "NAME|T:MIN,...", "A cure schedule the probes are rated by."), product,
+             line, batch, operatorName}};
         m[QStringLiteral("poll")] = {
             QStringLiteral("PORT"),
             QStringLiteral("Reads the oven controller once per interval; a JSON line per request."),
@@ -565,6 +582,18 @@ int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
     return 0;
 }
 
+// The report's header fields typed as --product, --line, --batch and --operator; false for any
+// other option.
+bool reportFieldOption(const QString& name, const QString& value, zunel::report::ReportFields& header) {
+    QString* field = name == QLatin1String("--product")    ? &header.product
+                     : name == QLatin1String("--line")     ? &header.line
+                     : name == QLatin1String("--batch")    ? &header.batch
+                     : name == QLatin1String("--operator") ? &header.operatorName
+                                                           : nullptr;
+    if (field) *field = value;
+    return field != nullptr;
+}
+
 // A schedule of the program folder's schedule file by name, else one written inline as
 // temperature:minutes pairs.
 zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel::FixedPlatform& platform) {
@@ -582,6 +611,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     bool raw = false;
     QString type, out, scheduleText;
     zunel::report::ProtocolFields fields;
+    zunel::report::ReportFields header;
     for (const QString& option : inv.options) {
         const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
         if (option == QLatin1String("--raw"))
@@ -596,6 +626,8 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
             fields.serial = value;
         else if (name == QLatin1String("--schedule"))
             scheduleText = value;
+        else if (reportFieldOption(name, value, header))
+            continue;
         else
             usage(QStringLiteral("unknown option %1").arg(option));
     }
@@ -603,7 +635,8 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (inv.arguments.size() != 1 || !kind || out.isEmpty())
         usage(QStringLiteral(
             "usage: zunel-cli export FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME [--raw] "
-            "[--model T] [--serial T] [--schedule NAME]"));
+            "[--model T] [--serial T] [--schedule NAME] [--product T] [--line T] [--batch T] "
+            "[--operator T]"));
     const QString file = inv.arguments.first();
     // The save dialog always hands over a full path; so does this.
     const QString name = QFileInfo(out).absoluteFilePath();
@@ -638,6 +671,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         in.schedule = schedule;
         in.model = fields.model;
         in.serial = fields.serial;
+        in.fields = header;
         return in;
     };
     source.decimalSeparator = platform.decimalSeparator();
@@ -661,6 +695,58 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     for (const QString& m : result.messages)
         platform.showMessage(m);
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
+                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+// "Raport okresu" from the cycle list: every cycle of the oven started from FROM to TO.
+int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
+    QString out, scheduleText;
+    zunel::report::ReportFields header;
+    for (const QString& option : inv.options) {
+        const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
+        if (name == QLatin1String("--out"))
+            out = value;
+        else if (name == QLatin1String("--schedule"))
+            scheduleText = value;
+        else if (reportFieldOption(name, value, header))
+            continue;
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (inv.arguments.size() != 3 || out.isEmpty())
+        usage(QStringLiteral(
+            "usage: zunel-cli report OVEN_DIR FROM TO --out NAME [--schedule NAME] [--product T] "
+            "[--line T] [--batch T] [--operator T]"));
+    const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.at(0)).absoluteFilePath());
+    if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
+    const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
+    if (from > to) usage(QStringLiteral("FROM must not be after TO"));
+    const QString name = QFileInfo(out).absoluteFilePath();
+    const zunel::report::SaveTarget target = zunel::report::checkSaveTarget(
+        name, zunel::report::ExportKind::Pdf, platform.programFolder() + QStringLiteral("Data/"));
+    if (!target.mayWrite()) throw Error(target.refusal);
+
+    Session session;
+    startSession(session, platform);
+    zunel::report::PeriodInput in;
+    in.ovenFolder = folder;
+    in.from = from;
+    in.to = to;
+    if (!scheduleText.isEmpty()) in.schedule = scheduleArgument(scheduleText, platform);
+    in.fields = header;
+    in.language = &session.language;
+    in.decimalSeparator = platform.decimalSeparator();
+    const QStringList files = zunel::report::periodFiles(folder, from, to, platform.today());
+    const zunel::report::ExportResult result = zunel::report::exportPeriodPdf(in, files, name);
+    for (const QString& m : result.messages)
+        platform.showMessage(m);
+    QJsonArray cycles;
+    for (const QString& f : files)
+        cycles.append(QFileInfo(f).fileName());
+    const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
+                           {QStringLiteral("cycles"), cycles},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
     writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     return 0;
@@ -726,6 +812,8 @@ bool drawsChart(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const QByteArray next = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
+        // The period report draws with a painter on a PDF, which needs the GUI's fonts.
+        if (arg == "report") return true;
         exportCommand = exportCommand || arg == "export";
         pictureType = pictureType || (arg.startsWith("--type=") && draws(arg.mid(7))) ||
                       (arg == "--type" && draws(next));
@@ -758,6 +846,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("scan"), runScan},           {QStringLiteral("list"), runList},
         {QStringLiteral("import"), runImport},       {QStringLiteral("export"), runExport},
         {QStringLiteral("poll"), runPoll},           {QStringLiteral("cure"), runCure},
+        {QStringLiteral("report"), runReport},
     };
     try {
         const Invocation inv = parse(QCoreApplication::arguments(), platform);

@@ -60,8 +60,12 @@ double curePercent(const CureSchedule& schedule, const QVector<Sample>& samples)
 }
 
 Verdict verdictOf(const CureSchedule& schedule, double percent) {
-    if (percent < 100) return Verdict::Under;
-    return percent > schedule.overBakePercent ? Verdict::Over : Verdict::Ok;
+    // The cure is a sum of many small shares: ten minutes at 200 °C against a 10-minute point
+    // add up to 99.99999999999999, which is the schedule met, not missed. A millionth of a
+    // percent is far below any figure a report shows.
+    constexpr double kSlack = 1e-6;
+    if (percent < 100 - kSlack) return Verdict::Under;
+    return percent > schedule.overBakePercent + kSlack ? Verdict::Over : Verdict::Ok;
 }
 
 QString verdictWord(Verdict verdict) {

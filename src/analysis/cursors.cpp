@@ -90,7 +90,7 @@ CursorSpan measureCursors(const cycle::ChartModel& chart, const QVector<int>& sh
         if (chart.pointCount(index) == 0) continue;
         CursorSeries s;
         s.index = index;
-        s.title = chart.title(index);
+        s.title = cycle::seriesName(chart, index);
         const int pa = a ? nearestPoint(chart, index, *a) : -1;
         const int pb = b ? nearestPoint(chart, index, *b) : -1;
         if (a) s.atA = chart.yValue(index, pa);

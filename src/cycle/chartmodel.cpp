@@ -1,6 +1,7 @@
 #include "cycle/chartmodel.h"
 
 #include "shell/error.h"
+#include "shell/texts.h"
 
 #include <algorithm>
 
@@ -195,6 +196,15 @@ QString ChartModel::xLabel(int index, int point) const {
     const Series& s = series(index);
     if (point < 0 || point >= s.pointCount()) throw listIndexError(point);
     return labelText(s.labelIds.at(point));
+}
+
+QString seriesName(const ChartModel& chart, int index) {
+    if (index == series::SetPoint) return texts::tr("Set point");
+    if (index >= series::Part1 && index <= series::Part3)
+        return texts::tr("Part temperature %1").arg(index - series::Part1 + 1);
+    if (index >= series::FirstExchanger && index < series::FirstExchanger + 8)
+        return texts::tr("Burner %1 – exchanger").arg(index - series::FirstExchanger + 1);
+    return chart.title(index);
 }
 
 } // namespace zunel::cycle

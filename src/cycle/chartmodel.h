@@ -138,4 +138,9 @@ inline constexpr int T1 = 0, T2 = 1, Power = 2, Heaters = 3, Fan = 4, Airing = 5
                      Part1 = 76, Part2 = 77, Part3 = 78;
 }
 
+// The name a person reads for series index: the set point, the part probes and the burners'
+// exchanger temperatures by what they measure, in the program's language; any other series by
+// its title. The model's titles stay what the companion prints.
+QString seriesName(const ChartModel& chart, int index);
+
 } // namespace zunel::cycle

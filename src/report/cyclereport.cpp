@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,10 +28,10 @@ QVector<ReportColumn> columnsOf(const cycle::ChartModel& chart, int heatingType)
     for (int i = 0; i < chart.seriesCount(); ++i) {
         const cycle::Series& s = chart.series(i);
         // Bars and burner events are on/off marks, not measurements a table can hold.
-        if (!s.active || s.pointCount() == 0 ||
+        if (!(s.active || alwaysReported(i)) || s.pointCount() == 0 ||
             (s.kind != cycle::SeriesKind::Line && s.kind != cycle::SeriesKind::Area))
             continue;
-        columns.append({i, s.title,
+        columns.append({i, cycle::seriesName(chart, i),
                         s.kind == cycle::SeriesKind::Area ? QStringLiteral("%") : QStringLiteral("°C"),
                         s.outline != 0 ? s.outline : s.color});
     }
@@ -93,6 +94,39 @@ void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleRep
     }
 }
 
+// The figure of a statistics caption without the words the page writes before it (the report's
+// own label says them), its times as hh:mm:ss and a space between a number and its unit.
+QString figureOf(const QString& caption) {
+    const auto numeric = [](const QString& t) {
+        return !t.isEmpty() && (t.at(0).isDigit() || t.at(0) == u'-' || t.at(0) == u'±');
+    };
+    QString figure = caption.trimmed();
+    if (const qsizetype colon = figure.indexOf(QStringLiteral(": ")); colon >= 0) {
+        figure = figure.mid(colon + 2);
+    } else if (!numeric(figure) && figure.contains(u' ')) {
+        // "W1 cykl pracy 48%": the last word is the figure; a caption of words alone has none.
+        figure = figure.section(u' ', -1);
+        if (!numeric(figure)) return QStringLiteral("–");
+    }
+    static const QRegularExpression clock(
+        QStringLiteral("(?<![\\d:])(\\d+):(\\d\\d)(?::(\\d\\d))?(?![\\d:])"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = clock.globalMatch(figure); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // Minutes and seconds, or hours, minutes and seconds.
+        const bool hours = m.capturedLength(3) > 0;
+        const qint64 seconds = hours ? m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 +
+                                           m.captured(3).toLongLong()
+                                     : m.captured(1).toLongLong() * 60 + m.captured(2).toLongLong();
+        out += figure.mid(from, m.capturedStart() - from) + durationText(seconds);
+        from = m.capturedEnd();
+    }
+    out += figure.mid(from);
+    static const QRegularExpression unit(QStringLiteral("(\\d)([A-Za-z°])"));
+    return out.replace(unit, QStringLiteral("\\1 \\2"));
+}
+
 QString yesNo(bool on) {
     return on ? texts::tr("yes") : texts::tr("no");
 }
@@ -104,33 +138,77 @@ QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int h
     const QString input = texts::tr("Input parameters"), dynamics = texts::tr("Dynamics and combustion"),
                   temperature = texts::tr("Temperature"), cyclePage = texts::tr("Cycle");
     const bool fuel = heatingType != static_cast<int>(cycle::HeatingType::Electric);
-    out.append({input, texts::tr("Programmed curing time (min:s)"), panel.caption(Stat::ProgrammedTime)});
-    out.append({input, texts::tr("Set point"), panel.caption(Stat::SetPoint)});
+    out.append({input, texts::tr("Programmed curing time"), figureOf(panel.caption(Stat::ProgrammedTime))});
+    out.append({input, texts::tr("Set point"), figureOf(panel.caption(Stat::SetPoint))});
     if (panel.isShown(Mark::BurnerPicture))
-        out.append({input, texts::tr("Burners"), panel.caption(Stat::Burners)});
+        out.append({input, texts::tr("Burners"), figureOf(panel.caption(Stat::Burners))});
     out.append({input, texts::tr("Second channel"), yesNo(panel.isShown(Mark::SecondChannel))});
     out.append({input, texts::tr("Airing"), yesNo(panel.isShown(Mark::Airing))});
     out.append(
         {input, texts::tr("Power regulation"),
          panel.isShown(Mark::PowerBar) ? num::formatInt(panel.regulacjaMocyBar) + u'%' : yesNo(false)});
-    out.append({dynamics, texts::tr("Consumption"), panel.caption(Stat::Consumption)});
+    out.append({dynamics, texts::tr("Consumption"), figureOf(panel.caption(Stat::Consumption))});
     out.append({dynamics, texts::tr("Heating"), heatingName(heatingType)});
-    out.append({temperature, texts::tr("Mean T1/T2 difference"), panel.caption(Stat::MeanDifference)});
-    out.append({temperature, texts::tr("Set point reached"), panel.caption(Stat::SetPointReached)});
+    out.append({temperature, texts::tr("Mean T1/T2 difference"), figureOf(panel.caption(Stat::MeanDifference))});
+    out.append({temperature, texts::tr("Set point reached"), figureOf(panel.caption(Stat::SetPointReached))});
     if (fuel) {
         const Stat duty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
         const Stat switchOns[4] = {Stat::SwitchOns1, Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4};
         for (int k = 0; k < 4; ++k)
-            out.append({cyclePage, texts::tr("Burner %1 duty cycle").arg(k + 1), panel.caption(duty[k])});
-        for (int k = 0; k < 4; ++k)
             out.append(
-                {cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1), panel.caption(switchOns[k])});
+                {cyclePage, texts::tr("Burner %1 duty cycle").arg(k + 1), figureOf(panel.caption(duty[k]))});
+        for (int k = 0; k < 4; ++k)
+            out.append({cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1),
+                        figureOf(panel.caption(switchOns[k]))});
     }
-    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), panel.caption(Stat::CoefficientZ1)});
+    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), figureOf(panel.caption(Stat::CoefficientZ1))});
     return out;
 }
 
 } // namespace
+
+bool alwaysReported(int series) {
+    namespace s = cycle::series;
+    return series == s::T1 || series == s::T2 || series == s::SetPoint ||
+           (series >= s::Part1 && series <= s::Part3);
+}
+
+QString verdictText(analysis::Verdict v) {
+    switch (v) {
+    case analysis::Verdict::Under:
+        return texts::tr("under-cured");
+    case analysis::Verdict::Over:
+        return texts::tr("over-baked");
+    case analysis::Verdict::Ok:
+        break;
+    }
+    return texts::tr("cured");
+}
+
+std::optional<CycleVerdict> cycleVerdict(const CycleReport& report) {
+    if (report.schedule) {
+        const std::optional<analysis::Verdict> v = analysis::cycleVerdict(report.probes);
+        if (!v) return std::nullopt;
+        const QVector<int> deciding = analysis::decidingProbes(report.probes);
+        const bool parts = !deciding.isEmpty() && deciding.first() >= cycle::series::Part1;
+        const QString over = num::formatGeneral(report.schedule->schedule.overBakePercent);
+        return CycleVerdict{
+            *v == analysis::Verdict::Ok, verdictText(*v),
+            (parts
+                 ? texts::tr("Rule: the cycle passes when every part probe has received at least 100% of the "
+                             "cure schedule and no more than %1%.")
+                 : texts::tr("Rule: the cycle has no part probe, so T1 and T2 stand for the part: it passes "
+                             "when both have received at least 100% of the cure schedule and no more than "
+                             "%1%."))
+                .arg(over)};
+    }
+    if (report.cure)
+        return CycleVerdict{
+            report.cure->met, report.cure->met ? texts::tr("cured") : texts::tr("under-cured"),
+            texts::tr("Rule: no cure schedule is chosen, so the curing window decides: the cycle "
+                      "passes when its Cure Index (T1) reaches 100%.")};
+    return std::nullopt;
+}
 
 QString heatingName(int heatingType) {
     switch (heatingType) {
@@ -150,7 +228,7 @@ QString durationText(qint64 seconds) {
     const QChar sign = seconds < 0 ? u'-' : QChar();
     seconds = std::abs(seconds);
     QString out = QStringLiteral("%1:%2:%3")
-                      .arg(seconds / 3600)
+                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return sign.isNull() ? out : sign + out;
@@ -192,6 +270,7 @@ CycleReport buildReport(const ReportInput& in) {
                                  : QStringLiteral("kg");
     report.model = in.model;
     report.serial = in.serial;
+    report.fields = in.fields;
     report.columns = columnsOf(*in.chart, report.heatingType);
     fillRows(*in.chart, in.lines, report);
     if (report.rows.isEmpty()) throw Error(texts::tr("The cycle holds no data row to report."));
@@ -228,6 +307,8 @@ CycleReport buildReport(const ReportInput& in) {
     if (in.schedule)
         report.schedule =
             ScheduleResult{*in.schedule, analysis::cycleCure(in.lines, *in.chart, *in.schedule)};
+    report.probes =
+        analysis::cycleProbes(in.lines, *in.chart, report.setPoint, in.schedule ? &*in.schedule : nullptr);
     return report;
 }
 

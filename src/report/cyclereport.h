@@ -2,6 +2,7 @@
 
 #include "analysis/cureschedule.h"
 #include "analysis/curewindow.h"
+#include "analysis/probes.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 
@@ -59,6 +60,14 @@ struct ScheduleResult {
     QVector<analysis::SeriesCure> series;
 };
 
+// What a coating line records about the work in the oven, as the user typed it.
+struct ReportFields {
+    QString product; // product or part
+    QString line;    // the coating line
+    QString batch;   // the paint batch
+    QString operatorName;
+};
+
 struct CycleReport {
     QString oven;        // the folder the cycle file lies in
     QString cycleNumber; // the file name without "P" and ".csv"
@@ -70,12 +79,25 @@ struct CycleReport {
     double consumption = 0; // of the last data row
     QString consumptionUnit;
     QString model, serial; // as typed
+    ReportFields fields;
     QVector<ReportColumn> columns;
     QVector<ReportRow> rows;
     QVector<StatisticsEntry> statistics;
     std::optional<CureIndexResult> cure;
     std::optional<ScheduleResult> schedule;
+    // T1, T2 and every part probe; with the schedule's measures when there is one.
+    QVector<analysis::ProbeResult> probes;
 };
+
+// The cycle's one verdict and the rule it follows from: under the cure schedule when there is
+// one (analysis::cycleVerdict), else the curing window's Cure Index of T1 (met or not). None when
+// neither can be judged.
+struct CycleVerdict {
+    bool passed = false;
+    QString word; // "cured", "under-cured", ... in the program's language
+    QString rule; // one sentence
+};
+std::optional<CycleVerdict> cycleVerdict(const CycleReport& report);
 
 struct ReportInput {
     const cycle::ChartModel* chart = nullptr;
@@ -86,6 +108,7 @@ struct ReportInput {
     std::optional<analysis::CureWindow> cureWindow; // when the Cure Index is to be reported
     std::optional<analysis::CureSchedule> schedule;
     QString model, serial;
+    ReportFields fields;
 };
 
 // Gathers the report. Rows are the data rows the chart was drawn from; a row whose date or time
@@ -93,10 +116,17 @@ struct ReportInput {
 // no data row.
 CycleReport buildReport(const ReportInput& input);
 
+// The series a report draws and tabulates whatever is ticked: T1, T2, the part probes and the
+// set point. What is ticked comes on top.
+bool alwaysReported(int series);
+
+// A verdict in words, in the program's language.
+QString verdictText(analysis::Verdict verdict);
+
 // The heating type in words, in the program's language.
 QString heatingName(int heatingType);
 
-// "h:mm:ss" for a span of seconds.
+// "hh:mm:ss" for a span of seconds (more hours when it lasts longer).
 QString durationText(qint64 seconds);
 
 // The Cure Index of samples (seconds, °C) against the window; nothing when the window's texts are

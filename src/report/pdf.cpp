@@ -1,17 +1,24 @@
 #include "report/reports.h"
 
 #include "report/exportcycle.h"
+#include "report/period.h"
 
+#include "archive/summaries.h"
 #include "chartview/chartview.h"
+#include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace zunel::report {
 
@@ -31,11 +38,13 @@ QFont font(double points, bool bold = false) {
 }
 
 QString dateTimeText(const QDateTime& t) {
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return texts::locale().toString(t.date(), QLocale::ShortFormat) + u' ' +
+           t.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+// One number format for the whole report: the program's decimal separator.
 QString number(double v, int decimals) {
-    return texts::locale().toString(v, 'f', decimals);
+    return num::formatFixed(v, decimals);
 }
 
 // Lays out blocks one below the other, starting a new page where a block would not fit, and
@@ -63,6 +72,13 @@ public:
         y_ = 0;
     }
     void finish() { footer(); }
+    // The rest of this page left empty.
+    void newPage() {
+        footer();
+        writer_.newPage();
+        ++page_;
+        y_ = 0;
+    }
 
     // Wrapped text across the width (or from x over w); returns its height.
     double text(const QString& s, const QFont& f, double x, double w, int flags = Qt::AlignLeft,
@@ -75,9 +91,10 @@ public:
     }
 
     // A table of rows of cells; column widths as shares of the width. The first row is the header.
-    void table(const QVector<QStringList>& rows, const QVector<double>& shares, const QVector<int>& align) {
+    void table(const QVector<QStringList>& rows, const QVector<double>& shares, const QVector<int>& align,
+               double points = 8.5) {
         const double w = area_.width(), pad = 4;
-        const QFont body = font(8.5), head = font(8.5, true);
+        const QFont body = font(points), head = font(points, true);
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QFont& f = r == 0 ? head : body;
             p_.setFont(f);
@@ -105,8 +122,9 @@ public:
         }
     }
 
-    void heading(const QString& s) {
-        ensure(60);
+    // A heading stays with what follows it: room for it and `following` more, or a new page.
+    void heading(const QString& s, double following = 100) {
+        ensure(30 + following);
         y_ += 10;
         y_ += text(s, font(11, true), 0, area_.width(), Qt::AlignLeft, kAccent);
         p_.setPen(QPen(kAccent, 1));
@@ -124,7 +142,8 @@ private:
         p_.setPen(kInk);
         p_.drawText(QRectF(0, top, area_.width(), 14), Qt::AlignLeft | Qt::AlignVCenter, footerText_);
         p_.drawText(QRectF(0, top, area_.width(), 14), Qt::AlignRight | Qt::AlignVCenter,
-                    texts::tr("Page %1 of %2").arg(page_).arg(std::max(total_, page_)));
+                    total_ < 0 ? texts::tr("Page %1").arg(page_)
+                               : texts::tr("Page %1 of %2").arg(page_).arg(std::max(total_, page_)));
     }
 
     QPdfWriter& writer_;
@@ -176,37 +195,188 @@ void legend(Pages& pages, const CycleReport& report) {
     pages.advance(lineH + 6);
 }
 
-QString verdictText(analysis::Verdict v) {
-    switch (v) {
-    case analysis::Verdict::Under:
-        return texts::tr("under-cured");
-    case analysis::Verdict::Over:
-        return texts::tr("over-baked");
-    case analysis::Verdict::Ok:
-        break;
-    }
-    return texts::tr("cured");
+// Whether the chart as shown draws every series the report tabulates.
+bool drawsEverything(const cycle::ChartModel& model, const CycleReport& report) {
+    return std::all_of(report.columns.begin(), report.columns.end(),
+                       [&](const ReportColumn& c) { return c.series < 0 || model.series(c.series).active; });
 }
 
-// The whole report onto the writer; returns the number of pages.
-int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages) {
-    QCPPainter painter(&writer);
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Pages pages(writer, painter, totalPages,
-                texts::tr("Cycle report") + QStringLiteral(" · ") +
-                    texts::tr("%1, cycle %2").arg(report.oven, report.cycleNumber));
+// The chart at w x h at the pages' place. The report draws the cycle's temperatures whatever is
+// ticked on screen: when the window's chart leaves one out, a chart of its own draws a copy of
+// the model with them added, over the whole cycle.
+void drawChart(Pages& pages, const CycleReport& report, ChartView& chart, int w, int h) {
+    QCPPainter& painter = pages.painter();
+    chart.syncFromModel();
+    std::optional<cycle::ChartModel> fuller;
+    std::unique_ptr<ChartView> own;
+    ChartView* drawn = &chart;
+    if (chart.model() && !drawsEverything(*chart.model(), report)) {
+        fuller = *chart.model();
+        for (const ReportColumn& c : report.columns)
+            if (c.series >= 0) fuller->setActive(c.series, true);
+        own = std::make_unique<ChartView>();
+        own->resize(w, h);
+        own->setModel(&*fuller);
+        own->syncFromModel();
+        drawn = own.get();
+    }
+    // The time axis names the cycle's day as the language writes dates.
+    const QString axisTitle = drawn->xAxis->label();
+    if (report.start.isValid())
+        drawn->setBottomAxisTitle(texts::tr("Time") + u' ' +
+                                  texts::locale().toString(report.start.date(), QLocale::ShortFormat));
+    painter.save();
+    painter.translate(0, pages.y());
+    painter.setClipRect(QRectF(0, 0, w, h));
+    drawn->toPainter(&painter, w, h);
+    painter.restore();
+    drawn->setBottomAxisTitle(axisTitle);
+    painter.setPen(QPen(kRule, 0.6));
+    painter.drawRect(QRectF(0, pages.y(), w, h));
+    pages.advance(h + 6);
+}
+
+// The report's temperatures drawn straight from its rows, for a report written without a window
+// (the period's): a frame, a grid with its figures, a line per temperature column. A pixel column
+// of the plot keeps the lowest and highest reading it covers, so a day of readings costs what a
+// page shows, not what the file holds.
+void plainChart(Pages& pages, const CycleReport& report, int w, int h) {
+    QCPPainter& p = pages.painter();
+    const double left = 48, bottom = 30, top = 8, right = 8;
+    const QRectF plot(left, pages.y() + top, w - left - right, h - top - bottom);
+    double lo = 0, hi = 50;
+    for (const ReportRow& r : report.rows)
+        for (qsizetype c = 0; c < report.columns.size(); ++c)
+            if (report.columns.at(c).unit == QStringLiteral("°C") && !std::isnan(r.values.at(c)))
+                hi = std::max(hi, r.values.at(c)), lo = std::min(lo, r.values.at(c));
+    hi = std::ceil(hi / 50.0) * 50.0;
+    lo = std::floor(lo / 50.0) * 50.0;
+    const double span = std::max<qint64>(report.rows.isEmpty() ? 1 : report.rows.last().elapsed, 1);
+    p.setFont(font(7));
+    for (double t = lo; t <= hi + 1e-9; t += 50) {
+        const double y = plot.bottom() - (t - lo) / (hi - lo) * plot.height();
+        p.setPen(QPen(kRule, 0.4));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(kInk);
+        p.drawText(QRectF(0, y - 7, left - 4, 14), Qt::AlignRight | Qt::AlignVCenter, number(t, 0));
+    }
+    const qint64 step = span <= 4 * 3600 ? 1800 : span <= 12 * 3600 ? 3600 : 3 * 3600;
+    for (qint64 s = 0; s <= span; s += step) {
+        const double x = plot.left() + s / span * plot.width();
+        p.setPen(QPen(kRule, 0.4));
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        p.setPen(kInk);
+        p.drawText(QRectF(x - 30, plot.bottom() + 2, 60, 12), Qt::AlignCenter, durationText(s).left(5));
+    }
+    p.drawText(QRectF(plot.left(), plot.bottom() + 14, plot.width(), 12), Qt::AlignCenter,
+               texts::tr("Elapsed [h:mm]"));
+    p.drawText(QRectF(plot.left() + 4, plot.top(), 100, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               texts::tr("Temperature [°C]"));
+    for (qsizetype c = 0; c < report.columns.size(); ++c) {
+        const ReportColumn& col = report.columns.at(c);
+        if (col.unit != QStringLiteral("°C")) continue;
+        QPolygonF line;
+        int column = -1;
+        double low = 0, high = 0, lowX = 0;
+        const auto flush = [&] {
+            if (column < 0) return;
+            const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+            line.append(QPointF(lowX, yOf(low)));
+            if (high != low) line.append(QPointF(lowX, yOf(high)));
+        };
+        for (const ReportRow& r : report.rows) {
+            const double v = r.values.at(c);
+            if (std::isnan(v)) continue;
+            const double x = plot.left() + r.elapsed / span * plot.width();
+            const int at = static_cast<int>(x);
+            if (at != column) {
+                flush();
+                column = at, low = high = v, lowX = x;
+            } else {
+                low = std::min(low, v), high = std::max(high, v);
+            }
+        }
+        flush();
+        p.setPen(QPen(QColor(QRgb(col.color)), col.series <= cycle::series::T2 ? 1.6 : 1.1));
+        p.drawPolyline(line);
+    }
+    p.setPen(QPen(kRule, 0.6));
+    p.drawRect(QRectF(0, pages.y(), w, h));
+    pages.advance(h + 6);
+}
+
+// A line of small grey text that says what the figures above it measure.
+void explanation(Pages& pages, const QString& text) {
+    pages.ensure(24);
+    pages.advance(3);
+    pages.advance(
+        pages.text(text, font(7.5), 0, pages.area().width(), Qt::AlignLeft, QColor(0x55, 0x55, 0x55)) + 4);
+}
+
+// Per probe: the measures a coating line's temperature profile states.
+void probeTable(Pages& pages, const CycleReport& report) {
+    const QVector<analysis::SchedulePoint> points =
+        report.schedule ? report.schedule->schedule.points : QVector<analysis::SchedulePoint>();
+    QStringList head{texts::tr("Probe"), texts::tr("Maximum [°C]"), texts::tr("To the set point [hh:mm:ss]")};
+    for (const analysis::SchedulePoint& p : points)
+        head.append(texts::tr("At %1 °C or above [hh:mm:ss]").arg(num::formatGeneral(p.temperature)));
+    head.append(texts::tr("Heating rate [°C/min]"));
+    if (report.schedule) head << texts::tr("Cure [%]") << texts::tr("Verdict");
+    QVector<QStringList> rows{head};
+    for (const analysis::ProbeResult& p : report.probes) {
+        QStringList row{p.name, number(p.maxTemperature, 1),
+                        p.secondsToSetPoint ? durationText(*p.secondsToSetPoint) : texts::tr("not reached")};
+        for (const qint64 s : p.secondsAtOrAbove)
+            row.append(durationText(s));
+        row.append(p.heatingRate ? number(*p.heatingRate, 1) : QStringLiteral("–"));
+        if (report.schedule)
+            row << (p.curePercent ? number(*p.curePercent, 1) : QString())
+                << (p.verdict ? verdictText(*p.verdict) : QString());
+        rows.append(row);
+    }
+    // The probe's name and the verdict get the room of words, the figures share the rest.
+    QVector<double> shares(head.size(), 0.0);
+    QVector<int> align(head.size(), Qt::AlignRight);
+    align[0] = Qt::AlignLeft;
+    const double named = report.schedule ? 0.25 : 0.13;
+    shares[0] = 0.13;
+    if (report.schedule) {
+        shares.last() = 0.12;
+        align.last() = Qt::AlignLeft;
+    }
+    const qsizetype figures = shares.size() - (report.schedule ? 2 : 1);
+    for (qsizetype c = 1; c <= figures; ++c)
+        shares[c] = (1.0 - named) / static_cast<double>(figures);
+    pages.table(rows, shares, align, 7.5);
+}
+
+void verdictBlock(Pages& pages, const CycleReport& report) {
+    const std::optional<CycleVerdict> v = cycleVerdict(report);
+    if (!v) return;
+    const double w = pages.area().width();
+    pages.ensure(70);
+    pages.advance(8);
+    const QColor colour = v->passed ? QColor(0x1B, 0x7A, 0x2E) : QColor(0xB0, 0x1E, 0x1E);
+    const QString title = (v->passed ? texts::tr("Verdict: PASSED") : texts::tr("Verdict: FAILED")) +
+                          QStringLiteral(" (") + v->word + u')';
+    pages.advance(pages.text(title, font(12, true), 0, w, Qt::AlignLeft, colour) + 2);
+    explanation(pages, v->rule);
+}
+
+// One cycle's report from where the pages stand.
+void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart) {
+    QCPPainter& painter = pages.painter();
     const double w = pages.area().width();
 
     // Title block.
-    painter.fillRect(QRectF(0, 0, w, 44), kAccent);
-    pages.advance(6);
+    const double top = pages.y();
+    painter.fillRect(QRectF(0, top, w, 44), kAccent);
     painter.setFont(font(15, true));
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignLeft | Qt::AlignVCenter, texts::tr("Cycle report"));
+    painter.drawText(QRectF(10, top, w - 20, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                     texts::tr("Cycle report"));
     painter.setFont(font(10, true));
-    painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRectF(10, top, w - 20, 44), Qt::AlignRight | Qt::AlignVCenter,
                      texts::tr("%1 · Cycle %2").arg(report.oven, report.cycleNumber));
     pages.advance(50);
 
@@ -221,24 +391,48 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
         {texts::tr("Set point"), number(report.setPoint, 1) + QStringLiteral(" °C")},
         {texts::tr("Consumption"), number(report.consumption, 3) + u' ' + report.consumptionUnit},
     };
-    if (!report.model.isEmpty()) head.append({texts::tr("Oven model"), report.model});
-    if (!report.serial.isEmpty()) head.append({texts::tr("Serial number"), report.serial});
+    const ReportFields& f = report.fields;
+    for (const auto& [label, value] :
+         {std::pair{texts::tr("Product or part"), f.product}, std::pair{texts::tr("Coating line"), f.line},
+          std::pair{texts::tr("Paint batch"), f.batch}, std::pair{texts::tr("Operator"), f.operatorName},
+          std::pair{texts::tr("Oven model"), report.model},
+          std::pair{texts::tr("Serial number"), report.serial}})
+        if (!value.isEmpty()) head.append({label, value});
     keyValues(pages, head);
+    verdictBlock(pages, report);
 
     // The chart as the window draws it, at the size it would have on a screen the page's width.
-    pages.heading(texts::tr("Chart"));
-    const int chartW = static_cast<int>(w), chartH = static_cast<int>(w * 0.56);
-    pages.ensure(chartH + 20);
-    chart.syncFromModel();
-    painter.save();
-    painter.translate(0, pages.y());
-    painter.setClipRect(QRectF(0, 0, chartW, chartH));
-    chart.toPainter(&painter, chartW, chartH);
-    painter.restore();
-    painter.setPen(QPen(kRule, 0.6));
-    painter.drawRect(QRectF(0, pages.y(), chartW, chartH));
-    pages.advance(chartH + 6);
+    const int chartW = static_cast<int>(w), chartH = static_cast<int>(w * 0.5);
+    pages.heading(texts::tr("Chart"), chartH + 20);
+    if (chart)
+        drawChart(pages, report, *chart, chartW, chartH);
+    else
+        plainChart(pages, report, chartW, chartH);
     legend(pages, report);
+
+    if (!report.probes.isEmpty()) {
+        pages.heading(
+            report.schedule
+                ? texts::tr("Probes under the cure schedule \"%1\"").arg(report.schedule->schedule.name)
+                : texts::tr("Probes"));
+        probeTable(pages, report);
+        if (report.schedule) {
+            QStringList points;
+            for (const analysis::SchedulePoint& p : report.schedule->schedule.points)
+                points.append(texts::tr("%1 min at %2 °C")
+                                  .arg(num::formatGeneral(p.minutes), num::formatGeneral(p.temperature)));
+            explanation(
+                pages, texts::tr("Cure %: the share of the cure schedule (%1) each probe received, its "
+                                 "time at each temperature counted against the minutes the schedule asks for "
+                                 "there; 100% is a full cure, above %2% over-baked.")
+                           .arg(points.join(QStringLiteral(", ")),
+                                num::formatGeneral(report.schedule->schedule.overBakePercent)));
+        }
+        explanation(
+            pages,
+            texts::tr("Heating rate: the mean rise from the first reading to reaching the set point (to "
+                      "the maximum when the probe never reaches it)."));
+    }
 
     if (report.cure) {
         const CureIndexResult& c = *report.cure;
@@ -254,23 +448,22 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
                      {texts::tr("Time at %1 °C or above (T1)").arg(maxT), durationText(c.secondsAtMax)},
                      {texts::tr("Time from reaching the set point to the end"), durationText(c.heldSeconds)},
                      {texts::tr("Programmed curing time"), durationText(c.programmedSeconds)},
-                     {texts::tr("Rating"), QString::number(c.rating) + u'%'},
-                     {texts::tr("Cure Index"), number(c.index, 1) + u'%'}},
+                     {texts::tr("Rating"), num::formatInt(c.rating) + QStringLiteral(" %")},
+                     {texts::tr("Cure Index"), number(c.index, 1) + QStringLiteral(" %")}},
                     {0.6, 0.4}, {Qt::AlignLeft, Qt::AlignRight});
         pages.ensure(30);
         pages.advance(6);
         const QString verdict =
             c.met ? texts::tr("Result: curing window met") : texts::tr("Result: curing window not met");
         const QColor colour = c.met ? QColor(0x1B, 0x7A, 0x2E) : QColor(0xB0, 0x1E, 0x1E);
-        pages.advance(pages.text(verdict, font(11, true), 0, w, Qt::AlignLeft, colour) + 4);
-    }
-
-    if (report.schedule) {
-        pages.heading(texts::tr("Cure schedule \"%1\"").arg(report.schedule->schedule.name));
-        QVector<QStringList> rows{{texts::tr("Series"), texts::tr("Cure"), texts::tr("Verdict")}};
-        for (const analysis::SeriesCure& s : report.schedule->series)
-            rows.append({s.title, number(s.percent, 2) + u'%', verdictText(s.verdict)});
-        pages.table(rows, {0.5, 0.25, 0.25}, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft});
+        pages.advance(pages.text(verdict, font(10, true), 0, w, Qt::AlignLeft, colour) + 2);
+        explanation(
+            pages,
+            texts::tr("Cure Index: the chamber air (T1) against the curing window: the larger share of "
+                      "the window's minutes T1 spent at or above either of its temperatures. Rating: "
+                      "the time from reaching the set point to the end against the programmed "
+                      "curing time, as the cycle list rates the cycle. Neither measures the part: "
+                      "the probes' cure above does."));
     }
 
     pages.heading(texts::tr("Statistics"));
@@ -292,6 +485,18 @@ int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int 
     pages.advance(3);
     pages.text(texts::tr("Date"), font(8), 0, w * 0.35);
     pages.text(texts::tr("Signature"), font(8), w * 0.5, w * 0.5);
+}
+
+// The whole report onto the writer; returns the number of pages.
+int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages) {
+    QCPPainter painter(&writer);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Pages pages(writer, painter, totalPages,
+                texts::tr("Cycle report") + QStringLiteral(" · ") +
+                    texts::tr("%1, cycle %2").arg(report.oven, report.cycleNumber));
+    renderCycle(pages, report, &chart);
     pages.finish();
     return pages.page();
 }
@@ -316,6 +521,138 @@ ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QStrin
         pages = render(writer, report, chart, pages);
     }
     text::writeBytesAtomic(path, bytes);
+    return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
+}
+
+namespace {
+
+void periodSummaryPage(Pages& pages, const PeriodInput& in, const QVector<PeriodCycle>& cycles) {
+    QCPPainter& painter = pages.painter();
+    const double w = pages.area().width();
+    painter.fillRect(QRectF(0, 0, w, 44), kAccent);
+    painter.setFont(font(15, true));
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignLeft | Qt::AlignVCenter, texts::tr("Period report"));
+    painter.setFont(font(10, true));
+    const QString oven = QDir(in.ovenFolder).dirName();
+    const QString range = texts::locale().toString(in.from, QLocale::ShortFormat) + QStringLiteral(" – ") +
+                          texts::locale().toString(in.to, QLocale::ShortFormat);
+    painter.drawText(QRectF(10, 0, w - 20, 44), Qt::AlignRight | Qt::AlignVCenter,
+                     oven + QStringLiteral(" · ") + range);
+    pages.advance(50);
+
+    int judged = 0, passed = 0, unreadable = 0;
+    for (const PeriodCycle& c : cycles) {
+        if (!c.error.isEmpty()) ++unreadable;
+        if (c.verdict) ++judged, passed += c.verdict->passed;
+    }
+    QVector<std::pair<QString, QString>> head{
+        {texts::tr("Oven"), oven},
+        {texts::tr("Period"), range},
+        {texts::tr("Cycles"), num::formatInt(cycles.size())},
+        {texts::tr("Passed"), judged == 0 ? QStringLiteral("–")
+                                          : texts::tr("%1 of %2 (%3 %)")
+                                                .arg(num::formatInt(passed), num::formatInt(judged),
+                                                     number(100.0 * passed / judged, 1))},
+        {texts::tr("Not readable"), num::formatInt(unreadable)},
+        {texts::tr("Cure schedule"), in.schedule ? in.schedule->name : texts::tr("none (curing window)")},
+    };
+    const ReportFields& f = in.fields;
+    for (const auto& [label, value] :
+         {std::pair{texts::tr("Product or part"), f.product}, std::pair{texts::tr("Coating line"), f.line},
+          std::pair{texts::tr("Paint batch"), f.batch}, std::pair{texts::tr("Operator"), f.operatorName}})
+        if (!value.isEmpty()) head.append({label, value});
+    keyValues(pages, head);
+
+    pages.heading(texts::tr("Cycles"));
+    QVector<QStringList> rows{{texts::tr("Cycle"), texts::tr("Start"), texts::tr("Duration [hh:mm:ss]"),
+                               texts::tr("Set point [°C]"), texts::tr("Maximum T1 [°C]"),
+                               texts::tr("Cure [%]"), texts::tr("Verdict")}};
+    for (const PeriodCycle& c : cycles) {
+        if (!c.error.isEmpty()) {
+            rows.append({c.number, QString(), QString(), QString(), QString(), QString(),
+                         texts::tr("not readable: %1").arg(c.error)});
+            continue;
+        }
+        rows.append({c.number, dateTimeText(c.start), durationText(c.seconds), number(c.setPoint, 1),
+                     number(c.maxT1, 1), c.cure ? number(*c.cure, 1) : QStringLiteral("–"),
+                     c.verdict ? c.verdict->word : QStringLiteral("–")});
+    }
+    pages.table(rows, {0.08, 0.19, 0.13, 0.13, 0.13, 0.1, 0.24},
+                {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
+                 Qt::AlignLeft},
+                7.5);
+    if (in.schedule)
+        explanation(pages,
+                    texts::tr("Cure: the lowest cure of the probes that decide the verdict (the part probes, "
+                              "or T1 and T2 without them)."));
+}
+
+} // namespace
+
+ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, const QString& name,
+                             const PeriodProgress& progress) {
+    const QString path = exportFileName(ExportKind::Pdf, name);
+    const int total = static_cast<int>(files.size()) * 2;
+    int done = 0;
+    const auto step = [&] {
+        ++done;
+        if (progress && !progress(done, total)) throw Error(texts::tr("The period report was cancelled."));
+    };
+    // First the summary of every cycle, which the first page lists; the pages then read each
+    // cycle again, so no more than one cycle is held at a time.
+    QVector<PeriodCycle> cycles;
+    for (const QString& file : files) {
+        try {
+            PeriodCycle c = periodSummary(periodCycleReport(in, file));
+            c.file = file;
+            cycles.append(c);
+        } catch (const Error& e) {
+            PeriodCycle c;
+            c.file = file;
+            c.number = archive::cycleNumber(QFileInfo(file).fileName());
+            c.error = e.text();
+            cycles.append(c);
+        }
+        step();
+    }
+    // Written straight into the file: a month of pages is not held in memory.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(path), out.errorString()));
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(kDpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(16, 14, 16, 12), QPageLayout::Millimeter));
+        writer.setTitle(texts::tr("Period report"));
+        writer.setCreator(QStringLiteral("Zunel"));
+        QCPPainter painter(&writer);
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Pages pages(writer, painter, -1,
+                    texts::tr("Period report") + QStringLiteral(" · ") + QDir(in.ovenFolder).dirName());
+        periodSummaryPage(pages, in, cycles);
+        for (const PeriodCycle& c : std::as_const(cycles)) {
+            if (c.error.isEmpty()) {
+                pages.newPage();
+                try {
+                    renderCycle(pages, periodCycleReport(in, c.file), nullptr);
+                } catch (const Error& e) {
+                    // Changed since the summary read it: said where its page would be.
+                    pages.text(texts::tr("Cycle %1 is not readable: %2").arg(c.number, e.text()), font(10), 0,
+                               pages.area().width());
+                }
+            }
+            step();
+        }
+        pages.finish();
+    }
+    if (!out.commit())
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(path), out.errorString()));
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
 }
 

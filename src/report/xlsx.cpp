@@ -198,8 +198,15 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         // The table's rows per sheet: the first sheet holds the header block (its title, the
         // lines below, a line saying where the table goes on when it does, and an empty line)
         // above the table's header row; the others hold the header row alone.
-        qsizetype headerLines = 9 + (report.model.isEmpty() ? 0 : 1) + (report.serial.isEmpty() ? 0 : 1) +
-                                (report.cure ? 2 : 0) +
+        const ReportFields& f = report.fields;
+        const QVector<std::pair<QString, QString>> typed{
+            {texts::tr("Product or part"), f.product}, {texts::tr("Coating line"), f.line},
+            {texts::tr("Paint batch"), f.batch},       {texts::tr("Operator"), f.operatorName},
+            {texts::tr("Oven model"), report.model},   {texts::tr("Serial number"), report.serial}};
+        const auto typedLines =
+            std::count_if(typed.begin(), typed.end(), [](const auto& t) { return !t.second.isEmpty(); });
+        const std::optional<CycleVerdict> verdict = cycleVerdict(report);
+        qsizetype headerLines = 9 + typedLines + (verdict ? 2 : 0) + (report.cure ? 2 : 0) +
                                 (report.schedule ? 1 + report.schedule->series.size() : 0);
         const auto rowsBelow = [](qsizetype lines) { return static_cast<qsizetype>(kSheetRows) - lines - 2; };
         if (report.rows.size() > rowsBelow(headerLines)) ++headerLines;
@@ -239,8 +246,12 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         numberLine(texts::tr("Set point [°C]"), report.setPoint);
         numberLine(texts::tr("Consumption") + QStringLiteral(" [") + report.consumptionUnit + u']',
                    report.consumption);
-        if (!report.model.isEmpty()) textLine(texts::tr("Oven model"), report.model);
-        if (!report.serial.isEmpty()) textLine(texts::tr("Serial number"), report.serial);
+        for (const auto& [l, v] : typed)
+            if (!v.isEmpty()) textLine(l, v);
+        if (verdict) {
+            textLine(texts::tr("Verdict"), verdict->word);
+            textLine(texts::tr("Verdict rule"), verdict->rule);
+        }
         if (report.cure) {
             numberLine(texts::tr("Cure Index [%]"), std::round(report.cure->index * 10) / 10);
             textLine(texts::tr("Cure Index result"),
@@ -248,8 +259,9 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         }
         if (report.schedule) {
             textLine(texts::tr("Cure schedule"), report.schedule->schedule.name);
-            for (const analysis::SeriesCure& c : report.schedule->series)
-                numberLine(texts::tr("Cure %1 [%]").arg(c.title), std::round(c.percent * 100) / 100);
+            for (const analysis::ProbeResult& p : report.probes)
+                if (p.curePercent)
+                    numberLine(texts::tr("Cure %1 [%]").arg(p.name), std::round(*p.curePercent * 100) / 100);
         }
         if (extraSheets > 0)
             textLine(texts::tr("Rows"), texts::tr("%1, on sheet \"%2\" and continued on %3")
@@ -295,17 +307,22 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
 
         // The temperatures as a chart on a sheet of its own: the first sheet's rows, as one
         // series of a chart reads one range.
-        lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_LINE);
+        // A scatter on the elapsed time: a line chart's categories are texts to some spreadsheet
+        // programs, which then put every point at one place; numbers on both axes read alike.
+        lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_SCATTER_STRAIGHT);
         if (!chart) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
         QString chartTitle = texts::tr("Cycle %1, oven %2").arg(report.cycleNumber, report.oven);
         if (extraSheets > 0) chartTitle += u' ' + texts::tr("(the rows of sheet \"%1\")").arg(firstSheet);
         chart_title_set_name(chart, firstCodePoints(chartTitle, 255).toUtf8().constData());
-        chart_axis_set_name(chart->x_axis, texts::tr("Time").toUtf8().constData());
+        chart_axis_set_name(chart->x_axis, texts::tr("Elapsed [h:mm]").toUtf8().constData());
         chart_axis_set_name(chart->y_axis, texts::tr("Temperature [°C]").toUtf8().constData());
-        chart_axis_set_num_format(chart->x_axis, "hh:mm");
-        const auto interval = static_cast<uint16_t>(std::clamp<qsizetype>(onFirst / 12, 1, 65535));
-        chart_axis_set_interval_unit(chart->x_axis, interval);
-        chart_axis_set_interval_tick(chart->x_axis, interval);
+        // The elapsed column holds days, so a time format reads hours and minutes off it.
+        chart_axis_set_num_format(chart->x_axis, "[h]:mm");
+        chart_axis_set_min(chart->x_axis, 0);
+        if (onFirst > 0) {
+            const double last = static_cast<double>(report.rows.at(onFirst - 1).elapsed) / 86400.0;
+            if (last > 0) chart_axis_set_max(chart->x_axis, last);
+        }
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
         const QByteArray sheetName = firstSheet.toUtf8();
         for (qsizetype c = 0; c < report.columns.size(); ++c) {
@@ -314,13 +331,14 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
             lxw_chart_series* s = chart_add_series(chart, nullptr, nullptr);
             if (!s) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
             const auto colIndex = static_cast<lxw_col_t>(c + 2);
-            chart_series_set_categories(s, sheetName.constData(), headerRow + 1, 0, lastRow, 0);
+            chart_series_set_categories(s, sheetName.constData(), headerRow + 1, 1, lastRow, 1);
             chart_series_set_values(s, sheetName.constData(), headerRow + 1, colIndex, lastRow, colIndex);
             chart_series_set_name_range(s, sheetName.constData(), headerRow, colIndex);
             lxw_chart_line line{};
             line.color = col.series >= 0 ? col.color : 0;
             line.width = 1.5;
             chart_series_set_line(s, &line);
+            chart_series_set_marker_type(s, LXW_CHART_MARKER_NONE);
         }
 
         // Rows the first sheet cannot hold go on, in order, on sheets of their own.

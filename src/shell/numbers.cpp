@@ -3,6 +3,7 @@
 #include "shell/error.h"
 #include "shell/texts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -185,6 +186,17 @@ QString formatFixed2(double value, QChar separator) {
 
 QString formatFixed2(double value) {
     return formatFixed2(value, decimalSeparator());
+}
+
+QString formatFixed(double value, int decimals) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 6), value);
+    QString out = QLatin1String(buf);
+    // A negative value that rounds to nothing is nothing, not "-0".
+    if (out.startsWith(u'-') && out.mid(1).count(u'0') + out.mid(1).count(u'.') == out.size() - 1)
+        out.remove(0, 1);
+    out.replace(u'.', decimalSeparator());
+    return out;
 }
 
 QString formatInt(qint64 value) {

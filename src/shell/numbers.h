@@ -29,6 +29,9 @@ QString formatGeneral(double value, QChar separator);
 QString formatFixed2(double value);
 QString formatFixed2(double value, QChar separator);
 
+// A fixed number of decimals (0 to 6), the installed separator: the reports' figures.
+QString formatFixed(double value, int decimals);
+
 // A whole number shown as text.
 QString formatInt(qint64 value);
 

@@ -232,6 +232,8 @@ const QHash<QString, QString>& polishTexts() {
             {"Programmed curing time (min:s)", "Zaprogramowany czas wygrzewania (min:s)"},
             {"Set point", "Temperatura zadana"},
             {"Burners", "Palniki"},
+            {"Part temperature %1", "Temp detalu %1"},
+            {"Burner %1 – exchanger", "Palnik %1 – Wymiennik"},
             {"Second channel", "Drugi kanał"},
             {"Airing", "Przewietrzanie"},
             {"Power regulation", "Regulacja mocy"},
@@ -283,6 +285,88 @@ const QHash<QString, QString>& polishTexts() {
             {"Time", "Czas"},
             {"Temperature [°C]", "Temperatura [°C]"},
             {"Page %1 of %2", "Strona %1 z %2"},
+            {"Elapsed [h:mm]", "Czas od startu [h:mm]"},
+            {"Product or part", "Wyrób lub detal"},
+            {"Period report", "Raport okresu"},
+            {"Page %1", "Strona %1"},
+            {"Period", "Okres"},
+            {"Cycles", "Cykle"},
+            {"Passed", "Zaliczone"},
+            {"%1 of %2 (%3 %)", "%1 z %2 (%3 %)"},
+            {"Not readable", "Nieczytelne"},
+            {"none (curing window)", "brak (okno wygrzewania)"},
+            {"Duration [hh:mm:ss]", "Czas trwania [hh:mm:ss]"},
+            {"Maximum T1 [°C]", "Maksimum T1 [°C]"},
+            {"not readable: %1", "nieczytelny: %1"},
+            {"Cure: the lowest cure of the probes that decide the verdict (the part probes, or T1 and T2 "
+             "without "
+             "them).",
+             "Utwardzenie: najniższe utwardzenie sond, które decydują o werdykcie (sond detalu, a bez nich "
+             "T1 i T2)."},
+            {"The period report was cancelled.", "Raport okresu przerwano."},
+            {"Cycle %1 is not readable: %2", "Cykl %1 jest nieczytelny: %2"},
+            {"The file holds no cycle.", "Plik nie zawiera cyklu."},
+            {"Report (workbook, CSV, PDF)", "Raport (skoroszyt, CSV, PDF)"},
+            {"Coating line", "Linia lakiernicza"},
+            {"Paint batch", "Partia farby"},
+            {"Operator", "Operator"},
+            {"Verdict", "Werdykt"},
+            {"Verdict rule", "Reguła werdyktu"},
+            {"Verdict: PASSED", "Werdykt: ZALICZONY"},
+            {"Verdict: FAILED", "Werdykt: NIEZALICZONY"},
+            {"Rule: the cycle passes when every part probe has received at least 100% of the cure schedule "
+             "and no "
+             "more than %1%.",
+             "Reguła: cykl jest zaliczony, gdy każda sonda detalu otrzymała co najmniej 100% harmonogramu "
+             "utwardzania i nie więcej niż %1%."},
+            {"Rule: the cycle has no part probe, so T1 and T2 stand for the part: it passes when both have "
+             "received "
+             "at least 100% of the cure schedule and no more than %1%.",
+             "Reguła: cykl nie ma sondy detalu, więc T1 i T2 zastępują detal: cykl jest zaliczony, gdy obie "
+             "otrzymały co najmniej 100% harmonogramu utwardzania i nie więcej niż %1%."},
+            {"Rule: no cure schedule is chosen, so the curing window decides: the cycle passes when its Cure "
+             "Index "
+             "(T1) reaches 100%.",
+             "Reguła: nie wybrano harmonogramu utwardzania, więc decyduje okno wygrzewania: cykl jest "
+             "zaliczony, "
+             "gdy jego Cure Index (T1) osiąga 100%."},
+            {"Probe", "Sonda"},
+            {"Maximum [°C]", "Maks. [°C]"},
+            {"To the set point [hh:mm:ss]", "Do temp. zadanej [hh:mm:ss]"},
+            {"At %1 °C or above [hh:mm:ss]", "≥ %1 °C [hh:mm:ss]"},
+            {"Heating rate [°C/min]", "Nagrzewanie [°C/min]"},
+            {"Cure [%]", "Utwardz. [%]"},
+            {"not reached", "nie osiągnięto"},
+            {"Probes", "Sondy"},
+            {"Probes under the cure schedule \"%1\"", "Sondy wg harmonogramu utwardzania \"%1\""},
+            {"%1 min at %2 °C", "%1 min w %2 °C"},
+            {"Cure %: the share of the cure schedule (%1) each probe received, its time at each temperature "
+             "counted "
+             "against the minutes the schedule asks for there; 100% is a full cure, above %2% over-baked.",
+             "Utwardzenie %: część harmonogramu utwardzania (%1), którą otrzymała każda sonda: jej czas w "
+             "każdej "
+             "temperaturze liczony wobec minut, których harmonogram tam wymaga; 100% to pełne utwardzenie, "
+             "powyżej %2% przepalenie."},
+            {"Heating rate: the mean rise from the first reading to reaching the set point (to the maximum "
+             "when the "
+             "probe never reaches it).",
+             "Szybkość nagrzewania: średni przyrost od pierwszego odczytu do osiągnięcia temperatury zadanej "
+             "(do "
+             "maksimum, gdy sonda jej nie osiąga)."},
+            {"Cure Index: the chamber air (T1) against the curing window: the larger share of the window's "
+             "minutes T1 "
+             "spent at or above either of its temperatures. Rating: the time from reaching the set point to "
+             "the end "
+             "against the programmed curing time, as the cycle list rates the cycle. Neither measures the "
+             "part: the "
+             "probes' cure above does.",
+             "Cure Index: powietrze komory (T1) wobec okna wygrzewania: większa część minut okna, jaką T1 "
+             "spędziła "
+             "w jednej z jego temperatur lub wyżej. Ocena cyklu: czas od osiągnięcia temperatury zadanej do "
+             "końca "
+             "wobec zaprogramowanego czasu wygrzewania, jak ocenia lista cykli. Żadna z nich nie mierzy "
+             "detalu: "
+             "mierzy go utwardzenie sond powyżej."},
             {"%1, cycle %2", "%1, cykl %2"},
             {"%1 · Cycle %2", "%1 · Cykl %2"},
             {"Chart", "Wykres"},

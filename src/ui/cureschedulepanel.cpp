@@ -132,7 +132,8 @@ void CureSchedulePanel::refresh() {
                 verdict = texts::tr("under-cured"), tint = QColor(0xf6, 0xc8, 0xc8);
             else if (c.verdict == analysis::Verdict::Over)
                 verdict = texts::tr("over-baked"), tint = QColor(0xf6, 0xdc, 0xa8);
-            const QString cells[] = {c.title, num::formatFixed2(c.percent) + u'%', verdict};
+            const QString cells[] = {cycle::seriesName(document_.chart(), c.index),
+                                     num::formatFixed2(c.percent) + u'%', verdict};
             for (int col = 0; col < 3; ++col) {
                 auto* item = new QTableWidgetItem(cells[col]);
                 item->setData(Qt::UserRole, static_cast<int>(c.verdict));

@@ -13,9 +13,11 @@
 #include "ui/curewindowpanel.h"
 #include "ui/cycledocument.h"
 #include "ui/livepage.h"
+#include "ui/reportfieldspanel.h"
 #include "ui/widgetkit.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 
 namespace zunel::ui {
 
@@ -33,7 +35,17 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowTitle(texts::tr("Save the chart"));
     dialog.setNameFilters(typeNames());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    // The report's header fields below the file list; the platform's own dialog has no room for
+    // them, so the dialog is Qt's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* fields = new ReportFieldsPanel(&dialog);
+    fields->setFields(reportFields_);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(fields, grid->rowCount(), 0, 1, grid->columnCount());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // What was typed is kept even when the save is cancelled: it was typed for this work.
+    reportFields_ = fields->fields();
+    if (!accepted || dialog.selectedFiles().isEmpty()) return;
     const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     save(dialog.selectedFiles().first(), type);
 }
@@ -70,6 +82,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
             const report::ProtocolFields fields = live_.protocolFields();
             in.model = fields.model;
             in.serial = fields.serial;
+            in.fields = reportFields_;
             return in;
         };
         source.programFolder = programFolder_;

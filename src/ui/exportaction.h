@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/cyclereport.h"
+
 #include <QObject>
 #include <functional>
 
@@ -34,6 +36,10 @@ public:
     // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
     // 5 CSV table, 6 PDF cycle report.
     void save(const QString& name, int filterIndex);
+    // The report's header fields, typed in the dialog's report panel: kept for the next save
+    // until changed there.
+    const report::ReportFields& reportFields() const { return reportFields_; }
+    void setReportFields(const report::ReportFields& fields) { reportFields_ = fields; }
 
 private:
     Platform& platform_;
@@ -44,6 +50,7 @@ private:
     const CureSchedulePanel& schedules_;
     QWidget* mainArea_;
     QString programFolder_;
+    report::ReportFields reportFields_;
 };
 
 } // namespace zunel::ui

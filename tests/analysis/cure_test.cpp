@@ -1,4 +1,5 @@
 #include "analysis/cureschedule.h"
+#include "analysis/probes.h"
 #include "archive/archiverow.h"
 #include "shell/error.h"
 #include "shell/textfile.h"
@@ -275,4 +276,110 @@ TEST(CycleCure, ClockTimesWrapPastMidnightAndProbesCountWhenPresent) {
     const QVector<SeriesCure> airOnly =
         cycleCure(cycleLines({{"6", "0", "0", "200", "200"}}), chart, polyester());
     ASSERT_EQ(airOnly.size(), 2);
+}
+
+namespace {
+
+// Every minute from 6:00 on, one reading per entry of each probe list (°C); empty part lists
+// leave the probe out.
+QStringList probeLines(const QVector<int>& t1, const QVector<int>& t2, const QVector<int>& part1,
+                       const QVector<int>& part2) {
+    QStringList lines{"m;1;2;3"};
+    for (qsizetype i = 0; i < t1.size(); ++i) {
+        const int probes = part2.isEmpty() ? (part1.isEmpty() ? 0 : 1) : 2;
+        lines.append(zunel::test::row({{3, QString::number(6 + i / 60)},
+                                       {4, QString::number(i % 60)},
+                                       {5, "0"},
+                                       {1, QString::number(t1[i])},
+                                       {2, QString::number(t2[i])},
+                                       {83, QString::number(probes)},
+                                       {84, QString::number(part1.value(i))},
+                                       {85, QString::number(part2.value(i))}}));
+    }
+    lines.append("0;0");
+    lines.append("end");
+    return lines;
+}
+
+} // namespace
+
+TEST(CycleProbes, EachProbeMeasuredAgainstValuesWorkedOutHere) {
+    // The air leads, the parts lag: T1 reaches 180 at minute 4, part 1 at minute 7, part 2 never.
+    const QVector<int> t1{20, 80, 140, 170, 185, 200, 200, 200, 200, 200, 200, 150};
+    const QVector<int> t2{20, 70, 120, 160, 180, 190, 195, 195, 195, 195, 195, 150};
+    const QVector<int> p1{20, 40, 70, 100, 130, 155, 172, 181, 190, 196, 199, 170};
+    const QVector<int> p2{20, 30, 50, 70, 90, 110, 130, 150, 160, 165, 168, 160};
+    const QStringList lines = probeLines(t1, t2, p1, p2);
+    const CureSchedule schedule = polyester();
+    ChartModel chart;
+    const QVector<ProbeResult> probes = cycleProbes(lines, chart, 180, &schedule);
+    ASSERT_EQ(probes.size(), 4);
+    const QVector<QVector<int>> temperatures{t1, t2, p1, p2};
+    const int indices[] = {series::T1, series::T2, series::Part1, series::Part2};
+    for (int k = 0; k < 4; ++k) {
+        const ProbeResult& p = probes[k];
+        const QVector<int>& t = temperatures[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p.index, indices[k]);
+        EXPECT_EQ(p.maxTemperature, *std::max_element(t.begin(), t.end()));
+        // Minute of the first reading at 180 °C or more; the rate from 20 °C up to it, or to the
+        // maximum when it never comes.
+        const auto reach = std::find_if(t.begin(), t.end(), [](int v) { return v >= 180; });
+        if (reach == t.end()) {
+            EXPECT_FALSE(p.secondsToSetPoint);
+            const auto top = std::max_element(t.begin(), t.end());
+            EXPECT_NEAR(*p.heatingRate, double(*top - 20) / double(top - t.begin()), 1e-9);
+        } else {
+            EXPECT_EQ(p.secondsToSetPoint, 60 * (reach - t.begin()));
+            EXPECT_NEAR(*p.heatingRate, double(*reach - 20) / double(reach - t.begin()), 1e-9);
+        }
+        // Each minute counts at the reading that closes it.
+        ASSERT_EQ(p.secondsAtOrAbove.size(), 3);
+        double cure = 0;
+        for (int i = 1; i < t.size(); ++i) {
+            cure += 60 / (requiredMinutes(schedule, t[i]) * 60);
+        }
+        for (int s = 0; s < 3; ++s) {
+            const int at = int(schedule.points[s].temperature);
+            EXPECT_EQ(p.secondsAtOrAbove[s],
+                      60 * std::count_if(t.begin() + 1, t.end(), [&](int v) { return v >= at; }))
+                << at;
+        }
+        EXPECT_NEAR(*p.curePercent, 100 * cure, 1e-9);
+    }
+    EXPECT_EQ(probes[0].name, "T1");
+    EXPECT_EQ(probes[2].name, "Part temperature 1");
+    // The parts decide: part 2 never got hot enough.
+    EXPECT_EQ(decidingProbes(probes), (QVector<int>{series::Part1, series::Part2}));
+    EXPECT_EQ(cycleVerdict(probes), Verdict::Under);
+}
+
+TEST(CycleProbes, TheVerdictAtItsEdges) {
+    // At 200 °C the schedule asks 10 minutes: readings every 60 s for that long are exactly 100%.
+    const CureSchedule schedule = polyester();
+    struct Case {
+        const char* what;
+        int partSeconds, otherPartSeconds, airSeconds;
+        bool withParts;
+        std::optional<Verdict> verdict;
+    } cases[] = {
+        {"just met: exactly 100%", 600, 600, 0, true, Verdict::Ok},
+        {"just missed: one part a minute short", 600, 540, 6000, true, Verdict::Under},
+        {"over-bake limit reached, not passed", 1200, 600, 0, true, Verdict::Ok},
+        {"over-baked: a minute past the limit", 1260, 600, 0, true, Verdict::Over},
+        {"under-cured wins over over-baked", 1260, 540, 0, true, Verdict::Under},
+        {"no part probe: the air decides", 0, 0, 600, false, Verdict::Ok},
+        {"no part probe, air short", 0, 0, 540, false, Verdict::Under},
+    };
+    for (const Case& c : cases) {
+        QVector<ProbeResult> probes{probeResult(series::T1, constant(200, c.airSeconds), 180, &schedule),
+                                    probeResult(series::T2, constant(200, c.airSeconds), 180, &schedule)};
+        if (c.withParts) {
+            probes.append(probeResult(series::Part1, constant(200, c.partSeconds), 180, &schedule));
+            probes.append(probeResult(series::Part2, constant(200, c.otherPartSeconds), 180, &schedule));
+        }
+        EXPECT_EQ(cycleVerdict(probes), c.verdict) << c.what;
+    }
+    // Without a schedule there is nothing to judge the probes by.
+    EXPECT_EQ(cycleVerdict({probeResult(series::T1, constant(200, 600), 180, nullptr)}), std::nullopt);
 }

@@ -1,7 +1,7 @@
 """The cycle reports as the programs people open them with read them back.
 
 Usage: check_reports.py ZUNEL_CLI SOURCE_DIR WORK_DIR FORMAT
-FORMAT: xlsx, csv, pdf or libreoffice. Exits 0 when the files read back as the model says, 77
+FORMAT: xlsx, csv, pdf, period or libreoffice. Exits 0 when the files read back as the model says, 77
 when a program this check needs is not installed (CTest's skip), 1 with the reason otherwise.
 
 Each run exports a gas cycle filed under an oven folder with a non-ASCII name, with a model text
@@ -13,6 +13,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,10 +67,19 @@ def same(a, b):
     return a is not None and b is not None and math.isclose(float(a), float(b), rel_tol=1e-12)
 
 
+# The reports name series as the legend does; the companion prints the model's titles.
+SHOWN_NAMES = {"Temperatura zadana": "SetPoint (Series73)", "Temp detalu 1": "Series76 (Temp detalu 1)",
+               "Temp detalu 2": "Series77 (Temp detalu 2)"}
+SHOWN_NAMES.update({"Palnik %d – Wymiennik" % k: "W%d" % k for k in range(1, 9)})
+
+
 def check_table(header, rows, model, where):
     """header: column titles; rows: lists of cell values (numbers or None), date-time first."""
     series_columns = [h for h in header[2:] if h.endswith("[°C]") or h.endswith("[%]")]
     check(len(series_columns) >= 3, "%s: series columns %r" % (where, header))
+    check(not any("Series" in h for h in header), "%s: an internal name in %r" % (where, header))
+    model = dict(model)
+    model.update({shown: model[title] for shown, title in SHOWN_NAMES.items() if title in model})
     check(header[-1] in ("Consumption [kg]", "Zużycie [kg]"), "%s: last column %r" % (where, header[-1]))
     check(len(rows) == len(model["T1"]), "%s: %d rows, the model has %d" % (where, len(rows), len(model["T1"])))
     for title in series_columns:
@@ -111,7 +121,7 @@ def check_csv(archive, raw):
 
 def check_xlsx(archive, _raw):
     import openpyxl
-    from openpyxl.chart.line_chart import LineChart
+    from openpyxl.chart.scatter_chart import ScatterChart
 
     path = export(",", archive, "xlsx")
     book = openpyxl.load_workbook(path)
@@ -145,11 +155,16 @@ def check_xlsx(archive, _raw):
     _, model = model_of(",", archive, False)
     check_table(header, [[c.value for c in r] for r in body], model, "xlsx")
     charts = book["Chart"]._charts
-    check(len(charts) == 1 and isinstance(charts[0], LineChart), "xlsx: chart %r" % charts)
+    # A scatter over the elapsed column: numbers on both axes, which every spreadsheet program reads.
+    check(len(charts) == 1 and isinstance(charts[0], ScatterChart), "xlsx: chart %r" % charts)
     if charts:
         temperatures = [h for h in header if h and h.endswith("[°C]")]
         check(len(charts[0].series) == len(temperatures),
               "xlsx: %d chart series for %d temperatures" % (len(charts[0].series), len(temperatures)))
+        for s in charts[0].series:
+            check(s.xVal.numRef.f.startswith("Cycle!$B$"), "xlsx: chart x values %r" % s.xVal.numRef.f)
+    check(not any("Series" in str(v) for v in values) and not any("Series" in h for h in header if h),
+          "xlsx: an internal series name")
     widths = sheet.column_dimensions["A"].width
     check(widths and widths >= 19, "xlsx: column A width %r" % widths)
 
@@ -160,15 +175,129 @@ def check_pdf(archive, _raw):
     path = export(",", archive, "pdf", ["--schedule", "200:10,180:15,160:25"])
     text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, check=True).stdout.decode()
     data, _ = model_of(",", archive, False)
-    duty = data["labels"]["Label11"]  # a figure of the statistics pages, as the page shows it
-    for needle in (OVEN, "0042", MODEL, "Nr 7/ż", duty, "Wynik: okno wygrzewania", "Strona 1 z 2",
-                   "Podpis", "niedoutwardzone"):
+    duty = data["labels"]["Label11"]  # a figure of the statistics pages: "W1 cykl pracy 68%"
+    for needle in (OVEN, "0042", MODEL, "Nr 7/ż", duty.split()[-1], "Wynik: okno wygrzewania", "Strona 1 z 2",
+                   "Podpis", "niedoutwardzone", "Reguła:", "Cure Index: powietrze komory (T1)",
+                   "Utwardzenie %: część harmonogramu"):
         check(needle in text, "pdf: %r not in the text" % needle)
+    check(duty not in text, "pdf: the statistics label is said twice: %r" % duty)
     check(MODEL.lower() not in text, "pdf: the model is lower-cased")
+    check("Series" not in text, "pdf: an internal series name")
+    undated = re.sub(r"\b\d{1,2}\.\d\d\.\d{4}\b", "", text.replace(MODEL, ""))  # Polish dates: 7.03.2024
+    check(re.search(r"\d\.\d", undated) is None, "pdf: a decimal point beside decimal commas")
+    check(re.search(r"(?<![\d:])\d:\d\d(?![\d])", text) is None, "pdf: a time that is not hh:mm:ss")
+    check_probes()
     png = os.path.join(WORK, "page")
     subprocess.run(["pdftoppm", "-r", "50", "-png", "-f", "1", "-l", "1", path, png], check=True)
     pages = [f for f in os.listdir(WORK) if f.startswith("page") and f.endswith(".png")]
     check(len(pages) == 1 and os.path.getsize(os.path.join(WORK, pages[0])) > 10000, "pdf: first page %r" % pages)
+
+
+SCHEDULE = [(160, 25), (180, 15), (200, 10)]
+VERDICTS = {"under": "niedoutwardzone", "ok": "utwardzone", "over": "przepalone"}
+
+
+def required_minutes(t):
+    """The schedule's minutes at t: log-linear between its points, none below, the top's above."""
+    if t < SCHEDULE[0][0]:
+        return math.inf
+    if t >= SCHEDULE[-1][0]:
+        return SCHEDULE[-1][1]
+    for (t0, m0), (t1, m1) in zip(SCHEDULE, SCHEDULE[1:]):
+        if t0 <= t <= t1:
+            f = (t - t0) / (t1 - t0)
+            return math.exp((1 - f) * math.log(m0) + f * math.log(m1))
+
+
+def probes_of(path):
+    """Per probe of the archive file: the measures the PDF's probe table states, worked out here."""
+    lines = open(path, encoding="ascii", newline="").read().split("\r\n")
+    rows = [l.split(";") for l in lines[1:] if l][:-2]  # the last two lines close the file
+    number = lambda text: float(text.replace(",", "."))
+    set_point = number(rows[0][48])
+    samples = {"T1": [], "T2": [], "Temp detalu 1": [], "Temp detalu 2": []}
+    for r in rows:
+        s = int(r[3]) * 3600 + int(r[4]) * 60 + int(r[5])
+        samples["T1"].append((s, number(r[1])))
+        samples["T2"].append((s, number(r[2])))
+        if int(r[83]) >= 1:
+            samples["Temp detalu 1"].append((s, number(r[84])))
+        if int(r[83]) >= 2:
+            samples["Temp detalu 2"].append((s, number(r[85])))
+    out = {}
+    for name, ss in samples.items():
+        (s0, t0) = ss[0]
+        top = max(ss, key=lambda x: x[1])
+        top = next(x for x in ss if x[1] == top[1])
+        reach = next((x for x in ss if x[1] >= set_point), None)
+        end = reach or top
+        at = [sum(b[0] - a[0] for a, b in zip(ss, ss[1:]) if b[1] >= t) for t, _ in SCHEDULE]
+        cure = 100 * sum((b[0] - a[0]) / (required_minutes(b[1]) * 60) for a, b in zip(ss, ss[1:]))
+        verdict = "under" if cure < 100 else "over" if cure > 200 else "ok"
+        hms = lambda s: "%02d:%02d:%02d" % (s // 3600, s // 60 % 60, s % 60)
+        cells = ["%.1f" % top[1]] + ([hms(reach[0] - s0)] if reach else []) + [hms(a) for a in at]
+        cells += ["%.1f" % ((end[1] - t0) / ((end[0] - s0) / 60)), "%.1f" % cure, VERDICTS[verdict]]
+        out[name] = ([c.replace(".", ",") for c in cells], reach is not None, verdict)
+    return out
+
+
+def check_probes():
+    """A cycle whose probes differ: the probe table against values worked out from its file."""
+    path = os.path.join(WORK, OVEN, "P0060.csv")
+    shutil.copy(os.path.join(SOURCE, "tests/fixtures/probes-cycle.csv"), path)
+    pdf = export(",", path, "pdf", ["--schedule", "200:10,180:15,160:25"])
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, check=True).stdout.decode()
+    expected = probes_of(path)
+    for name, (cells, reached, _) in expected.items():
+        line = next((l for l in text.splitlines() if l.startswith(name + " ")), None)
+        check(line is not None, "pdf probes: no row for %r" % name)
+        if line is None:
+            continue
+        check(line[len(name):].split() == cells, "pdf probes: %s reads %r, worked out %r" % (name, line, cells))
+        check(reached or "osiągnięto" in text, "pdf probes: %s never reaches the set point unsaid" % name)
+    parts = [v for n, (_, _, v) in expected.items() if n.startswith("Temp detalu")]
+    worst = "under" if "under" in parts else "over" if "over" in parts else "ok"
+    verdict = "Werdykt: ZALICZONY" if worst == "ok" else "Werdykt: NIEZALICZONY (%s)" % VERDICTS[worst]
+    check(verdict in text, "pdf probes: %r not in the text" % verdict)
+
+
+def check_period(_archive, _raw):
+    """A period of a few cycles with one file that cannot be read: named on the summary page with its
+    reason, every other cycle listed there and given its own page."""
+    if not shutil.which("pdftotext"):
+        sys.exit(77)
+    oven = os.path.join(WORK, "Piec okresu")
+    os.makedirs(oven)
+    probes = open(os.path.join(SOURCE, "tests/fixtures/probes-cycle.csv"), encoding="ascii", newline="").read()
+    rows = probes.split("\r\n")
+    def on_day(day):  # the same cycle on another day of March 2024: the day is field 55
+        return [";".join(f if i != 55 else str(day) for i, f in enumerate(r.split(";"))) for r in rows]
+
+    def write(number, lines):
+        open(os.path.join(oven, "P%s.csv" % number), "w", encoding="ascii", newline="").write("\r\n".join(lines))
+
+    for number, day in (("0001", 4), ("0002", 5), ("0003", 6)):
+        write(number, on_day(day))
+    broken = on_day(8)
+    fields = broken[40].split(";")
+    fields[1] = "abc"  # line 41: a T1 that is no number
+    broken[40] = ";".join(fields)
+    write("0004", broken)
+    out = os.path.join(WORK, "period")
+    result = run("--decimal-separator", ",", "report", oven, "2024-03-01", "2024-03-31", "--out", out,
+                 "--schedule", "200:10,180:15,160:25", "--operator", "J. Nowak")
+    check(result["written"] == [out + ".pdf"], "period: written %r" % result["written"])
+    text = subprocess.run(["pdftotext", "-layout", out + ".pdf", "-"], capture_output=True, check=True).stdout.decode()
+    pages = text.split("\f")
+    summary = pages[0]
+    for number in ("0001", "0002", "0003", "0004"):
+        check(re.search(r"^%s\s" % number, summary, re.M), "period: cycle %s not on the summary page" % number)
+    check("nieczytelny: Wiersz 41" in summary, "period: the bad file's reason is not on the summary page")
+    check("J. Nowak" in summary, "period: the operator is not on the summary page")
+    check(re.search(r"Zaliczone\s+0 z 3 \(0,0 %\)", summary), "period: the share passed")
+    cycle_pages = [p for p in pages[1:] if "Raport cyklu" in p]
+    check(len(cycle_pages) == 3, "period: %d cycle reports, 3 readable cycles" % len(cycle_pages))
+    check("Series" not in text, "period: an internal series name")
 
 
 def check_libreoffice(archive, _raw):
@@ -192,7 +321,8 @@ def check_libreoffice(archive, _raw):
 
 
 archive, raw = prepare()
-{"csv": check_csv, "xlsx": check_xlsx, "pdf": check_pdf, "libreoffice": check_libreoffice}[FORMAT](archive, raw)
+{"csv": check_csv, "xlsx": check_xlsx, "pdf": check_pdf, "period": check_period,
+ "libreoffice": check_libreoffice}[FORMAT](archive, raw)
 if failures:
     print("\n".join(failures))
     sys.exit(1)

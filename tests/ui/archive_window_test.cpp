@@ -4,6 +4,7 @@
 #include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "ui/cycledocument.h"
 #include "ui/exportaction.h"
 #include "ui/mainwindow.h"
 #include "ui/richlist.h"
@@ -18,13 +19,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -595,4 +600,68 @@ TEST_F(ArchiveWindow, AbsoluteTimeRedrawsTheLoadedCycleAtOnce) {
     absolute->setChecked(true);
     EXPECT_EQ(firstLabel(), clockLabel);
     EXPECT_EQ(picture(), clock); // the part probe's tick stays too
+}
+
+TEST_F(ArchiveWindow, ThePdfReportDrawsTheTemperaturesWithNothingTicked) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() ||
+        QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler's pdftoppm and pdftotext are not installed";
+    form2->show();
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    const cycle::ChartModel& chart = form2->document().chart();
+    for (int s = 0; s < chart.seriesCount(); ++s)
+        ASSERT_FALSE(chart.series(s).active) << "series " << s << " is ticked after the load";
+    QTemporaryDir out;
+    const QString name = out.filePath("Raport");
+    form2->exporter().setReportFields({"Rama R-12", "Linia 2", "RAL 9005/118", "J. Nowak"});
+    form2->exporter().save(name, 6);
+    ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", name + ".pdf", "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* needle : {"T1 [°C]", "T2 [°C]", "Temp detalu 1 [°C]", "Temperatura zadana [°C]",
+                               "Rama R-12", "Linia 2", "RAL 9005/118", "J. Nowak"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(needle))) << needle;
+    EXPECT_FALSE(words.contains("Series")) << words.toStdString();
+
+    // T1's red across the chart, in the picture of page 1 as a reader sees it.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", name + ".pdf", name});
+    ASSERT_TRUE(render.waitForFinished());
+    QImage page(name + ".png");
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            red += qRed(p) > 220 && qGreen(p) < 70 && qBlue(p) < 70;
+        }
+    EXPECT_GT(red, 150);
+}
+
+TEST_F(ArchiveWindow, TheSaveDialogKeepsTheReportFieldsTyped) {
+    EXPECT_EQ(form2->exporter().reportFields().product, QString());
+    // The dialog is modal: type into its report panel once it shows, then cancel it.
+    QTimer::singleShot(0, form2.get(), [this] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        test::control<QLineEdit>(*dialog, QStringLiteral("ReportProductEdit"))->setText("Rama R-12");
+        test::control<QLineEdit>(*dialog, QStringLiteral("ReportOperatorEdit"))->setText("J. Nowak");
+        dialog->reject();
+    });
+    form2->exporter().askAndSave(form2.get());
+    EXPECT_EQ(form2->exporter().reportFields().product, "Rama R-12");
+    EXPECT_EQ(form2->exporter().reportFields().operatorName, "J. Nowak");
+    // Opened again, the panel shows what was typed.
+    QTimer::singleShot(0, form2.get(), [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(test::control<QLineEdit>(*dialog, QStringLiteral("ReportProductEdit"))->text(),
+                  "Rama R-12");
+        dialog->reject();
+    });
+    form2->exporter().askAndSave(form2.get());
 }

@@ -78,15 +78,15 @@ TEST_F(CurePanel, RatesTheLoadedCycleUnderTheChosenSchedule) {
     using Row = std::array<QString, 3>;
     EXPECT_EQ(rows(), (std::vector<Row>{{"T1", "150,00%", "utwardzone"},
                                         {"T2", "77,46%", "niedoutwardzone"},
-                                        {"Series76 (Temp detalu 1)", "122,47%", "utwardzone"},
-                                        {"Series77 (Temp detalu 2)", "60,00%", "niedoutwardzone"}}));
+                                        {"Temp detalu 1", "122,47%", "utwardzone"},
+                                        {"Temp detalu 2", "60,00%", "niedoutwardzone"}}));
 
     test::control<QComboBox>(*form, QStringLiteral("ScheduleCombo"))
         ->setCurrentIndex(1); // Fast: 5 min at 200, over-bake above 250 %
     EXPECT_EQ(rows(), (std::vector<Row>{{"T1", "300,00%", "przepalone"},
                                         {"T2", "0,00%", "niedoutwardzone"},
-                                        {"Series76 (Temp detalu 1)", "212,13%", "utwardzone"},
-                                        {"Series77 (Temp detalu 2)", "0,00%", "niedoutwardzone"}}));
+                                        {"Temp detalu 1", "212,13%", "utwardzone"},
+                                        {"Temp detalu 2", "0,00%", "niedoutwardzone"}}));
     EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))
                     ->text()
                     .startsWith(u"180 °C 10 min, 200 °C 5 min. Przepalenie powyżej 250%"))
@@ -111,7 +111,7 @@ TEST_F(CurePanel, RatesTheLoadedCycleUnderTheChosenSchedule) {
     form->openFile(kGasCycle);
     ASSERT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->rowCount(), 3);
     EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->item(2, 0)->text(),
-              "Series76 (Temp detalu 1)");
+              "Temp detalu 1");
     form->openFile(dir.filePath("PL.dat"));
     EXPECT_EQ(test::control<QTableWidget>(*form, QStringLiteral("CureTable"))->rowCount(), 0);
 }
@@ -158,5 +158,6 @@ TEST_F(CurePanel, AClockSetBackIsNamedUnderTheCure) {
     EXPECT_EQ(rows()[0][1], "150,17%");
 
     form->openFile(kCureCycle); // a cycle with a steady clock leaves no note behind
-    EXPECT_FALSE(test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().contains(u"23:56:00"));
+    EXPECT_FALSE(
+        test::control<QLabel>(*form, QStringLiteral("CureScheduleInfo"))->text().contains(u"23:56:00"));
 }

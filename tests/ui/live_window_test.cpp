@@ -46,7 +46,7 @@ TEST_F(LiveWindow, BuildingTheLiveTableTurnsTheListIntoChannels) {
     EXPECT_FALSE(test::control<QComboBox>(*form, QStringLiteral("ComboPiec"))->isVisibleTo(form.get()));
     EXPECT_FALSE(test::control<QPushButton>(*form, QStringLiteral("DataButton"))->isVisibleTo(form.get()));
     EXPECT_TRUE(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->isVisibleTo(form.get()));
-    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->headerText(), "Channels");
+    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->headerText(), "Kanały");
     ASSERT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->count(), 9);
     EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(2).info, "T3");
     EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(0).caption,

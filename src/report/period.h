@@ -1,0 +1,60 @@
+#pragma once
+
+#include "report/cyclereport.h"
+#include "report/export.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zunel {
+class LanguageTable;
+}
+
+// The report of a period: every cycle of an oven started in a date range, a summary page and
+// then each cycle's own report, in one PDF. Runs without widgets, so a worker thread can write it.
+namespace zunel::report {
+
+// One cycle of the period as the summary page lists it.
+struct PeriodCycle {
+    QString file;   // path
+    QString number; // the cycle number
+    QString error;  // why the cycle could not be reported; empty when it was
+    QDateTime start;
+    qint64 seconds = 0;
+    double setPoint = 0, maxT1 = 0;
+    std::optional<double> cure; // the deciding probes' lowest cure under the schedule
+    std::optional<CycleVerdict> verdict;
+};
+
+struct PeriodInput {
+    QString ovenFolder;
+    QDate from, to;
+    std::optional<analysis::CureSchedule> schedule;
+    analysis::CureWindow cureWindow;
+    ReportFields fields;
+    const LanguageTable* language = nullptr; // the captions the load writes
+    QChar decimalSeparator = u'.';
+};
+
+// The cycle files of the oven whose start lies in from..to, by start.
+QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDate& to, const QDate& today);
+
+// One cycle loaded as a click on its list entry loads it, and reported. Throws Error when the
+// file cannot be loaded.
+CycleReport periodCycleReport(const PeriodInput& input, const QString& file);
+// What the summary page says of a reported cycle.
+PeriodCycle periodSummary(const CycleReport& report);
+
+// Called after each step with the steps done and in all; false cancels (Error "cancelled").
+using PeriodProgress = std::function<bool(int done, int total)>;
+
+// Writes name + ".pdf" (unless it ends so): the summary of files, then a report per cycle. A file
+// that cannot be loaded is named with its reason on the summary page and the others go on. The
+// cycles are read twice (summary, then pages), one at a time, so memory stays that of one cycle.
+ExportResult exportPeriodPdf(const PeriodInput& input, const QStringList& files, const QString& name,
+                             const PeriodProgress& progress = {});
+
+} // namespace zunel::report

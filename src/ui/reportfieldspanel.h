@@ -1,0 +1,25 @@
+#pragma once
+
+#include "report/cyclereport.h"
+
+#include <QGroupBox>
+
+class QLineEdit;
+
+namespace zunel::ui {
+
+// The report's header fields in the save dialog: product or part, coating line, paint batch and
+// operator, as the workbook, CSV and PDF print them.
+class ReportFieldsPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ReportFieldsPanel(QWidget* parent);
+
+    report::ReportFields fields() const;
+    void setFields(const report::ReportFields& fields);
+
+private:
+    QLineEdit *product_, *line_, *batch_, *operator_;
+};
+
+} // namespace zunel::ui
