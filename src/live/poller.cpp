@@ -465,7 +465,9 @@ void ModbusPoller::lineActivity() {
     // Bytes while no request waits, and not the tail of the reply that just finished one: a reply
     // to a request that timed out. The client throws it away; note how late it came, so that
     // after the next timeout the line is given as long to fall quiet.
-    if (!pending_.isNull() || !newFrame || now - lastReplyAt_ <= quietGapMs()) return;
+    // Only while a timed-out request has had no good reply after it: the port may signal without
+    // bytes, and in step the line has nothing late to bring.
+    if (!pending_.isNull() || !newFrame || timedOutSentAt_ < 0 || now - lastReplyAt_ <= quietGapMs()) return;
     ++stats_.lateReplies;
     if (timedOutSentAt_ >= 0) {
         const qint64 late = now - timedOutSentAt_;
@@ -573,6 +575,7 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
     case ReplyKind::NormalReply:
         ++stats_.goodReplies;
         if (attempt_ > 0) ++stats_.recovered;
+        timedOutSentAt_ = -1; // the line is in step again: nothing of the timed-out request is due
         break;
     case ReplyKind::None:
         ++stats_.timeouts;
