@@ -132,7 +132,8 @@ const std::map<QString, CommandUsage>& commandUsages() {
         m[QStringLiteral("poll")] = {
             QStringLiteral("PORT"),
             QStringLiteral("Reads the oven controller once per interval; a JSON line per request."),
-            {valueOption("start", "N", "First holding register."),
+            {valueOption("address", "N", "The controller's server address, 1 to 247 (default 1)."),
+             valueOption("start", "N", "First holding register."),
              valueOption("count", "N", "Requests to make."),
              valueOption("interval", "MS", "Milliseconds between requests."),
              valueOption("baud", "B", "Baud rate."), valueOption("parity", "P", "none, even or odd."),
@@ -140,7 +141,9 @@ const std::map<QString, CommandUsage>& commandUsages() {
              valueOption("timeout", "MS", "Reply timeout."),
              valueOption("retries", "N", "Retries per request."),
              valueOption("record", "FILE", "Records the readings as a cycle file."),
-             flag("stats", "Prints the link counters at the end.")}};
+             flag("stats", "Prints the link counters at the end."),
+             flag("wait", "Waits for a port missing at the start, as for one that went away."),
+             valueOption("alarm-above", "T", "Prints an alarm line when a channel first goes above T °C.")}};
         m[QStringLiteral("cure")] = {
             QStringLiteral("FILE --schedule NAME|T:MIN,T:MIN,..."),
             QStringLiteral("The cure of a cycle's series under a schedule."),

@@ -86,17 +86,23 @@ struct Faults {
     int dropEvery = 0;   // every n-th request gets no reply
     int badCrcEvery = 0; // every n-th reply carries a spoiled checksum
     int exception = 0;   // every request is refused with this exception code
-    double stall = 0;    // every reply is held this many seconds
+    double stall = 0;    // replies are held this many seconds
+    int stallEvery = 1;  // ... every n-th one
 };
 
 // The Modbus RTU server of Qt SerialBus, with faults put in where it answers a request.
 class SimServer : public QModbusRtuSerialServer {
 public:
-    explicit SimServer(const Faults& faults) : faults_(faults) {}
+    SimServer(const Faults& faults, int counterRegister)
+        : faults_(faults), counterRegister_(counterRegister) {}
 
 protected:
     QModbusResponse processRequest(const QModbusPdu& request) override {
         ++requests_;
+        // The spare register counts the requests heard, so a reader can tell which one a reply
+        // answers.
+        setData(QModbusDataUnit::HoldingRegisters, static_cast<quint16>(counterRegister_),
+                static_cast<quint16>(requests_ % 65536));
         if (faults_.dropEvery > 0 && requests_ % faults_.dropEvery == 0) return {}; // no reply
         QModbusResponse response =
             faults_.exception > 0
@@ -104,7 +110,8 @@ protected:
                                            static_cast<QModbusPdu::ExceptionCode>(faults_.exception))
                 : QModbusRtuSerialServer::processRequest(request);
         const bool spoil = faults_.badCrcEvery > 0 && requests_ % faults_.badCrcEvery == 0;
-        if (!spoil && faults_.stall <= 0) return response;
+        const bool hold = faults_.stall > 0 && requests_ % faults_.stallEvery == 0;
+        if (!spoil && !hold) return response;
         // Sent by hand: the server itself only ever writes a correct frame at once.
         QByteArray frame;
         frame.append(static_cast<char>(serverAddress()));
@@ -114,14 +121,16 @@ protected:
         if (spoil) crc ^= 0x5A5A;
         frame.append(static_cast<char>(crc & 0xFF));
         frame.append(static_cast<char>(crc >> 8));
-        QTimer::singleShot(static_cast<int>(faults_.stall * 1000), this, [this, frame] {
-            if (QIODevice* port = device(); port && port->isOpen()) port->write(frame);
-        });
+        QTimer::singleShot(hold ? static_cast<int>(faults_.stall * 1000) : 0, Qt::PreciseTimer, this,
+                           [this, frame] {
+                               if (QIODevice* port = device(); port && port->isOpen()) port->write(frame);
+                           });
         return {};
     }
 
 private:
     Faults faults_;
+    int counterRegister_;
     qint64 requests_ = 0;
 };
 
@@ -174,6 +183,7 @@ int main(int argc, char** argv) {
     opt("bad-crc-every", "spoil the checksum of every N-th reply", "N", "0");
     opt("exception", "refuse every request with this exception code (1..255)", "CODE", "0");
     opt("stall", "hold every reply S seconds before sending it", "S", "0");
+    opt("stall-every", "hold only every N-th reply (with --stall)", "N", "1");
     p.process(app);
     if (p.positionalArguments().size() != 1) p.showHelp(1);
 
@@ -182,6 +192,7 @@ int main(int argc, char** argv) {
     faults.badCrcEvery = intOption(p, "bad-crc-every", 0, 1000000);
     faults.exception = intOption(p, "exception", 0, 255);
     faults.stall = doubleOption(p, "stall", 0);
+    faults.stallEvery = intOption(p, "stall-every", 1, 1000000);
     const int start = intOption(p, "start", 0, 65536 - kRegisters);
     const double speed = doubleOption(p, "speed", 0.001);
     const QString parityText = p.value(QStringLiteral("parity"));
@@ -193,7 +204,7 @@ int main(int argc, char** argv) {
     else if (parityText != QLatin1String("even"))
         fail(QStringLiteral("--parity takes none, odd or even"));
 
-    SimServer server(faults);
+    SimServer server(faults, start + kRegisters - 1);
     server.setServerAddress(intOption(p, "server", 1, 247));
     QModbusDataUnitMap map;
     map.insert(QModbusDataUnit::HoldingRegisters,
@@ -206,9 +217,23 @@ int main(int argc, char** argv) {
     server.setConnectionParameter(QModbusDevice::SerialDataBitsParameter, int(QSerialPort::Data8));
     server.setConnectionParameter(QModbusDevice::SerialStopBitsParameter, int(QSerialPort::OneStop));
     if (!server.connectDevice()) fail(QStringLiteral("cannot open %1: %2").arg(port, server.errorString()));
-    // The port going away (the other end of a pty pair closed) ends the simulator.
+    // The port going away (the other end of a pty pair closed, an adapter pulled out) ends the
+    // simulator with a word: the server itself stays "connected" and the port signals its error
+    // again and again, which would keep a core busy for nothing.
+    const auto portGone = [&](const QString& why) {
+        std::fprintf(stderr, "zunel-sim: %s went away (%s); stopping\n", qPrintable(port), qPrintable(why));
+        std::fflush(stderr);
+        app.exit(2);
+    };
+    if (auto* serial = qobject_cast<QSerialPort*>(server.device()))
+        QObject::connect(serial, &QSerialPort::errorOccurred, &app,
+                         [&, serial](QSerialPort::SerialPortError e) {
+                             if (e == QSerialPort::ReadError || e == QSerialPort::WriteError ||
+                                 e == QSerialPort::ResourceError)
+                                 portGone(serial->errorString());
+                         });
     QObject::connect(&server, &QModbusDevice::stateChanged, &app, [&](QModbusDevice::State state) {
-        if (state == QModbusDevice::UnconnectedState) app.exit(0);
+        if (state == QModbusDevice::UnconnectedState) portGone(QStringLiteral("closed"));
     });
 
     OvenModel oven(doubleOption(p, "set-point", 0));
@@ -218,7 +243,8 @@ int main(int argc, char** argv) {
             server.setData(QModbusDataUnit::HoldingRegisters, static_cast<quint16>(start + k),
                            static_cast<quint16>(std::clamp<long>(tenths, 0, 65535)));
         }
-        // The rest of the block: set point, phase and minutes into the cycle, and a spare.
+        // The rest of the block: set point, phase and minutes into the cycle; the last counts
+        // requests.
         server.setData(QModbusDataUnit::HoldingRegisters, static_cast<quint16>(start + 9),
                        static_cast<quint16>(std::lround(oven.setPoint() * 10)));
         server.setData(QModbusDataUnit::HoldingRegisters, static_cast<quint16>(start + 10),

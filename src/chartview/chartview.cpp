@@ -340,14 +340,26 @@ struct LinePoints {
     bool sorted = true;
 };
 
-LinePoints linePoints(const Series& s, int from, double lastKey) {
+// breaks: the model's line breaks; a point without a value goes between the points on either side
+// of each, so the line stops there and starts again.
+LinePoints linePoints(const Series& s, int from, double lastKey, const QVector<double>& breaks) {
     LinePoints out;
     const int count = s.pointCount();
     out.points.reserve(count - from);
+    auto next = std::upper_bound(breaks.cbegin(), breaks.cend(), lastKey);
+    const bool started = from > 0 || lastKey > -std::numeric_limits<double>::infinity();
+    bool first = !started;
     for (int i = from; i < count; ++i) {
-        if (s.xs[i] < lastKey) out.sorted = false;
-        lastKey = s.xs[i];
-        out.points.append(QCPGraphData(s.xs[i], s.ys[i]));
+        const double x = s.xs[i];
+        if (x < lastKey) out.sorted = false;
+        if (next != breaks.cend() && *next <= x && x >= lastKey) {
+            if (!first)
+                out.points.append(QCPGraphData((lastKey + x) / 2, std::numeric_limits<double>::quiet_NaN()));
+            next = std::upper_bound(next, breaks.cend(), x);
+        }
+        first = false;
+        lastKey = x;
+        out.points.append(QCPGraphData(x, s.ys[i]));
     }
     return out;
 }
@@ -384,7 +396,7 @@ std::shared_ptr<const cycle::PreparedDrawing> ChartView::prepareDrawing(const Ch
     for (int i = 0; i < model.seriesCount(); ++i) {
         const Series& s = model.series(i);
         if (!drawnAsLine(s) || s.pointCount() == 0) continue;
-        PreparedPoints::Entry entry{s.xs, s.ys, linePoints(s, 0, none), std::nullopt};
+        PreparedPoints::Entry entry{s.xs, s.ys, linePoints(s, 0, none, model.lineBreaks()), std::nullopt};
         if (entry.line.sorted) {
             entry.summaries.emplace();
             entry.summaries->extend(entry.line.points.constData(), entry.line.points.size());
@@ -433,7 +445,7 @@ void ChartView::syncSeries(int index) {
             sorted = made->line.sorted;
             if (made->summaries) madeSummaries = &*made->summaries;
         } else {
-            LinePoints line = linePoints(s, from, lastKey);
+            LinePoints line = linePoints(s, from, lastKey, model_->lineBreaks());
             points = std::move(line.points);
             sorted = line.sorted;
         }
@@ -587,12 +599,15 @@ void ChartView::fitAxes() {
     xAxis->rescale(true);
     for (qsizetype i = 0; i < overlay_.size(); ++i)
         overlay_[i].graph->setVisible(overlayShown[i]);
+    const bool trailing = trailingSpan_ > 0 && xAxis->range().size() > trailingSpan_;
+    if (trailing) xAxis->setRange(xAxis->range().upper - trailingSpan_, xAxis->range().upper);
     bool found = false;
     QCPRange values;
     for (QCPGraph* graph : std::as_const(graphs_)) {
         if (!graph->visible()) continue;
         bool has = false;
-        const QCPRange r = graph->getValueRange(has);
+        const QCPRange r =
+            trailing ? graph->getValueRange(has, QCP::sdBoth, xAxis->range()) : graph->getValueRange(has);
         if (!has) continue;
         values = found ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
         found = true;
@@ -600,6 +615,10 @@ void ChartView::fitAxes() {
     if (!found) return;
     const double room = values.size() > 0 ? values.size() * kValueRoom : 1.0;
     yAxis->setRange(values.lower - room, values.upper + room);
+}
+
+void ChartView::setTrailingSpan(double span) {
+    trailingSpan_ = std::max(0.0, span);
 }
 
 void ChartView::zoomReset() {

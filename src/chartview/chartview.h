@@ -77,6 +77,10 @@ public:
     // every change of the model, until the user zooms or scrolls.
     void zoomReset();
     bool automaticRange() const { return automatic_; }
+    // While the axes are automatic, show only the last `span` of the time axis (the newest points
+    // scroll in from the right) and fit the values to what is shown; 0 shows everything.
+    void setTrailingSpan(double span);
+    double trailingSpan() const { return trailingSpan_; }
 
     // Cursor A (0) or B (1): a vertical line with its letter at x on the time axis, drawn in plot
     // coordinates so that it follows every zoom and scroll; nothing clears it but this.
@@ -136,6 +140,7 @@ private:
     QCPTextElement* title_;
     ScrollCheck scrollCheck_;
     bool automatic_ = true;
+    double trailingSpan_ = 0;
     bool dragging_ = false;
     QPointF dragStart_;
     QCPRange dragX_, dragY_;

@@ -44,10 +44,13 @@ ChartModel::ChartModel() {
     set(5, "ArrowSeries18", SeriesKind::Arrow, QStringLiteral("Przewietrzanie"), kPalette[0]);
     set(6, "ArrowSeries19", SeriesKind::Arrow, QStringLiteral("Palnik drugi"), kPalette[1]);
     set(7, "ArrowSeries20", SeriesKind::Arrow, QStringLiteral("Wentylator CH2"), kPalette[2]);
+    // W4 would take the palette's grey, which W6 has of its own: two live channels in one colour.
     for (int k = 1; k <= 8; ++k) {
         const QByteArray component = "Series" + QByteArray::number(k);
         Series& w = set(7 + k, component.constData(), SeriesKind::Line, QStringLiteral("W%1").arg(k),
-                        k == 6 ? 0x808080 : kPalette[(k + 2) % 12]);
+                        k == 6   ? 0x808080
+                        : k == 4 ? kPalette[8]
+                                 : kPalette[(k + 2) % 12]);
         w.smoothed = true;
     }
     Series& working = set(23, "Series16", SeriesKind::Line, QStringLiteral("T Robocza"), 0xFF1117);
@@ -145,6 +148,7 @@ void ChartModel::adopt(ChartModel&& loaded) {
 void ChartModel::clearAll() {
     for (int i = 0; i < kSeriesCount; ++i)
         clear(i);
+    lineBreaks_.clear();
 }
 
 void ChartModel::reserve(int index, int n) {

@@ -107,6 +107,11 @@ public:
     bool visible() const { return visible_; }
     void setVisible(bool on) { visible_ = on, ++revision_; }
 
+    // The x values before which line and area series are not joined to their previous point (a
+    // time the rows' clock jumped over): the points stay, the view draws a break. Ascending.
+    const QVector<double>& lineBreaks() const { return lineBreaks_; }
+    void setLineBreaks(QVector<double> breaks) { lineBreaks_ = std::move(breaks), ++revision_; }
+
     // Grows with every change, so a view can tell whether it must redraw.
     quint64 revision() const { return revision_; }
 
@@ -127,6 +132,7 @@ private:
     QString labelChars_;
     QVector<quint32> labelStart_{0, 0};
     QString chartTitle_, leftAxisTitle_, bottomAxisTitle_;
+    QVector<double> lineBreaks_;
     bool visible_ = false;
     quint64 revision_ = 0;
 };

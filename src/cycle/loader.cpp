@@ -199,6 +199,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     bool reachFound = false, reachShown = false;
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
+    QVector<double> rowXs;      // the data rows' x values
+    QVector<qint64> rowSeconds; // ... and their seconds by the rows' clock
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
     panel_.setCaption(Stat::Duty4, QStringLiteral("0"));
     panel_.setCaption(Stat::Duty3, QStringLiteral("0"));
@@ -287,6 +289,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                     label = addElapsedLabel(chart_, s);
                 }
                 lastElapsed = s;
+                rowXs.append(sample);
+                rowSeconds.append(s);
 
                 const double t1 = num::toDouble(f.at(fields::T1));
                 const double t2 = num::toDouble(f.at(fields::T2));
@@ -400,6 +404,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
         throw;
     }
     flushCaptions();
+    chart_.setLineBreaks(clockBreaks(rowXs, rowSeconds));
 
     // Presentation by heating type.
     const int type = values_.heatingType;

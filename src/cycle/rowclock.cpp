@@ -115,4 +115,21 @@ QString rowClockNote(const QStringList& lines) {
     return rowClockNote(ListLines(lines));
 }
 
+QVector<double> clockBreaks(const QVector<double>& xs, const QVector<qint64>& seconds) {
+    QVector<double> out;
+    const qsizetype n = std::min(xs.size(), seconds.size());
+    std::vector<qint64> steps;
+    steps.reserve(static_cast<size_t>(std::max<qsizetype>(0, n - 1)));
+    for (qsizetype i = 1; i < n; ++i)
+        if (seconds[i] > seconds[i - 1]) steps.push_back(seconds[i] - seconds[i - 1]);
+    if (steps.empty()) return out;
+    // The median: a few long steps (the outages themselves) do not move it.
+    auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    const qint64 usual = *middle;
+    for (qsizetype i = 1; i < n; ++i)
+        if (seconds[i] - seconds[i - 1] > 2 * usual) out.append(xs[i]);
+    return out;
+}
+
 } // namespace zunel::cycle

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The rows' clock: when each data row of a cycle was taken, from the date (fields 53, 54, 55) and
 // the time (fields 3, 4, 5) the controller wrote on it. Everything that counts time in a cycle
@@ -44,6 +45,12 @@ private:
     qsizetype stepLine_ = 0;
     qint64 stepFrom_ = 0, stepTo_ = 0;
 };
+
+// Where a chart's lines break: the x of every data row whose time is more than twice the
+// cycle's usual interval (the median step between rows) after the row before, as when the
+// recording stopped during an outage. xs and seconds are the rows' x values and their seconds by
+// the rows' clock, in order.
+QVector<double> clockBreaks(const QVector<double>& xs, const QVector<qint64>& seconds);
 
 // The note of the rows' clock over the rows a chart is drawn from (lines 1 to size - 3), for a
 // caller that shows the cycle's figures: empty when the clock never goes back. Rows whose date or

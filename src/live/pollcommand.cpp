@@ -1,5 +1,6 @@
 #include "live/pollcommand.h"
 
+#include "live/alarms.h"
 #include "live/recording.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <cmath>
 #include <optional>
 
 namespace zunel::live {
@@ -16,9 +18,9 @@ namespace zunel::live {
 namespace {
 
 const char* const kUsage =
-    "usage: zunel-cli poll PORT [--start N] [--count N] [--interval MS] [--baud B] "
+    "usage: zunel-cli poll PORT [--address N] [--start N] [--count N] [--interval MS] [--baud B] "
     "[--parity none|odd|even] [--data-bits 7|8] [--stop-bits 1|2] [--timeout MS] [--retries N] "
-    "[--record FILE] [--stats]";
+    "[--record FILE] [--stats] [--wait] [--alarm-above T]";
 
 [[noreturn]] void usage(const QString& text = {}) {
     throw Error(text.isEmpty() ? QString::fromLatin1(kUsage) : text);
@@ -53,6 +55,10 @@ PollCommand parsePollCommand(const QStringList& words) {
             c.stats = true;
             continue;
         }
+        if (word == QLatin1String("--wait")) {
+            c.wait = true;
+            continue;
+        }
         QString value;
         if (word.contains(u'=')) {
             value = word.section(u'=', 1);
@@ -62,26 +68,22 @@ PollCommand parsePollCommand(const QStringList& words) {
             value = words.at(++i);
         }
         ConnectionSettings& s = c.settings;
-        if (word == QLatin1String("--start")) {
+        if (word == QLatin1String("--address")) {
+            c.serverAddress = num::toInt(value);
+            if (c.serverAddress < 1 || c.serverAddress > 247)
+                usage(QStringLiteral("--address must be from 1 to 247"));
+        } else if (word == QLatin1String("--start")) {
             c.startAddress = num::toInt(value);
         } else if (word == QLatin1String("--count")) {
             c.count = atLeast(word, value, 1);
         } else if (word == QLatin1String("--interval")) {
             c.intervalMs = atLeast(word, value, 1);
         } else if (word == QLatin1String("--baud")) {
-            const int baud = atLeast(word, value, 1);
-            const bool standard = ConnectionSettings::standardBaudRates().contains(baud);
-            s.baudRate = standard ? baud : ConnectionSettings::kCustomBaudRate;
-            s.customBaudRate = baud;
+            s.setRate(atLeast(word, value, 1));
         } else if (word == QLatin1String("--parity")) {
-            if (value == QLatin1String("none"))
-                s.parity = Parity::None;
-            else if (value == QLatin1String("odd"))
-                s.parity = Parity::Odd;
-            else if (value == QLatin1String("even"))
-                s.parity = Parity::Even;
-            else
-                usage(QStringLiteral("'%1' is not a valid value for --parity").arg(value));
+            const auto p = parityFromName(value);
+            if (!p) usage(QStringLiteral("'%1' is not a valid value for --parity").arg(value));
+            s.parity = *p;
         } else if (word == QLatin1String("--data-bits")) {
             s.dataBits = oneOf(word, value, {7, 8});
         } else if (word == QLatin1String("--stop-bits")) {
@@ -90,6 +92,12 @@ PollCommand parsePollCommand(const QStringList& words) {
             s.receiveTimeoutMs = s.sendTimeoutMs = atLeast(word, value, 10);
         } else if (word == QLatin1String("--retries")) {
             s.maxRetries = atLeast(word, value, 0);
+        } else if (word == QLatin1String("--alarm-above")) {
+            bool ok = false;
+            const double limit = value.toDouble(&ok);
+            if (!ok || !std::isfinite(limit))
+                usage(QStringLiteral("'%1' is not a valid value for %2").arg(value, word));
+            c.alarmAbove = limit;
         } else if (word == QLatin1String("--record")) {
             if (value.isEmpty()) usage(QStringLiteral("option %1 needs a value").arg(word));
             c.recordPath = value;
@@ -102,13 +110,23 @@ PollCommand parsePollCommand(const QStringList& words) {
     return c;
 }
 
-QByteArray outcomeJson(const PollOutcome& outcome) {
+namespace {
+QString isoTime(const QDateTime& when) {
+    return when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+} // namespace
+
+QByteArray outcomeJson(const PollOutcome& outcome, const QDateTime& when) {
     QJsonObject out;
+    out.insert(QStringLiteral("time"), isoTime(when));
     if (outcome.reply == ReplyKind::NormalReply) {
-        QJsonArray readings;
-        for (quint16 value : outcome.channels())
+        QJsonArray readings, celsius;
+        for (quint16 value : outcome.channels()) {
             readings.append(static_cast<int>(value));
+            celsius.append(value / 10.0);
+        }
         out.insert(QStringLiteral("readings"), readings);
+        out.insert(QStringLiteral("celsius"), celsius);
     } else {
         out.insert(QStringLiteral("status"), statusText(outcome));
     }
@@ -124,13 +142,18 @@ QByteArray statsJson(const LinkStats& stats) {
         {QStringLiteral("exceptions"), stats.exceptions},
         {QStringLiteral("otherFailures"), stats.otherFailures},
         {QStringLiteral("reconnects"), stats.reconnects},
+        {QStringLiteral("retries"), stats.retries},
+        {QStringLiteral("recovered"), stats.recovered},
+        {QStringLiteral("lateReplies"), stats.lateReplies},
     };
     return QJsonDocument(QJsonObject{{QStringLiteral("stats"), counts}}).toJson(QJsonDocument::Compact);
 }
 
 namespace {
 QByteArray statusJson(const QString& text) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("status"), text}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("time"), isoTime(QDateTime::currentDateTime())},
+                                     {QStringLiteral("status"), text}})
+        .toJson(QJsonDocument::Compact);
 }
 } // namespace
 
@@ -142,23 +165,52 @@ void runPoll(const PollCommand& command, const std::function<void(const QByteArr
     if (!command.recordPath.isEmpty()) recording.open(command.recordPath);
     ModbusPoller poller;
     poller.setSettings(command.settings);
+    poller.setServerAddress(command.serverAddress);
     poller.setAutoReconnect(true);
-    poller.open();
+    try {
+        poller.open();
+    } catch (const Error& e) {
+        // A logger started before the adapter is plugged in waits for it, when asked to.
+        if (!command.wait) throw;
+        writeLine(statusJson(QStringLiteral("COM: ") + e.text()));
+        poller.reconnectLater();
+    }
+
+    AlarmMonitor alarms;
+    if (command.alarmAbove) {
+        AlarmLimits limits;
+        limits.above.fill(*command.alarmAbove);
+        alarms.setLimits(limits);
+    }
 
     QEventLoop loop;
     std::optional<Error> failure; // exceptions must not cross the event loop
     int completed = 0;
     QObject::connect(&poller, &ModbusPoller::requestFinished, &loop, [&](const PollOutcome& outcome) {
+        // One clock reading for the row and the line, so that they agree.
+        const QDateTime now = QDateTime::currentDateTime();
         if (outcome.reply == ReplyKind::NormalReply && recording.isOpen()) {
             try {
-                recording.append(outcome.channels(), QDateTime::currentDateTime());
+                recording.append(outcome.channels(), now);
             } catch (const Error& e) {
                 failure = e;
                 loop.quit();
                 return;
             }
         }
-        writeLine(outcomeJson(outcome));
+        writeLine(outcomeJson(outcome, now));
+        if (outcome.reply == ReplyKind::NormalReply && command.alarmAbove) {
+            std::array<double, kChannelCount> celsius{};
+            for (int k = 0; k < kChannelCount; ++k)
+                celsius[static_cast<size_t>(k)] = outcome.channels()[static_cast<size_t>(k)] / 10.0;
+            for (const Alarm& a : alarms.reading(celsius, now))
+                writeLine(QJsonDocument(QJsonObject{{QStringLiteral("time"), isoTime(now)},
+                                                    {QStringLiteral("alarm"), a.text()},
+                                                    {QStringLiteral("channel"),
+                                                     QStringLiteral("T%1").arg(a.channel + 1)},
+                                                    {QStringLiteral("celsius"), a.value}})
+                              .toJson(QJsonDocument::Compact));
+        }
         if (command.count > 0 && ++completed >= command.count) loop.quit();
     });
     QObject::connect(&poller, &ModbusPoller::portFailed, &loop,

@@ -11,6 +11,7 @@
 #include <QSerialPort>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace zunel::live {
@@ -27,6 +28,29 @@ QString ConnectionSettings::defaultPortName() {
 
 QList<int> ConnectionSettings::standardBaudRates() {
     return {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
+}
+
+void ConnectionSettings::setRate(int bitsPerSecond) {
+    baudRate = standardBaudRates().contains(bitsPerSecond) ? bitsPerSecond : kCustomBaudRate;
+    customBaudRate = bitsPerSecond;
+}
+
+QString parityName(Parity parity) {
+    switch (parity) {
+    case Parity::None:
+        return QStringLiteral("none");
+    case Parity::Odd:
+        return QStringLiteral("odd");
+    case Parity::Even:
+        break;
+    }
+    return QStringLiteral("even");
+}
+
+std::optional<Parity> parityFromName(const QString& name) {
+    for (Parity p : {Parity::None, Parity::Odd, Parity::Even})
+        if (name == parityName(p)) return p;
+    return std::nullopt;
 }
 
 int ConnectionSettings::effectiveBaudRate() const {
@@ -116,39 +140,39 @@ std::array<quint16, kChannelCount> PollOutcome::channels() const {
 QString exceptionCodeText(int code) {
     switch (code) {
     case 1:
-        return QStringLiteral("Illegal command");
+        return texts::tr("Illegal command");
     case 2:
-        return QStringLiteral("Illegal data address");
+        return texts::tr("Illegal data address");
     case 3:
-        return QStringLiteral("Illegal data value");
+        return texts::tr("Illegal data value");
     case 4:
-        return QStringLiteral("Server failure");
+        return texts::tr("Server failure");
     case 5:
-        return QStringLiteral("Acknowledge");
+        return texts::tr("Acknowledge");
     case 6:
-        return QStringLiteral("Server is busy");
+        return texts::tr("Server is busy");
     case 7:
-        return QStringLiteral("Negative acknowledge");
+        return texts::tr("Negative acknowledge");
     case 8:
-        return QStringLiteral("Memory parity error");
+        return texts::tr("Memory parity error");
     default:
-        return QStringLiteral("Unknown exception code");
+        return texts::tr("Unknown exception code");
     }
 }
 
 QString statusText(const PollOutcome& outcome) {
     switch (outcome.reply) {
     case ReplyKind::None:
-        return QStringLiteral("COM: Timed out (no reply)");
+        return texts::tr("COM: Timed out (no reply)");
     case ReplyKind::InvalidFrame:
-        return QStringLiteral("COM: Timed out (reply frame is corrupted)");
+        return texts::tr("COM: Timed out (reply frame is corrupted)");
     case ReplyKind::UnexpectedReply:
-        return QStringLiteral("COM: Timed out (reply from unexpected server)");
+        return texts::tr("COM: Timed out (reply from unexpected server)");
     case ReplyKind::UnmatchedReply:
-        return QStringLiteral("COM: Failed (reply does not match request)");
+        return texts::tr("COM: Failed (reply does not match request)");
     case ReplyKind::ExceptionReply:
-        return QStringLiteral("COM: Failed (server returned exception reply): ") +
-               exceptionCodeText(outcome.exceptionCode);
+        return texts::tr("COM: Failed (server returned exception reply): %1")
+            .arg(exceptionCodeText(outcome.exceptionCode));
     case ReplyKind::NormalReply:
         break;
     }
@@ -176,7 +200,10 @@ QString linkStatsText(const LinkStats& s) {
                        texts::tr("CRC errors: %1").arg(s.crcErrors),
                        texts::tr("Exceptions: %1").arg(s.exceptions),
                        texts::tr("Other failures: %1").arg(s.otherFailures),
-                       texts::tr("Reconnects: %1").arg(s.reconnects)}
+                       texts::tr("Reconnects: %1").arg(s.reconnects),
+                       texts::tr("Frames sent again: %1").arg(s.retries),
+                       texts::tr("Readings recovered by a retry: %1").arg(s.recovered),
+                       texts::tr("Late replies thrown away: %1").arg(s.lateReplies)}
         .join(u'\n');
 }
 
@@ -246,6 +273,11 @@ ModbusPoller::ModbusPoller(QObject* parent) : QObject(parent), client_(new QModb
     connect(client_, &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
         if (error == QModbusDevice::ReadError) portLost();
     });
+    connect(port, &QSerialPort::readyRead, this, &ModbusPoller::lineActivity);
+    lineClock_.start();
+    sendTimer_ = new QTimer(this);
+    sendTimer_->setSingleShot(true);
+    connect(sendTimer_, &QTimer::timeout, this, &ModbusPoller::sendWhenQuiet);
     reconnectTimer_ = new QTimer(this);
     reconnectTimer_->setSingleShot(true);
     connect(reconnectTimer_, &QTimer::timeout, this, &ModbusPoller::attemptReconnect);
@@ -283,7 +315,9 @@ void ModbusPoller::applySettings() {
     client_->setConnectionParameter(QModbusDevice::SerialParityParameter, int(serialParity(s.parity)));
     client_->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, int(stopBits));
     client_->setTimeout(s.receiveTimeoutMs);
-    client_->setNumberOfRetries(s.maxRetries);
+    // The retries are the poller's own, so that each failed frame is counted and a late reply
+    // can be waited out before the frame goes out again.
+    client_->setNumberOfRetries(0);
     client_->setTurnaroundDelay(s.turnaroundDelayMs);
     client_->setInterFrameDelay(silentIntervalMicroseconds(s));
 
@@ -317,10 +351,41 @@ void ModbusPoller::open() {
 void ModbusPoller::openPort() {
     if (failing_) close(); // a failed port not yet closed
     applySettings();
-    // The text names the port: "could not open" alone leaves the user guessing which one.
+    // The text names the port and why: "could not open" alone leaves the user guessing.
     if (!client_->connectDevice())
-        throw Error(texts::tr("Could not open serial port %1").arg(settings_.port));
+        throw Error(texts::tr("Could not open serial port %1: %2").arg(settings_.port, openFailureReason()));
     applyLineSettings();
+}
+
+void ModbusPoller::reconnectLater() {
+    if (isOpen() || reconnecting_) return;
+    reconnecting_ = true;
+    attempts_ = 0;
+    reconnectTimer_->start(reconnectDelayMs(1));
+}
+
+QString ModbusPoller::openFailureReason() const {
+    const QSerialPort* port = serialPort(client_);
+    switch (port->error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return texts::tr("no such device");
+    case QSerialPort::PermissionError:
+        return texts::tr("permission denied (another program may hold it, or the user may not use it)");
+    case QSerialPort::OpenError:
+        return texts::tr("the port is busy (opened by another program)");
+    case QSerialPort::UnsupportedOperationError:
+        return texts::tr("the device refuses a setting (%1)").arg(port->errorString());
+    default:
+        break;
+    }
+    // Qt's own words are English: say the system's reason in the program's words where one is
+    // known, else give them as they are.
+    const QString raw = port->errorString();
+    if (raw.contains(QLatin1String("Invalid argument"), Qt::CaseInsensitive))
+        return texts::tr("the device refuses a setting (%1)").arg(raw);
+    if (raw.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+        return texts::tr("the port is busy (opened by another program)");
+    return raw.isEmpty() ? texts::tr("unknown reason") : raw;
 }
 
 void ModbusPoller::stopReconnecting() {
@@ -352,6 +417,8 @@ bool ModbusPoller::isOpen() const {
 
 void ModbusPoller::close() {
     failing_ = false;
+    sendTimer_->stop(); // a frame waiting for a quiet line is dropped with its request
+    attempt_ = 0;
     client_->disconnectDevice(); // finishes a pending reply as aborted; finish() drops it
     pending_.clear();
 }
@@ -372,18 +439,73 @@ bool ModbusPoller::requestTick(int startAddress) {
     // every second would make every later answer older than the last.
     if (isRequestPending()) return false;
 
+    ++stats_.requests;
+    start_ = start;
+    attempt_ = 0;
+    sendWhenQuiet();
+    return true;
+}
+
+bool ModbusPoller::isRequestPending() const {
+    return !pending_.isNull() || sendTimer_->isActive();
+}
+
+qint64 ModbusPoller::quietGapMs() const {
+    // 3.5 characters at the line's rate; a few milliseconds at the least, as timers go.
+    const ConnectionSettings& s = settings_;
+    const int baud = std::max(1, s.effectiveBaudRate());
+    const int bitsPerCharacter = 1 + s.dataBits + (s.parity == Parity::None ? 0 : 1) + s.stopBits;
+    return std::max<qint64>(5, static_cast<qint64>(std::ceil(3.5 * bitsPerCharacter * 1000.0 / baud)));
+}
+
+void ModbusPoller::lineActivity() {
+    const qint64 now = lineClock_.elapsed();
+    const bool newFrame = lastByteAt_ < 0 || now - lastByteAt_ > quietGapMs();
+    lastByteAt_ = now;
+    // Bytes while no request waits, and not the tail of the reply that just finished one: a reply
+    // to a request that timed out. The client throws it away; note how late it came, so that
+    // after the next timeout the line is given as long to fall quiet.
+    // Only while a timed-out request has had no good reply after it: the port may signal without
+    // bytes, and in step the line has nothing late to bring.
+    if (!pending_.isNull() || !newFrame || timedOutSentAt_ < 0 || now - lastReplyAt_ <= quietGapMs()) return;
+    ++stats_.lateReplies;
+    if (timedOutSentAt_ >= 0) {
+        const qint64 late = now - timedOutSentAt_;
+        lateAllowanceMs_ = std::clamp<qint64>(late + late / 4 + 100, lateAllowanceMs_, kLongestLateReplyMs);
+    }
+    holdUntil_ = std::max(holdUntil_, now);
+}
+
+void ModbusPoller::sendWhenQuiet() {
+    if (!isOpen()) { // closed meanwhile: the request ends without a completion
+        attempt_ = 0;
+        return;
+    }
+    const qint64 now = lineClock_.elapsed();
+    qint64 wait = holdUntil_ - now;
+    if (lastByteAt_ >= 0) wait = std::max(wait, lastByteAt_ + quietGapMs() - now);
+    if (wait > 0) {
+        sendTimer_->start(static_cast<int>(wait));
+        return;
+    }
+    sendFrame();
+}
+
+void ModbusPoller::sendFrame() {
+    const quint16 start = start_;
     const QModbusDataUnit block(QModbusDataUnit::HoldingRegisters, start, kRegisterCount);
     QModbusReply* reply = client_->sendReadRequest(block, serverAddress_);
-    if (!reply) throw Error(texts::tr("There is no active connection"));
-    if (reply->isFinished()) { // a broadcast ends as it is sent
-        ++stats_.requests;
-        finish(reply, start);
-        return true;
+    if (!reply) { // the port closed under the wait
+        attempt_ = 0;
+        return;
     }
-    ++stats_.requests;
+    frameSentAt_ = lineClock_.elapsed();
+    if (reply->isFinished()) { // a broadcast ends as it is sent
+        finish(reply, start);
+        return;
+    }
     pending_ = reply;
     connect(reply, &QModbusReply::finished, this, [this, reply, start] { finish(reply, start); });
-    return true;
 }
 
 PollOutcome classifyReply(QModbusDevice::Error error, const QModbusDataUnit& result,
@@ -439,28 +561,53 @@ void ModbusPoller::finish(QModbusReply* reply, quint16 start) {
     reply->deleteLater();
     if (pending_ == reply) pending_.clear();
     // A request the port closed under is dropped without a word.
-    if (reply->error() == QModbusDevice::ReplyAbortedError || !isOpen()) return;
+    if (reply->error() == QModbusDevice::ReplyAbortedError || !isOpen()) {
+        attempt_ = 0;
+        return;
+    }
 
     const PollOutcome outcome = classifyReply(reply->error(), reply->result(), reply->rawResult().data(),
                                               reply->intermediateErrors(), start);
+    const qint64 now = lineClock_.elapsed();
+    if (reply->error() != QModbusDevice::TimeoutError) lastReplyAt_ = now;
+    bool sendAgain = false; // no reply, a corrupted one or another server's: worth another try
     switch (outcome.reply) {
     case ReplyKind::NormalReply:
         ++stats_.goodReplies;
+        if (attempt_ > 0) ++stats_.recovered;
+        timedOutSentAt_ = -1; // the line is in step again: nothing of the timed-out request is due
         break;
     case ReplyKind::None:
         ++stats_.timeouts;
+        // Its reply may still be on the way: give it the time late replies have taken before
+        // (at least the timeout again) to arrive, and be thrown away, before the next frame.
+        timedOutSentAt_ = frameSentAt_;
+        holdUntil_ =
+            now + std::max<qint64>(settings_.receiveTimeoutMs, lateAllowanceMs_ - (now - frameSentAt_));
+        sendAgain = true;
         break;
     case ReplyKind::InvalidFrame:
         ++stats_.crcErrors;
+        sendAgain = true;
+        break;
+    case ReplyKind::UnexpectedReply:
+        ++stats_.otherFailures;
+        sendAgain = true;
         break;
     case ReplyKind::ExceptionReply:
         ++stats_.exceptions;
         break;
-    case ReplyKind::UnexpectedReply:
     case ReplyKind::UnmatchedReply:
         ++stats_.otherFailures;
         break;
     }
+    if (sendAgain && attempt_ < settings_.maxRetries) {
+        ++attempt_;
+        ++stats_.retries;
+        sendWhenQuiet();
+        return;
+    }
+    attempt_ = 0;
     Q_EMIT requestFinished(outcome);
 }
 
@@ -481,7 +628,7 @@ void ModbusPoller::portLost() {
                 reconnectTimer_->start(reconnectDelayMs(1));
             }
             Q_EMIT portFailed(
-                QStringLiteral("COM: Connection lost (%1 closed after a read error)").arg(settings_.port));
+                texts::tr("COM: Connection lost (%1 closed after a read error)").arg(settings_.port));
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaType>
 #include <QModbusDataUnit>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QModbusReply;
 class QModbusRtuSerialClient;
@@ -21,6 +23,8 @@ namespace zunel::live {
 inline constexpr int kRegisterCount = 13;
 inline constexpr int kChannelCount = 9;
 inline constexpr int kDefaultServerAddress = 1;
+// The longest a request waits for a late reply to pass before it goes out again, in ms.
+inline constexpr qint64 kLongestLateReplyMs = 10000;
 
 enum class Parity { None, Odd, Even };
 enum class FlowControl { None, RtsToggle, RtsCts, DtrDsr };
@@ -62,9 +66,15 @@ struct ConnectionSettings {
     static QList<int> standardBaudRates();
     // The rate in force: baudRate, or customBaudRate when "Custom" is chosen.
     int effectiveBaudRate() const;
+    // Sets the rate in force: a standard one as itself, any other as "Custom".
+    void setRate(int bitsPerSecond);
 
     bool operator==(const ConnectionSettings&) const = default;
 };
+
+// "none", "odd", "even", as the command line and the connection file write them.
+QString parityName(Parity parity);
+std::optional<Parity> parityFromName(const QString& name);
 
 // Every setting of the link, for the settings dialog: those the serial bus cannot honour are shown
 // disabled, with `reason` as their tooltip.
@@ -141,16 +151,20 @@ QString statusText(const PollOutcome& outcome);
 QString exceptionCodeText(int code);
 
 // What the link has done since the poller was made, for the link counter the window shows on
-// request and `zunel-cli poll --stats` prints at the end. Every request sent ends in one of the
-// outcome counters, unless the port went away under it.
+// request and `zunel-cli poll --stats` prints at the end. A request (one reading asked for) may go
+// out as several frames, the first and its retries; every frame sent ends in one of the outcome
+// counters, unless the port went away under it, so a fault a retry mended still shows.
 struct LinkStats {
     qint64 requests = 0;
     qint64 goodReplies = 0;
-    qint64 timeouts = 0;      // no reply at all
+    qint64 timeouts = 0;      // no reply in time (a late one is thrown away)
     qint64 crcErrors = 0;     // a reply with a corrupted frame
     qint64 exceptions = 0;    // the controller refused the request
     qint64 otherFailures = 0; // a reply from another server, or one that does not match the request
     qint64 reconnects = 0;    // a lost port opened again by itself
+    qint64 retries = 0;       // frames sent again after a failed one
+    qint64 recovered = 0;     // readings that came only with a retry
+    qint64 lateReplies = 0;   // frames that came after their request timed out, thrown away
 
     bool operator==(const LinkStats&) const = default;
 };
@@ -196,20 +210,23 @@ public:
     void close();
 
     // One timer tick: reads the start address and sends one Read Holding Registers request for
-    // kRegisterCount registers from it, unless the previous request is still pending. Returns
-    // whether a request went out. Throws Error when the text is not an integer, when the port is
+    // kRegisterCount registers from it, unless the previous request is still pending (its
+    // retries included). Returns whether a request was started; its frame goes out once the line
+    // is quiet. Throws Error when the text is not an integer, when the port is
     // closed ("There is no active connection") or when the block runs past register 65535.
     // Of a start address beyond 16 bits only the low 16 bits are sent.
     // While the poller is reconnecting by itself (or about to: the port was just lost) a tick
     // sends nothing and returns false.
     bool requestTick(const QString& startAddressText);
     bool requestTick(int startAddress);
-    bool isRequestPending() const { return !pending_.isNull(); }
+    bool isRequestPending() const;
 
     // When on, a port lost under a read is opened again by itself, after the waits of
     // reconnectDelayMs(), until it opens or stopReconnecting() is called. Off by default.
     void setAutoReconnect(bool on) { autoReconnect_ = on; }
     bool isReconnecting() const { return reconnecting_; }
+    // Starts the attempts of a lost port for a port that is closed (one missing at the start).
+    void reconnectLater();
     // Ends the attempts (the user disconnected); the port stays closed.
     void stopReconnecting();
 
@@ -230,8 +247,13 @@ private:
     void applySettings();
     void applyLineSettings();
     void finish(QModbusReply* reply, quint16 start);
+    void sendWhenQuiet();
+    void sendFrame();
+    void lineActivity();
+    qint64 quietGapMs() const;
     void portLost();
     void openPort();
+    QString openFailureReason() const;
     void attemptReconnect();
 
     ConnectionSettings settings_;
@@ -244,6 +266,20 @@ private:
     int attempts_ = 0;
     QTimer* reconnectTimer_ = nullptr;
     LinkStats stats_;
+    // The request in progress: its start address and the frames sent for it so far.
+    quint16 start_ = 0;
+    int attempt_ = 0;
+    // A frame goes out only once the line has been quiet long enough (sendTimer_ waits for it):
+    // RTU replies carry no transaction number, so a late reply to a timed-out request that came
+    // during the next one would be taken for its answer.
+    QTimer* sendTimer_ = nullptr;
+    QElapsedTimer lineClock_;
+    qint64 lastByteAt_ = -1;     // on lineClock_; -1 before the first byte
+    qint64 holdUntil_ = 0;       // no frame before this time after a timeout, on lineClock_
+    qint64 timedOutSentAt_ = -1; // when the last timed-out frame went out
+    qint64 frameSentAt_ = 0;
+    qint64 lastReplyAt_ = -1000000; // when a reply last ended a request
+    qint64 lateAllowanceMs_ = 0;    // how late the controller's late replies have come, learnt
 };
 
 } // namespace zunel::live

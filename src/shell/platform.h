@@ -40,6 +40,13 @@ public:
     virtual void showError(const QString& text) = 0;
     // A yes/no question; true for yes.
     virtual bool confirm(const QString& text) = 0;
+    // An error report that offers a choice such as "do not show this again"; true when the user
+    // took it. Where no one can choose, the report alone.
+    virtual bool showErrorWithChoice(const QString& text, const QString& choice) {
+        (void)choice;
+        showError(text);
+        return false;
+    }
 
     // Month and day names in the language the program runs in, whatever the system's.
     QString formatShortDate(const QDate& date) const {
@@ -84,10 +91,12 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 3, 5), QTime(12, 0, 0));
     BuildVersion version;
     QStringList drives;
-    QStringList messages;  // message boxes and error reports in the order shown
-    QStringList errors;    // error reports only
-    QStringList questions; // questions asked, in order
-    bool answer = true;    // how every question is answered
+    QStringList messages;     // message boxes and error reports in the order shown
+    QStringList errors;       // error reports only
+    QStringList questions;    // questions asked, in order
+    bool answer = true;       // how every question is answered
+    QStringList choices;      // choices offered beside an error report, in order
+    bool choiceTaken = false; // how every such choice is answered
 
     QString programFolder() const override { return folder; }
     QChar decimalSeparator() const override { return separator; }
@@ -105,6 +114,11 @@ public:
     bool confirm(const QString& text) override {
         questions.append(text);
         return answer;
+    }
+    bool showErrorWithChoice(const QString& text, const QString& choice) override {
+        showError(text);
+        choices.append(choice);
+        return choiceTaken;
     }
 };
 

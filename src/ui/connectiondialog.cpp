@@ -41,7 +41,7 @@ template <class Enum> void disableUnsupported(QComboBox* box, int count) {
 
 } // namespace
 
-ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* parent)
+ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, int serverAddress, QWidget* parent)
     : QDialog(parent), original_(s) {
     setWindowTitle(texts::tr("Modbus Connection Settings"));
     setObjectName(QStringLiteral("ModbusConnectionSettings"));
@@ -54,6 +54,10 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         port_->addItem(info.systemLocation());
     port_->setCurrentText(s.port);
+    port_->setObjectName(QStringLiteral("SerialPortEdit"));
+    // The controller's own address on the bus, 1 to 247 (0 is a broadcast, which gets no reply).
+    server_ = spin(this, 1, 247, serverAddress);
+    server_->setObjectName(QStringLiteral("ServerAddressEdit"));
     QStringList rates;
     for (int r : live::ConnectionSettings::standardBaudRates())
         rates << QString::number(r);
@@ -117,6 +121,7 @@ ConnectionDialog::ConnectionDialog(const live::ConnectionSettings& s, QWidget* p
     for (const auto& [caption, row] : rows) {
         form->addRow(texts::tr(caption), row.first);
         markSupport(row.first, row.second);
+        if (row.second == S::Port) form->addRow(texts::tr("Server address (1-247)"), server_);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -129,6 +134,10 @@ void ConnectionDialog::markSupport(QWidget* w, live::Setting setting) {
     if (support.honoured) return;
     w->setEnabled(false);
     w->setToolTip(support.reason);
+}
+
+int ConnectionDialog::serverAddress() const {
+    return server_->value();
 }
 
 live::ConnectionSettings ConnectionDialog::settings() const {

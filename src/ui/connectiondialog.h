@@ -15,15 +15,16 @@ namespace zunel::ui {
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ConnectionDialog(const live::ConnectionSettings& settings, QWidget* parent = nullptr);
+    ConnectionDialog(const live::ConnectionSettings& settings, int serverAddress, QWidget* parent = nullptr);
     live::ConnectionSettings settings() const;
+    int serverAddress() const;
 
 private:
     void markSupport(QWidget* w, live::Setting setting);
 
     live::ConnectionSettings original_;
     QComboBox *port_, *baud_, *dataBits_, *parity_, *stopBits_, *flow_, *mode_, *connection_, *priority_;
-    QSpinBox *customBaud_, *silent_, *sendTimeout_, *receiveTimeout_, *retries_, *turnaround_;
+    QSpinBox *server_, *customBaud_, *silent_, *sendTimeout_, *receiveTimeout_, *retries_, *turnaround_;
     QCheckBox *dtr_, *rts_, *echo_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/guiplatform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace zunel::ui {
@@ -23,6 +24,15 @@ bool GuiPlatform::confirm(const QString& text) {
 
 void GuiPlatform::showError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+}
+
+bool GuiPlatform::showErrorWithChoice(const QString& text, const QString& choice) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    auto* check = new QCheckBox(choice, &box);
+    box.setCheckBox(check);
+    box.exec();
+    return check->isChecked();
 }
 
 } // namespace zunel::ui

@@ -15,6 +15,7 @@ public:
     void showMessage(const QString& text) override;
     bool confirm(const QString& text) override;
     void showError(const QString& text) override;
+    bool showErrorWithChoice(const QString& text, const QString& choice) override;
 
 private:
     QStringList extraDrives_;

@@ -3,6 +3,7 @@
 #include "archive/listing.h"
 #include "chartview/chartview.h"
 #include "live/diagram.h"
+#include "live/linkstate.h"
 #include "live/liveplot.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -22,6 +23,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,19 +91,33 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     firstAddressLabel_->setBuddy(firstAddress_);
     resetDeltaButton_ = button(connectionTab_, "AdvSmoothButton15", QStringLiteral("Reset Δ"));
     cureWindowButton_ = button(connectionTab_, "OknoWypalaniaButton", QStringLiteral("CureIndex"));
+    linkState_ = label(connectionTab_, "LinkStateLabel", QString());
+    lastMinutes_ = button(connectionTab_, "LastMinutesButton", texts::tr("Last 30 min"));
+    lastMinutes_->setCheckable(true);
+    lastMinutes_->setToolTip(
+        texts::tr("Scroll the live chart with the last 30 minutes, or show the whole session"));
+    connect(lastMinutes_, &QPushButton::toggled, this, &LivePage::showLastMinutes);
+    // A cycle opened from the archive is shown whole.
+    connect(&document_, &CycleDocument::replaced, this, [this] {
+        if (!document_.live() && lastMinutes_->isChecked()) showLastMinutes(false);
+    });
     for (QWidget* w : {static_cast<QWidget*>(connectButton_), static_cast<QWidget*>(settingsButton_),
                        static_cast<QWidget*>(testBox_), static_cast<QWidget*>(firstAddressLabel_),
                        static_cast<QWidget*>(firstAddress_), static_cast<QWidget*>(resetDeltaButton_),
-                       static_cast<QWidget*>(cureWindowButton_)})
+                       static_cast<QWidget*>(cureWindowButton_), static_cast<QWidget*>(lastMinutes_),
+                       static_cast<QWidget*>(linkState_)})
         row->addWidget(w);
     row->addStretch(1);
     newRecording_ = button(parent, "AdvSmoothButton13", texts::tr("New recording"));
     newRecording_->hide();
     connect(connectButton_, &QPushButton::clicked, this, &LivePage::connectClicked);
     connect(settingsButton_, &QPushButton::clicked, this, [this] {
-        ConnectionDialog dialog(poller_->settings(), channels_->window());
+        ConnectionDialog dialog(poller_->settings(), poller_->serverAddress(), channels_->window());
         if (dialog.exec() != QDialog::Accepted) return;
-        guarded(platform_, [&] { poller_->setSettings(dialog.settings()); });
+        live::LinkSetup setup = linkSetup();
+        setup.settings = dialog.settings();
+        setup.serverAddress = dialog.serverAddress();
+        applyLinkSetup(setup);
     });
     connect(resetDeltaButton_, &QPushButton::clicked, this, [this] { deltaMax_ = 0; });
     connect(newRecording_, &QPushButton::clicked, this, &LivePage::newRecording);
@@ -178,6 +195,27 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     connect(timer_, &QTimer::timeout, this, &LivePage::tick);
     timer_->start();
 
+    // The alarm banner lies over the chart, where the operator looks, until acknowledged.
+    alarmBanner_ = named<QFrame>(chart_.chart(), "AlarmBanner");
+    alarmBanner_->setAutoFillBackground(true);
+    {
+        QPalette p = alarmBanner_->palette();
+        p.setColor(QPalette::Window, QColor(0xC0, 0x10, 0x10));
+        p.setColor(QPalette::WindowText, Qt::white);
+        alarmBanner_->setPalette(p);
+        auto* rowLayout = new QHBoxLayout(alarmBanner_);
+        alarmText_ = label(alarmBanner_, "AlarmText", QString());
+        QFont bold = alarmText_->font();
+        bold.setBold(true);
+        bold.setPointSize(bold.pointSize() + 2);
+        alarmText_->setFont(bold);
+        rowLayout->addWidget(alarmText_, 1);
+        alarmAck_ = button(alarmBanner_, "AlarmAckButton", texts::tr("Acknowledge alarm"));
+        rowLayout->addWidget(alarmAck_);
+        connect(alarmAck_, &QPushButton::clicked, this, &LivePage::acknowledgeAlarms);
+    }
+    alarmBanner_->hide();
+
     poller_ = new live::ModbusPoller(this);
     poller_->setObjectName(QStringLiteral("ModbusClient1"));
     connect(poller_, &live::ModbusPoller::requestFinished, this, &LivePage::replyArrived);
@@ -187,14 +225,145 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     connect(poller_, &live::ModbusPoller::portFailed, this, &LivePage::linkLost);
     connect(poller_, &live::ModbusPoller::reconnecting, this,
             [this](int, const QString& text) { showLinkStatus(text); });
-    connect(poller_, &live::ModbusPoller::reconnected, this, &LivePage::showLinkCounter);
+    connect(poller_, &live::ModbusPoller::reconnected, this, [this] {
+        linkProblem_.clear();
+        showLinkCounter();
+        refreshLinkState();
+    });
     setServiceControlsVisible(false);
+    refreshLinkState();
+}
+
+void LivePage::loadLinkSetup() {
+    const live::LinkSetupRead read =
+        live::readLinkSetup(programFolder_ + QString::fromUtf16(live::kLinkSetupFileName));
+    hideOpenErrorAtStart_ = read.setup.hideOpenErrorAtStart;
+    alarms_.setLimits(read.setup.alarms);
+    poller_->setServerAddress(read.setup.serverAddress);
+    guarded(platform_, [&] { poller_->setSettings(read.setup.settings); });
+    if (!read.problem.isEmpty()) platform_.showMessage(read.problem);
+}
+
+live::LinkSetup LivePage::linkSetup() const {
+    return live::LinkSetup{poller_->settings(), poller_->serverAddress(), hideOpenErrorAtStart_,
+                           alarms_.limits()};
+}
+
+void LivePage::saveLinkSetup() {
+    try {
+        live::writeLinkSetup(programFolder_ + QString::fromUtf16(live::kLinkSetupFileName), linkSetup());
+    } catch (const Error& e) {
+        platform_.showError(texts::tr("Cannot save the connection settings: %1").arg(e.text()));
+    }
+}
+
+void LivePage::applyLinkSetup(const live::LinkSetup& setup) {
+    hideOpenErrorAtStart_ = setup.hideOpenErrorAtStart;
+    alarms_.setLimits(setup.alarms);
+    poller_->setServerAddress(setup.serverAddress);
+    // Kept even when the port does not open with them: the user may plug the adapter in later.
+    const auto reopen = [&] { poller_->setSettings(setup.settings); };
+    try {
+        reopen();
+    } catch (const Error& e) {
+        saveLinkSetup();
+        showLinkStatus(QStringLiteral("COM: ") + e.text());
+        linkState_->setText(e.text());
+        platform_.showError(e.text());
+        return;
+    }
+    saveLinkSetup();
+}
+
+void LivePage::openPortAtStart() {
+    try {
+        poller_->open();
+    } catch (const Error& e) {
+        showLinkStatus(QStringLiteral("COM: ") + e.text());
+        linkState_->setText(e.text());
+        if (hideOpenErrorAtStart_) return;
+        if (platform_.showErrorWithChoice(e.text(), texts::tr("Do not show this again at start"))) {
+            hideOpenErrorAtStart_ = true;
+            saveLinkSetup();
+        }
+    }
+}
+
+void LivePage::showLastMinutes(bool on) {
+    if (lastMinutes_->isChecked() != on) lastMinutes_->setChecked(on); // comes back here
+    // A live point a second: 30 minutes are the last 1800 points.
+    chart_.chart()->setTrailingSpan(on ? 30 * 60 : 0);
+    chart_.zoomReset();
+    chart_.chart()->refresh();
+}
+
+QString LivePage::eventsPath(const QString& recordingPath) {
+    QString base = recordingPath;
+    if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral(".events.txt");
+}
+
+void LivePage::recordEvent(const QString& kind, const QString& text) {
+    // An acknowledgement after Disconnect still goes beside the recording its alarm went to.
+    if (recording_.isOpen()) eventsFile_ = eventsPath(recording_.path());
+    if (eventsFile_.isEmpty()) return;
+    // One line an event, appended and handed to the system at once, like the rows beside it.
+    QFile file(eventsFile_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    const QString line =
+        platform_.now().toString(Qt::ISODate) + u';' + kind + u';' + text + QStringLiteral("\r\n");
+    file.write(line.toUtf8());
+}
+
+void LivePage::raiseAlarms(const QList<live::Alarm>& alarms) {
+    if (alarms.isEmpty()) return;
+    for (const live::Alarm& a : alarms) {
+        unacknowledged_.append(a);
+        recordEvent(QStringLiteral("ALARM"), a.text());
+    }
+    QStringList lines;
+    for (const live::Alarm& a : std::as_const(unacknowledged_))
+        lines << texts::tr("ALARM") + QStringLiteral("  ") + a.text();
+    alarmText_->setText(lines.join(u'\n'));
+    alarmBanner_->adjustSize();
+    alarmBanner_->move(60, 30);
+    alarmBanner_->show();
+    alarmBanner_->raise();
+}
+
+void LivePage::acknowledgeAlarms() {
+    for (const live::Alarm& a : std::as_const(unacknowledged_))
+        recordEvent(QStringLiteral("ACK"), a.text());
+    unacknowledged_.clear();
+    alarmBanner_->hide();
 }
 
 void LivePage::setServiceControlsVisible(bool visible) {
     testBox_->setVisible(visible);
     firstAddress_->setVisible(visible);
     firstAddressLabel_->setVisible(visible);
+}
+
+void LivePage::refreshLinkState() {
+    live::LinkState state;
+    state.polling = polling_;
+    state.problem = linkProblem_;
+    state.intervalMs = timer_->interval();
+    if (lastReading_.isValid()) state.readingAgeMs = lastReading_.elapsed();
+    const live::LinkView view = live::describeLink(state);
+    statusBar_.setPanelText(2, view.text);
+    statusBar_.setPanelColour(2, view.stale ? QColor(Qt::red) : QColor());
+    linkState_->setText(view.text);
+    setTextColour(linkState_, view.stale ? QColor(Qt::red) : QColor(Qt::black));
+    // Old values must not pass for current ones: greyed until the next reading redraws them.
+    if (view.stale == valuesGreyed_) return;
+    valuesGreyed_ = view.stale;
+    chart_.readOutStrip()->setEnabled(!view.stale);
+    if (view.stale) {
+        for (QLabel* l : std::as_const(pointFigures_))
+            setTextColour(l, Qt::gray);
+        setTextColour(spread_, Qt::gray);
+    }
 }
 
 void LivePage::setVersionText(const QString& text) {
@@ -204,6 +373,10 @@ void LivePage::setVersionText(const QString& text) {
 
 void LivePage::retranslate() {
     newRecording_->setText(texts::tr("New recording"));
+    lastMinutes_->setText(texts::tr("Last 30 min"));
+    alarmAck_->setText(texts::tr("Acknowledge alarm"));
+    lastMinutes_->setToolTip(
+        texts::tr("Scroll the live chart with the last 30 minutes, or show the whole session"));
     modelLabel_->setText(texts::tr("Oven model"));
     serialLabel_->setText(texts::tr("Serial no."));
     // The spread reads its word until the first reading replaces it with a figure.
@@ -211,6 +384,7 @@ void LivePage::retranslate() {
         spread_->setText(texts::tr("spread"));
     channels_->setHeaderText(texts::tr("Channels"));
     showLinkCounter();
+    refreshLinkState();
 }
 
 report::ProtocolFields LivePage::protocolFields() const {
@@ -240,7 +414,7 @@ void LivePage::startView() {
             const QString name = QStringLiteral("T%1").arg(k + 1);
             channels_->addEntry(RichEntry{archive::entryCaption(QStringLiteral("Channel info"), true),
                                           live::LiveCureIndex::initialNotes(), name, true, name, 0});
-            channels_->setProgressMaximum(k, 200);
+            channels_->setProgressMaximum(k, 100);
         }
         built_ = true;
     }
@@ -265,10 +439,19 @@ void LivePage::connectClicked() {
     try {
         if (!disconnecting) poller_->open();
     } catch (const Error& e) {
+        showLinkStatus(QStringLiteral("COM: ") + e.text());
         platform_.showError(e.text());
         return;
     }
     polling_ = !polling_;
+    // A new session has no reading yet; after Disconnect no failure or attempt is current.
+    linkProblem_.clear();
+    if (polling_) {
+        lastReading_.invalidate();
+        sessionClock_.start();
+        alarms_.reset();
+    }
+    readingSinceTick_ = true; // the first tick of a session asks; it has nothing to miss yet
     connectButton_->setText(polling_ ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
     if (polling_ && !document_.live()) startView();
     if (polling_) {
@@ -287,6 +470,7 @@ void LivePage::connectClicked() {
     document_.chart().setVisible(true);
     chart_.chart()->setVisible(true);
     chart_.chart()->refresh();
+    refreshLinkState();
 }
 
 void LivePage::plotReply(const std::array<quint16, 9>& registers) {
@@ -302,6 +486,7 @@ void LivePage::plotTestReadings(const std::array<int, 10>& readings) {
     if (std::exchange(gapPending_, false)) live::appendGap(document_.chart(), timeLabel());
     freshReadings_ =
         live::appendTestReadings(document_.chart(), readings, cureWindow_.cureWindow(), timeLabel());
+    readingSinceTick_ = true;
     chart_.readingAdded();
     drawOven(readings.data(), 10);
 }
@@ -336,12 +521,18 @@ void LivePage::updateLiveCureIndex() {
         e.notes = liveCure_.notes(k);
         e.progress = qRound(liveCure_.index(k)); // shown as a whole percent, rounded
         channels_->setEntry(k, e);
-        channels_->setProgressMaximum(k, liveCure_.progressMaximum(k));
+        // The bar shows the percent its label gives: full at 100%, and full beyond it.
+        channels_->setProgressMaximum(k, std::max(100, e.progress));
     }
 }
 
 void LivePage::tick() {
+    refreshLinkState();
     if (!polling_) return;
+    // A second without a reading is a hole in the line, not a straight stroke across it.
+    if (!std::exchange(readingSinceTick_, false)) gapPending_ = true;
+    raiseAlarms(alarms_.linkAge(lastReading_.isValid() ? lastReading_.elapsed() : sessionClock_.elapsed(),
+                                platform_.now()));
     try {
         poller_->requestTick(firstAddress_->text());
     } catch (const Error& e) {
@@ -362,22 +553,26 @@ void LivePage::replyArrived(const live::PollOutcome& outcome) {
         return;
     }
     // The link answers again: a failure text from before would tell the user it still fails.
-    if (linkStatusShown_) {
-        statusBar_.setPanelText(1, versionText_);
-        linkStatusShown_ = false;
-    }
+    linkProblem_.clear();
+    readingSinceTick_ = true;
+    lastReading_.start();
     recordReply(outcome.channels());
     plotReply(outcome.channels());
+    refreshLinkState();
+    std::array<double, 9> celsius{};
+    for (int k = 0; k < 9; ++k)
+        celsius[static_cast<size_t>(k)] = outcome.channels()[static_cast<size_t>(k)] / 10.0;
+    raiseAlarms(alarms_.reading(celsius, platform_.now()));
 }
 
 void LivePage::showLinkStatus(const QString& text) {
-    statusBar_.setPanelText(1, text);
-    linkStatusShown_ = true;
+    linkProblem_ = text;
+    refreshLinkState();
 }
 
 void LivePage::stopPolling(const QString& why) {
-    showLinkStatus(why);
     polling_ = false;
+    showLinkStatus(why);
     poller_->stopReconnecting();
     closeRecording();
     gapPending_ = true;
@@ -445,7 +640,8 @@ void LivePage::recordReply(const std::array<quint16, 9>& registers) {
     } catch (const Error& e) {
         // A full disk would fail every second: say it once and stop recording; polling goes on.
         closeRecording();
-        showLinkStatus(texts::tr("Recording stopped: %1").arg(e.text()));
+        statusBar_.setPanelText(1, texts::tr("Recording stopped: %1").arg(e.text()));
+        linkStatusShown_ = true;
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "live/alarms.h"
+#include "live/linksetup.h"
 #include "live/livecure.h"
 #include "live/poller.h"
 #include "live/recording.h"
 #include "report/export.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QVector>
 #include <array>
@@ -12,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +57,15 @@ public:
     QWidget* ovenPage() const { return ovenPage_; }
 
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // The link kept from the last run (the program folder's connection file), given to the poller;
+    // a damaged file is said in a message and its defaults taken.
+    void loadLinkSetup();
+    // Opens the port as the window starts. A port that cannot be opened is said on the status
+    // bar and the connection tab, and in a box unless the user chose not to see it again.
+    void openPortAtStart();
+    live::LinkSetup linkSetup() const;
+    // The settings dialog's OK: the link changes at once and is kept for the next run.
+    void applyLinkSetup(const live::LinkSetup& setup);
     void setRecordingCounter(int counter) { recordingCounter_ = counter; }
     void setVersionText(const QString& text);
     void setServiceControlsVisible(bool visible);
@@ -87,6 +100,13 @@ public:
     void editChannel(int index);
     void confirmEdit();
     void showLinkCounter();
+    // The live chart scrolls with the last 30 minutes, or shows the whole session.
+    void showLastMinutes(bool on);
+    // The operator has seen the alarms on the banner: it goes, and the recording's events say so.
+    void acknowledgeAlarms();
+    const QList<live::Alarm>& unacknowledgedAlarms() const { return unacknowledged_; }
+    // The events of a recording (alarms and their acknowledgement) beside it: N.csv has N.events.txt.
+    static QString eventsPath(const QString& recordingPath);
 
 Q_SIGNALS:
     // Polling started or ended: the window locks or frees what may not run beside it.
@@ -97,7 +117,13 @@ Q_SIGNALS:
     void viewStarted();
 
 private:
+    // A failure of the link ("COM: ..."), shown until a reading comes; the status bar's link panel
+    // and the connection tab say the link's state, with the age of the last reading.
     void showLinkStatus(const QString& text);
+    void refreshLinkState();
+    void saveLinkSetup();
+    void raiseAlarms(const QList<live::Alarm>& alarms);
+    void recordEvent(const QString& kind, const QString& text);
     void stopPolling(const QString& why);
     void linkLost(const QString& why);
     void closeRecording();
@@ -115,11 +141,16 @@ private:
     StatusBar& statusBar_;
     QString programFolder_, versionText_;
     bool polling_ = false;
+    bool hideOpenErrorAtStart_ = false;
     bool built_ = false;
     int recordingCounter_ = 0;
     double deltaMax_ = 0;
-    bool linkStatusShown_ = false; // the status bar shows a link failure
+    bool linkStatusShown_ = false; // the version's panel shows a note (a recording stopped)
+    QString linkProblem_;          // the last failure of the link, until a reading comes
+    QElapsedTimer lastReading_;    // invalid before the session's first reading
+    bool valuesGreyed_ = false;    // the values on screen are too old to be current
     bool gapPending_ = false;      // the readings broke off; the next one starts after a gap
+    bool readingSinceTick_ = true; // a reading came since the last tick (none due before the first)
     int editedEntry_ = 0;
     int recordingEntry_ = -1; // the list entry of the recording being written
     live::LiveCureIndex liveCure_;
@@ -133,8 +164,17 @@ private:
     QWidget *connectionTab_, *settingsPage_, *ovenPage_;
     QPushButton *connectButton_, *settingsButton_, *resetDeltaButton_, *newRecording_, *cureWindowButton_;
     QCheckBox* testBox_;
+    QPushButton* lastMinutes_; // the live chart shows the last 30 minutes, or the whole session
+    live::AlarmMonitor alarms_;
+    QList<live::Alarm> unacknowledged_;
+    QElapsedTimer sessionClock_; // since Connect, for the lost-link alarm before any reading
+    QString eventsFile_;         // where the last event went
+    QFrame* alarmBanner_;
+    QLabel* alarmText_;
+    QPushButton* alarmAck_;
     QLineEdit* firstAddress_;
     QLabel* firstAddressLabel_;
+    QLabel* linkState_; // the link's state on the connection tab
     QVector<QComboBox*> selectors_;
     QLineEdit *model_, *serial_;
     ChamberPage *settingsDrawing_, *ovenDrawing_;

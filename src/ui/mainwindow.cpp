@@ -55,7 +55,8 @@ MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* pare
     startUp();
     // After the settings are read, so that a port that cannot be opened is reported in the
     // language the user chose.
-    if (options_.openSerialPort) guarded(platform_, [this] { live_->poller().open(); });
+    live_->loadLinkSetup();
+    if (options_.openSerialPort) live_->openPortAtStart();
 }
 
 MainWindow::~MainWindow() = default;

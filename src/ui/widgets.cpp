@@ -20,7 +20,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("DolnyBarPanel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
-        panel->setMaximumWidth(i == 1 ? 16777215 : widths[i]);
+        // The version and the link's state may run long; the other two keep their widths.
+        panel->setMaximumWidth(i == 1 || i == 2 ? 16777215 : widths[i]);
         addWidget(panel);
         panels_.append(panel);
     }
@@ -32,6 +33,13 @@ void StatusBar::setPanelText(int panel, const QString& text) {
 
 void StatusBar::setPanelToolTip(int panel, const QString& text) {
     if (panel >= 0 && panel < panels_.size()) panels_[panel]->setToolTip(text);
+}
+
+void StatusBar::setPanelColour(int panel, const QColor& colour) {
+    if (panel < 0 || panel >= panels_.size()) return;
+    QPalette p = palette();
+    if (colour.isValid()) p.setColor(QPalette::WindowText, colour);
+    panels_[panel]->setPalette(p);
 }
 
 QString StatusBar::panelText(int panel) const {

@@ -26,6 +26,8 @@ public:
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
     void setPanelToolTip(int panel, const QString& text);
+    // An invalid colour gives the panel the palette's own again.
+    void setPanelColour(int panel, const QColor& colour);
 
 private:
     QVector<QLabel*> panels_;

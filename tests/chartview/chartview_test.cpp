@@ -119,6 +119,54 @@ TEST_F(ChartViewTest, GraphsCarryTheModelsPointsByKind) {
     EXPECT_EQ(view.seriesGraph(79), nullptr);
 }
 
+// A line breaks where the model says the rows' clock jumped: a point without a value between, the
+// model's own points untouched, and no stroke drawn across the hole.
+TEST_F(ChartViewTest, ALineBreaksWhereTheModelSays) {
+    for (int i = 0; i < 6; ++i)
+        model.addXY(0, i, i < 3 ? 80 : 20, QStringLiteral("t"));
+    model.setLineBreaks({3});
+    view.setModel(&model); // built whole, as after a load
+    ASSERT_TRUE(view.syncFromModel());
+    expectPoints(view.seriesGraph(0),
+                 {{0, 80}, {1, 80}, {2, 80}, {2.5, std::nan("")}, {3, 20}, {4, 20}, {5, 20}});
+    EXPECT_EQ(model.pointCount(0), 6);
+    view.xAxis->setRange(-0.5, 5.5);
+    view.yAxis->setRange(0, 100);
+    view.replot();
+    // Half way down the would-be stroke from 80 to 20, nothing of the series' colour; without the
+    // break the stroke is there.
+    const auto strokePixels = [&] {
+        const QImage area = areaAround(2.5, 50, 4);
+        const QColor pen = view.seriesGraph(0)->pen().color();
+        int n = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                const QColor c = area.pixelColor(x, y);
+                n += std::abs(c.red() - pen.red()) + std::abs(c.green() - pen.green()) +
+                         std::abs(c.blue() - pen.blue()) <
+                     90;
+            }
+        return n;
+    };
+    EXPECT_EQ(strokePixels(), 0);
+    model.setLineBreaks({});
+    view.setModel(&model);
+    ASSERT_TRUE(view.syncFromModel());
+    view.xAxis->setRange(-0.5, 5.5);
+    view.yAxis->setRange(0, 100);
+    view.replot();
+    EXPECT_GT(strokePixels(), 0);
+    model.setLineBreaks({3});
+    // The same from a drawing prepared on a load's thread.
+    ChartView other;
+    other.resize(800, 600);
+    other.setModel(&model);
+    other.offerDrawing(ChartView::prepareDrawing(model));
+    ASSERT_TRUE(other.syncFromModel());
+    expectPoints(other.seriesGraph(0),
+                 {{0, 80}, {1, 80}, {2, 80}, {2.5, std::nan("")}, {3, 20}, {4, 20}, {5, 20}});
+}
+
 TEST_F(ChartViewTest, SyncAppendsGrowthRebuildsAfterClearAndSkipsWhenUnchanged) {
     addLine(0, 3, [](int i) { return 10.0 * i; });
     model.addArrow(4, 0, 2, 2, 2, QString());

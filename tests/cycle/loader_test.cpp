@@ -156,6 +156,33 @@ TEST_F(LoaderTest, RowsBecomePointsWithTimeLabels) {
     EXPECT_EQ(labelsOf(series::T1).first(), QStringLiteral("19:45:2"));
 }
 
+// A recording that stopped for a while: its lines break where the rows' clock jumps by more than
+// twice the usual step, and every row keeps its point.
+TEST_F(LoaderTest, TheLinesBreakWhereTheRowsClockJumps) {
+    struct Case {
+        std::vector<int> seconds;
+        QVector<double> breaks;
+    } cases[] = {
+        {{0, 1, 2, 3, 85, 86, 87}, {4}}, // 82 s without a reading
+        {{0, 10, 20, 30, 40}, {}},       // steady
+        {{0, 10, 20, 41, 51, 61}, {3}},  // just over twice the usual 10 s
+        {{0, 10, 20, 40, 50, 60}, {}},   // twice the usual step is no break yet
+        {{0, 1, 2, 300, 301, 302, 900, 901}, {3, 6}},
+        {{0, 1, 2, 1, 2, 3}, {}}, // a clock set back is no outage
+        {{0, 0, 0}, {}},          // no step at all
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (int t : c.seconds)
+            rows << row(t);
+        load(cycleOf(rows));
+        EXPECT_EQ(chart.lineBreaks(), c.breaks) << ::testing::PrintToString(c.seconds);
+        EXPECT_EQ(chart.pointCount(series::T1), static_cast<int>(c.seconds.size()));
+    }
+    chart.clearAll();
+    EXPECT_TRUE(chart.lineBreaks().isEmpty());
+}
+
 TEST_F(LoaderTest, FourLineFileIsOneRow) {
     load({recordingHeader(), row(0), row(10), row(20)});
     EXPECT_EQ(chart.pointCount(series::T1), 1);

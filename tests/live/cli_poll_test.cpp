@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(CliPoll, PrintsOneLinePerCompletedRequest) {
     } cases[] = {
         {{"serve"},
          {"--count", "3", "--interval", "20", "--timeout", "300"},
-         R"j({"readings":[1853,1801,1799,2000,0,65535,1,1234,1500]})j",
+         R"j({"readings":[1853,1801,1799,2000,0,65535,1,1234,1500],"celsius":[185.3,180.1,179.9,200,0,6553.5,0.1,123.4,150]})j",
          {}},
         {{"crafted", "exception2"},
          {"--start=300", "--count", "2", "--interval", "50", "--baud", "9600", "--parity", "even",
@@ -57,8 +58,13 @@ TEST(CliPoll, PrintsOneLinePerCompletedRequest) {
         const CliRun r = poll(QStringList{peer.port()} + c.options);
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         ASSERT_EQ(r.lines.size(), count);
-        for (const QByteArray& line : r.lines)
-            EXPECT_EQ(line, c.line);
+        // Each line also carries its ISO time, with the milliseconds and the offset from UTC.
+        static const QRegularExpression iso(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)");
+        for (const QByteArray& line : r.lines) {
+            QJsonObject o = QJsonDocument::fromJson(line).object();
+            EXPECT_TRUE(iso.match(o.take("time").toString()).hasMatch()) << line.constData();
+            EXPECT_EQ(o, QJsonDocument::fromJson(c.line).object()) << line.constData();
+        }
         if (!c.firstFrame.isEmpty()) {
             // Ticks faster than the timeout still send one request per completion.
             EXPECT_EQ(peer.requests().size(), count);
@@ -72,7 +78,8 @@ TEST(CliPoll, ErrorsGoToStderrWithExitCodeOne) {
         QStringList args;
         QByteArray error;
     } cases[] = {
-        {{"/nonexistent/ttyUSB7", "--count", "1"}, "Could not open serial port /nonexistent/ttyUSB7"},
+        {{"/nonexistent/ttyUSB7", "--count", "1"},
+         "Could not open serial port /nonexistent/ttyUSB7: no such device"},
         {{"/nonexistent/ttyUSB7", "--start", "x"}, "'x' is not a valid integer value"},
         {{"/nonexistent/ttyUSB7", "--parity", "mark"}, "'mark' is not a valid value for --parity"},
         {{"/nonexistent/ttyUSB7", "--data-bits", "6"}, "'6' is not a valid value for --data-bits"},
@@ -116,9 +123,9 @@ TEST(CliPoll, APulledLinkIsReopenedAndTheRecordingGoesOn) {
         }
         return true;
     };
-    ASSERT_TRUE(waitFor("{\"readings\""));
+    ASSERT_TRUE(waitFor("\"readings\""));
     peer.pullLink();
-    ASSERT_TRUE(waitFor("(attempt 1)\"}")) << out.constData();
+    ASSERT_TRUE(waitFor("(attempt 1)\"")) << out.constData();
     peer.stop();
     ASSERT_TRUE(peer.start());
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -146,4 +153,30 @@ TEST(CliPoll, APulledLinkIsReopenedAndTheRecordingGoesOn) {
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n1;185.3;180.1;"), readings);
+}
+
+// A logger started before the controller's adapter is there waits for it with --wait, and the
+// open error names its reason.
+TEST(CliPoll, AMissingPortIsWaitedForWithWait) {
+    ModbusPeer sim({"sim", "--parity", "none"}); // its port appears only when it starts
+    QProcess p;
+    p.start(QStringLiteral(ZUNEL_CLI), {"poll", sim.port(), "--wait", "--count", "2", "--interval", "20",
+                                        "--timeout", "300", "--parity", "none"});
+    QByteArray out;
+    while (!out.contains("(attempt 1)")) {
+        ASSERT_TRUE(p.waitForReadyRead(15000)) << out.constData() << p.readAllStandardError().constData();
+        out += p.readAllStandardOutput();
+    }
+    const QJsonObject first = QJsonDocument::fromJson(out.split('\n').first()).object();
+    EXPECT_EQ(first.value("status").toString(),
+              "COM: Could not open serial port " + sim.port() + ": no such device");
+    ASSERT_TRUE(sim.start());
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(out.count("\"readings\""), 2) << out.constData();
+
+    // Without --wait the same start is an error.
+    const CliRun r = poll({QStringLiteral("/nonexistent/ttyUSB7"), "--count", "1"});
+    EXPECT_EQ(r.exitCode, 1);
 }

@@ -101,6 +101,11 @@ void ModbusPeer::pullLink() {
     end(socat_);
 }
 
+int ModbusPeer::waitForPeerExit(int ms) {
+    if (peer_.state() != QProcess::NotRunning && !peer_.waitForFinished(ms)) return -1;
+    return peer_.exitCode();
+}
+
 QStringList ModbusPeer::requests() {
     // Also when no event loop ran since the peer wrote (a test waiting on another process).
     peer_.setReadChannel(QProcess::StandardOutput);

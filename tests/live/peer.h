@@ -27,6 +27,9 @@ public:
     void pullLink();
 
     QString port() const { return dir_.filePath(QStringLiteral("port")); }
+    // Waits for the peer to end by itself; its exit code, or -1 when it still runs after ms.
+    int waitForPeerExit(int ms);
+    QByteArray peerErrors() { return peer_.readAllStandardError(); }
     // Request frames the crafted peer received so far, as hex.
     QStringList requests();
 

@@ -115,10 +115,12 @@ TEST(PollerAgainstCraftedPeer, EachFailureGivesItsStatusText) {
         EXPECT_TRUE(outcome.registers.isEmpty());
         EXPECT_EQ(zunel::live::statusText(outcome), c.status);
         EXPECT_EQ(finished.count(), 1);
-        // One request, counted once whatever the retries, under its outcome and nowhere else.
+        // One request; each frame sent for it counted under its outcome, so the retry's failure
+        // shows too, and nowhere else.
         LinkStats expected;
         expected.requests = 1;
-        expected.*c.counted = 1;
+        expected.retries = c.framesSent - 1;
+        expected.*c.counted = c.framesSent;
         EXPECT_EQ(poller.stats(), expected);
         // Server 1, function 3, start 200, 13 registers, then the checksum.
         const QStringList frames = peer.requests();
@@ -204,7 +206,8 @@ TEST(PollerAgainstCraftedPeer, OpenCloseAndChangedSettings) {
     ConnectionSettings s = settingsFor(silent);
     s.port = QStringLiteral("/nonexistent/ttyUSB7");
     poller.setSettings(s);
-    EXPECT_EQ(errorOf([&] { poller.open(); }), "Could not open serial port /nonexistent/ttyUSB7");
+    EXPECT_EQ(errorOf([&] { poller.open(); }),
+              "Could not open serial port /nonexistent/ttyUSB7: no such device");
     EXPECT_FALSE(poller.isOpen());
 
     poller.setSettings(settingsFor(silent));
@@ -231,7 +234,8 @@ TEST(PollerAgainstCraftedPeer, OpenCloseAndChangedSettings) {
 
     // A port that cannot be opened leaves the poller closed.
     s.port = QStringLiteral("/nonexistent/ttyUSB7");
-    EXPECT_EQ(errorOf([&] { poller.setSettings(s); }), "Could not open serial port /nonexistent/ttyUSB7");
+    EXPECT_EQ(errorOf([&] { poller.setSettings(s); }),
+              "Could not open serial port /nonexistent/ttyUSB7: no such device");
     EXPECT_FALSE(poller.isOpen());
 }
 
@@ -430,5 +434,106 @@ TEST(ConnectionSettings, EverySettingSaysWhetherItIsHonoured) {
         EXPECT_EQ(support[i].setting, setting);
         EXPECT_EQ(support[i].honoured, support[i].reason.isEmpty()) << i;
         EXPECT_EQ(zunel::live::settingSupport(setting).honoured, support[i].honoured) << i;
+    }
+}
+
+namespace {
+
+// Ticks the poller every 20 ms against zunel-sim until `readings` requests have completed.
+struct SimRun {
+    QList<PollOutcome> outcomes;
+    QList<qint64> framesSentAt; // frames sent so far when each outcome came
+    zunel::live::LinkStats stats;
+};
+
+SimRun pollSim(ModbusPeer& sim, int readings, int timeoutMs, int retries) {
+    SimRun run;
+    ModbusPoller poller;
+    ConnectionSettings s;
+    s.port = sim.port();
+    s.receiveTimeoutMs = timeoutMs;
+    s.maxRetries = retries;
+    poller.setSettings(s);
+    poller.open();
+    QTimer timer;
+    QObject::connect(&poller, &ModbusPoller::requestFinished, &poller, [&](const PollOutcome& o) {
+        run.outcomes.append(o);
+        run.framesSentAt.append(poller.stats().requests + poller.stats().retries);
+        if (run.outcomes.size() == readings) { // nothing more goes out: the counter is final
+            timer.stop();
+            run.stats = poller.stats();
+        }
+    });
+    QSignalSpy finished(&poller, &ModbusPoller::requestFinished);
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, &poller, [&] { poller.requestTick(200); });
+    timer.start();
+    while (run.outcomes.size() < readings)
+        if (!finished.wait(kWaitMs)) {
+            ADD_FAILURE() << "no request completed";
+            break;
+        }
+    return run;
+}
+
+} // namespace
+
+// The simulator's last register counts the frames it heard: a reading answers the frame just
+// sent only if it carries the count of frames sent so far.
+TEST(PollerAgainstSimulator, ALateReplyIsThrownAwayNotTakenForTheNextRequest) {
+    struct Case {
+        QStringList faults;
+        int timeoutMs;
+        bool someGood;
+    } cases[] = {
+        {{"--stall", "0.5"}, 300, false},                       // every reply late
+        {{"--stall", "0.5", "--stall-every", "3"}, 300, true},  // every third late
+        {{"--stall", "0.45", "--stall-every", "2"}, 300, true}, // every second late
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.join(u' ').toStdString());
+        ModbusPeer sim(QStringList{"sim"} + c.faults);
+        ASSERT_TRUE(sim.start());
+        const SimRun run = pollSim(sim, 8, c.timeoutMs, 1);
+        int good = 0;
+        for (int i = 0; i < run.outcomes.size(); ++i) {
+            const PollOutcome& o = run.outcomes[i];
+            if (o.reply != ReplyKind::NormalReply) {
+                EXPECT_EQ(o.reply, ReplyKind::None);
+                continue;
+            }
+            ++good;
+            ASSERT_EQ(o.registers.size(), 13);
+            EXPECT_EQ(o.registers[12], run.framesSentAt[i]) << "reading " << i << " answers an older frame";
+        }
+        EXPECT_EQ(good > 0, c.someGood);
+        EXPECT_EQ(run.stats.goodReplies, good);
+        EXPECT_GT(run.stats.lateReplies, 0);
+        EXPECT_EQ(run.stats.timeouts + run.stats.goodReplies, run.stats.requests + run.stats.retries);
+    }
+}
+
+TEST(PollerAgainstSimulator, FaultsTheRetriesMendAreCounted) {
+    struct Case {
+        QStringList faults;
+        qint64 zunel::live::LinkStats::*counter;
+    } cases[] = {
+        {{"--bad-crc-every", "3"}, &zunel::live::LinkStats::crcErrors},
+        {{"--drop-every", "3"}, &zunel::live::LinkStats::timeouts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.join(u' ').toStdString());
+        ModbusPeer sim(QStringList{"sim"} + c.faults);
+        ASSERT_TRUE(sim.start());
+        const SimRun run = pollSim(sim, 9, 300, 1);
+        // Every reading came, a third of them only with a retry, and each spoiled or missing
+        // frame is in the counter though no reading was lost to it.
+        EXPECT_EQ(run.stats.requests, 9);
+        EXPECT_EQ(run.stats.goodReplies, 9);
+        EXPECT_GE(run.stats.*c.counter, 3);
+        EXPECT_EQ(run.stats.retries, run.stats.*c.counter);
+        EXPECT_EQ(run.stats.recovered, run.stats.*c.counter);
+        for (int i = 0; i < run.outcomes.size(); ++i)
+            EXPECT_EQ(run.outcomes[i].registers.value(12), run.framesSentAt[i]) << "reading " << i;
     }
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using zunel::test::ModbusPeer;
@@ -89,4 +90,58 @@ TEST(Simulator, EachFaultGivesItsStatusText) {
     EXPECT_EQ(lines[0].value("readings").toArray().size(), 9);
     EXPECT_EQ(lines[1].value("status").toString(), "COM: Timed out (reply frame is corrupted)");
     EXPECT_EQ(lines[2].value("readings").toArray().size(), 9);
+}
+
+TEST(Simulator, AServerAtAnotherAddressIsReachedOnceTheAddressIsSet) {
+    ModbusPeer sim({"sim", "--server", "5"});
+    ASSERT_TRUE(sim.start());
+    const QStringList quick = {"--count", "2", "--interval", "20", "--timeout", "300", "--retries", "0"};
+    // Server 1 is not on the line: nothing answers.
+    QList<QJsonObject> lines = poll(sim.port(), quick);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].value("status").toString(), "COM: Timed out (no reply)");
+    lines = poll(sim.port(), QStringList{"--address", "5"} + quick);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].value("readings").toArray().size(), 9);
+    EXPECT_EQ(lines[1].value("readings").toArray().size(), 9);
+
+    // Outside 1..247 is refused before the port is touched.
+    for (const char* address : {"0", "248", "x"}) {
+        QProcess p;
+        p.start(QStringLiteral(ZUNEL_CLI), {"poll", sim.port(), "--address", address});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1) << address;
+    }
+}
+
+TEST(Simulator, StopsWithAWordWhenItsPortGoesAway) {
+    ModbusPeer sim({"sim"});
+    ASSERT_TRUE(sim.start());
+    sim.pullLink();
+    EXPECT_EQ(sim.waitForPeerExit(10000), 2);
+    EXPECT_TRUE(sim.peerErrors().contains("went away")) << sim.peerErrors().constData();
+}
+
+TEST(Simulator, PollPrintsAnAlarmLineWhenAChannelFirstGoesAbove) {
+    ModbusPeer sim({"sim", "--speed", "600"});
+    ASSERT_TRUE(sim.start());
+    const QList<QJsonObject> lines =
+        poll(sim.port(), {"--count", "6", "--interval", "300", "--alarm-above", "30"});
+    QStringList alarmed;
+    int readings = 0;
+    for (const QJsonObject& line : lines) {
+        if (line.contains("readings")) {
+            ++readings;
+            EXPECT_EQ(line.value("celsius").toArray().size(), 9);
+        }
+        if (line.contains("alarm")) {
+            alarmed << line.value("channel").toString();
+            EXPECT_TRUE(line.value("alarm").toString().contains("above the limit of 30 °C"));
+            EXPECT_GT(line.value("celsius").toDouble(), 30);
+        }
+    }
+    EXPECT_EQ(readings, 6);
+    // Each channel once, however long it stays above.
+    EXPECT_FALSE(alarmed.isEmpty());
+    EXPECT_EQ(QSet<QString>(alarmed.begin(), alarmed.end()).size(), alarmed.size());
 }

@@ -1,8 +1,14 @@
 #include "live/diagram.h"
+#include "live/linksetup.h"
+#include "live/linkstate.h"
 #include "live/livecure.h"
 #include "shell/numbers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zunel;
 using namespace zunel::live;
@@ -119,4 +125,169 @@ TEST(Diagram, RanksColoursAndSpread) {
     v = rysujPiec(test, 10, selectors, deltaMax);
     EXPECT_EQ(v.pointTexts[0], "17,5");
     num::setDecimalSeparator(u'.');
+}
+
+TEST(LinkSetupFile, KeepsEverySettingAndSaysWhatItCouldNotRead) {
+    LinkSetup setup;
+    setup.settings.port = QStringLiteral("/dev/serial/by-id/usb-oven 1");
+    setup.settings.baudRate = ConnectionSettings::kCustomBaudRate;
+    setup.settings.customBaudRate = 31250;
+    setup.settings.dataBits = 7;
+    setup.settings.parity = Parity::Odd;
+    setup.settings.stopBits = 2;
+    setup.settings.receiveTimeoutMs = setup.settings.sendTimeoutMs = 750;
+    setup.settings.maxRetries = 3;
+    setup.serverAddress = 247;
+    setup.hideOpenErrorAtStart = true;
+    const LinkSetupRead back = parseLinkSetup(linkSetupLines(setup));
+    EXPECT_TRUE(back.problem.isEmpty()) << back.problem.toStdString();
+    EXPECT_EQ(back.setup, setup);
+    // A standard rate comes back as itself, not as "custom".
+    setup.settings.baudRate = setup.settings.customBaudRate = 9600;
+    EXPECT_EQ(parseLinkSetup(linkSetupLines(setup)).setup.settings.baudRate, 9600);
+
+    // Each bad line keeps its default and is named; the good ones around it are taken.
+    struct Damaged {
+        QStringList lines;
+        QString badLines;
+    } damaged[] = {
+        {{"server_address=0"}, "1"},
+        {{"server_address=248", "parity=odd"}, "1"},
+        {{"parity=odd", "server_address= 5x"}, "2"},
+        {{"baud_rate=-9600", "data_bits=9", "stop_bits=3"}, "1, 2, 3"},
+        {{"timeout_ms=", "retries=many", "port="}, "1, 2, 3"},
+        {{"hide_port_error_at_start=yes"}, "1"},
+        {{"\x01\x02garbage", "baud_rate 9600", "servr_address=5"}, "1, 2, 3"},
+    };
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.lines.join('|').toStdString());
+        const LinkSetupRead read = parseLinkSetup(d.lines);
+        EXPECT_TRUE(read.problem.startsWith("Lines " + d.badLines + " could")) << read.problem.toStdString();
+        EXPECT_EQ(read.setup.serverAddress, 1);
+        EXPECT_EQ(read.setup.settings.dataBits, 8);
+        EXPECT_EQ(read.setup.settings.baudRate, 19200);
+        EXPECT_EQ(read.setup.settings.port, ConnectionSettings::defaultPortName());
+        EXPECT_FALSE(read.setup.hideOpenErrorAtStart);
+        EXPECT_EQ(read.setup.settings.parity, d.lines.contains("parity=odd") ? Parity::Odd : Parity::Even);
+    }
+}
+
+TEST(LinkSetupFile, AMissingOrUnreadableFileGivesTheDefaults) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Connection.ini"));
+    LinkSetupRead read = readLinkSetup(path);
+    EXPECT_TRUE(read.problem.isEmpty());
+    EXPECT_EQ(read.setup, LinkSetup{});
+
+    LinkSetup setup;
+    setup.serverAddress = 5;
+    writeLinkSetup(path, setup);
+    EXPECT_EQ(readLinkSetup(path).setup, setup);
+    EXPECT_TRUE(readLinkSetup(path).problem.isEmpty());
+
+    // A folder or a FIFO where the file should be: the defaults and a message naming it.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Connection.ini")));
+    read = readLinkSetup(path);
+    EXPECT_EQ(read.setup, LinkSetup{});
+    EXPECT_TRUE(read.problem.contains(path)) << read.problem.toStdString();
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("Connection.ini")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    read = readLinkSetup(path);
+    EXPECT_EQ(read.setup, LinkSetup{});
+    EXPECT_FALSE(read.problem.isEmpty());
+}
+
+TEST(LinkState, OneTextSaysTheLinkAndHowOldTheLastReadingIs) {
+    struct Case {
+        LinkState state;
+        QString text;
+        bool stale;
+    } cases[] = {
+        {{false, {}, {}, 1000}, "COM: Disconnected", false},
+        {{false, "COM: Could not open serial port /dev/ttyUSB0", {}, 1000},
+         "COM: Could not open serial port /dev/ttyUSB0",
+         false},
+        {{false, {}, 600000, 1000}, "COM: Disconnected", false}, // an old reading after Disconnect
+        {{true, {}, {}, 1000}, "COM: Connected – no reading yet", false},
+        {{true, {}, 2999, 1000}, "COM: Connected – reading 2 s ago", false},
+        {{true, {}, 3000, 1000}, "COM: Connected – reading 3 s ago", false},
+        {{true, {}, 3001, 1000}, "COM: Connected – reading 3 s ago", true},
+        {{true, {}, 125000, 1000}, "COM: Connected – reading 2 min 5 s ago", true},
+        {{true, {}, 125000, 60000}, "COM: Connected – reading 2 min 5 s ago", false},
+        {{true, {}, 7500000, 1000}, "COM: Connected – reading 2 h 5 min ago", true},
+        {{true, "COM: Timed out (no reply)", 2000, 1000},
+         "COM: Timed out (no reply) – reading 2 s ago",
+         false},
+        {{true, "COM: Reconnecting /dev/ttyUSB0 (attempt 2)", 30000, 1000},
+         "COM: Reconnecting /dev/ttyUSB0 (attempt 2) – reading 30 s ago",
+         true},
+        {{true, "COM: Timed out (no reply)", {}, 1000}, "COM: Timed out (no reply)", false},
+    };
+    for (const Case& c : cases) {
+        const LinkView v = describeLink(c.state);
+        EXPECT_EQ(v.text, c.text);
+        EXPECT_EQ(v.stale, c.stale) << c.text.toStdString();
+        EXPECT_EQ(v.text.count(QStringLiteral("COM:")), 1) << v.text.toStdString();
+    }
+}
+
+TEST(Alarms, EachLimitRaisesOnceWhenFirstCrossed) {
+    AlarmLimits limits;
+    limits.above[0] = 200;
+    limits.above[8] = 150.5;
+    limits.spread = 30;
+    limits.lostLinkSeconds = 60;
+    AlarmMonitor m;
+    m.setLimits(limits);
+    const QDateTime at(QDate(2026, 3, 5), QTime(12, 34, 56));
+    const auto reading = [&](std::array<double, 9> c) { return m.reading(c, at); };
+    std::array<double, 9> cool;
+    cool.fill(140);
+    EXPECT_TRUE(reading(cool).isEmpty());
+    std::array<double, 9> hot = cool;
+    hot[0] = 200.1; // above its limit, and 60.1 above the coldest
+    hot[8] = 150.5; // at its limit: not above
+    QList<Alarm> raised = reading(hot);
+    ASSERT_EQ(raised.size(), 2);
+    EXPECT_EQ(raised[0].kind, AlarmKind::Above);
+    EXPECT_EQ(raised[0].channel, 0);
+    EXPECT_EQ(raised[0].text(), "T1: 200.1 °C above the limit of 200 °C at 12:34:56");
+    EXPECT_EQ(raised[1].kind, AlarmKind::Spread);
+    EXPECT_NEAR(raised[1].value, 60.1, 1e-9);
+    EXPECT_TRUE(reading(hot).isEmpty()); // still too hot: no second alarm
+    EXPECT_TRUE(reading(cool).isEmpty());
+    EXPECT_EQ(reading(hot).size(), 2); // back within, then over again: raised again
+
+    EXPECT_TRUE(m.linkAge(59999, at).isEmpty());
+    raised = m.linkAge(60000, at);
+    ASSERT_EQ(raised.size(), 1);
+    EXPECT_EQ(raised[0].text(), "No reading for 60 s at 12:34:56");
+    EXPECT_TRUE(m.linkAge(90000, at).isEmpty());
+    reading(hot);
+    EXPECT_EQ(m.linkAge(61000, at).size(), 1); // a reading came between
+
+    // No limits, no alarms, whatever the readings.
+    AlarmMonitor none;
+    std::array<double, 9> wild = {6553.5, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(none.reading(wild, at).isEmpty());
+    EXPECT_TRUE(none.linkAge(1e9, at).isEmpty());
+}
+
+TEST(LinkSetupFile, KeepsTheAlarmLimits) {
+    LinkSetup setup;
+    setup.alarms.above[2] = 210.5;
+    setup.alarms.above[8] = -5;
+    setup.alarms.spread = 25;
+    setup.alarms.lostLinkSeconds = 120;
+    const LinkSetupRead back = parseLinkSetup(linkSetupLines(setup));
+    EXPECT_TRUE(back.problem.isEmpty()) << back.problem.toStdString();
+    EXPECT_EQ(back.setup.alarms, setup.alarms);
+    EXPECT_FALSE(linkSetupLines(LinkSetup{}).join('\n').contains("alarm"));
+    const LinkSetupRead bad =
+        parseLinkSetup({"alarm_above_T0=5", "alarm_above_T10=5", "alarm_above_T3=hot", "alarm_spread=-1",
+                        "alarm_no_reading_s=0", "alarm_above_T4=99"});
+    EXPECT_TRUE(bad.problem.startsWith("Lines 1, 2, 3, 4, 5 could")) << bad.problem.toStdString();
+    EXPECT_EQ(bad.setup.alarms.above[3], 99);
+    EXPECT_FALSE(bad.setup.alarms.spread);
 }

@@ -8,13 +8,20 @@
 #include "ui/richlist.h"
 #include "ui/widgets.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -80,8 +87,8 @@ TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_FALSE(form->livePage().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
-    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).contains("'2x0'"))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).toStdString();
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains("'2x0'"))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
 }
 
 TEST(LiveConnect, FailuresShowInTheStatusBar) {
@@ -93,8 +100,10 @@ TEST(LiveConnect, FailuresShowInTheStatusBar) {
     QSignalSpy replies((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(replies.wait(5000));
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1),
-              "COM: Failed (server returned exception reply): Illegal data address");
+    // In the window's language, in the link's own panel beside the version.
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2),
+              "COM: Błąd (urządzenie odmówiło): Niedozwolony adres danych");
+    EXPECT_FALSE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).contains("COM"));
     EXPECT_EQ(form->document().chart().pointCount(0), 0);
 }
 
@@ -104,8 +113,8 @@ TEST(LiveConnect, NoPortMeansNoConnect) {
     auto form = windowOn(platform, dir, dir.filePath("no-such-port"));
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     // The window runs in Polish: the box is in Polish and names the port.
-    EXPECT_EQ(platform.errors,
-              QStringList{"Nie można otworzyć portu szeregowego " + dir.filePath("no-such-port")});
+    EXPECT_EQ(platform.errors, QStringList{"Nie można otworzyć portu szeregowego " +
+                                           dir.filePath("no-such-port") + ": nie ma takiego urządzenia"});
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
     EXPECT_FALSE(form->livePage().polling());
     EXPECT_FALSE(form->livePage().built());
@@ -206,14 +215,17 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
     peer.pullLink();
     ASSERT_TRUE(lost->wait(10000));
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
-                    ->panelText(1)
-                    .startsWith("COM: Connection lost ("));
+                    ->panelText(2)
+                    .startsWith("COM: Utracono połączenie ("))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
     // Still connected as far as the user is concerned: no box, the button still disconnects.
     EXPECT_TRUE(form->livePage().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
     ASSERT_TRUE(attempts->wait(10000));
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1),
-              "COM: Ponowne łączenie z " + peer.port() + " (próba 1)");
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(2)
+                    .startsWith("COM: Ponowne łączenie z " + peer.port() + " (próba 1) – odczyt "))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
 
     peer.stop();
     ASSERT_TRUE(peer.start());
@@ -224,6 +236,10 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).startsWith("v."))
         << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).toStdString();
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(2)
+                    .startsWith("COM: Połączono – odczyt "))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
 
     // One point without a value between the readings before and after, on every channel.
     const cycle::ChartModel& chart = form->document().chart();
@@ -273,7 +289,8 @@ TEST_F(LiveSession, ConnectPassesOverAFileThatIsNoRecordingAndACounterAtItsEnd) 
     ASSERT_TRUE(QFile::copy(fixture, dir.filePath("Data/Temp/1.csv")));
     form = windowOn(platform, dir, peer.port(), "PL\r\n2147483647\r\n");
     ASSERT_EQ(form->livePage().recordingCounter(), 2147483647);
-    replies = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+    replies =
+        std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
 
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/2.csv"));
@@ -289,4 +306,196 @@ TEST_F(LiveSession, ConnectPassesOverAFileThatIsNoRecordingAndACounterAtItsEnd) 
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_EQ(settings.readAll(), QByteArray("PL\r\n2\r\n"));
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+}
+
+namespace {
+
+// Opens "Modbus Connection Settings" with the gear button, lets `fill` set its fields, and OK.
+void editConnection(MainWindow& form, const std::function<void(QDialog&)>& fill) {
+    bool seen = false;
+    QTimer::singleShot(0, &form, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w);
+                dialog && dialog->objectName() == "ModbusConnectionSettings" && dialog->isVisible()) {
+                seen = true;
+                fill(*dialog);
+                dialog->accept();
+            }
+    });
+    test::control<QPushButton>(form, QStringLiteral("AdvSmoothButton14"))->click();
+    EXPECT_TRUE(seen) << "the settings dialog did not open";
+}
+
+} // namespace
+
+// The controller at address 5: set in the dialog, reached, and kept for the next start.
+TEST(LiveConnect, TheServerAddressIsSetInTheDialogAndKeptForTheNextStart) {
+    test::ModbusPeer sim({"sim", "--server", "5", "--parity", "none"});
+    ASSERT_TRUE(sim.start());
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+    auto form = std::make_unique<MainWindow>(platform, test::noPort());
+    EXPECT_EQ(form->livePage().poller().serverAddress(), 1);
+    editConnection(*form, [&](QDialog& d) {
+        test::control<QComboBox>(d, "SerialPortEdit")->setCurrentText(sim.port());
+        test::control<QSpinBox>(d, "ServerAddressEdit")->setValue(5);
+    });
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(form->livePage().poller().serverAddress(), 5);
+    QSignalSpy replies(&form->livePage().poller(), &live::ModbusPoller::requestFinished);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    ASSERT_TRUE(replies.wait(5000));
+    EXPECT_EQ(replies.last().at(0).value<live::PollOutcome>().reply, live::ReplyKind::NormalReply);
+    EXPECT_GT(form->document().chart().pointCount(0), 0);
+    form.reset();
+
+    // A new start on the same folder: the link is the one set, Data.dat as it was.
+    form = std::make_unique<MainWindow>(platform, test::noPort());
+    EXPECT_EQ(form->livePage().poller().serverAddress(), 5);
+    EXPECT_EQ(form->livePage().poller().settings().port, sim.port());
+    EXPECT_EQ(form->livePage().poller().settings().parity, live::Parity::Even);
+    QFile data(dir.filePath("Data.dat"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(data.readAll().startsWith("PL\r\n"));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+}
+
+TEST(LiveConnect, ADamagedConnectionFileGivesTheDefaultsAndAMessage) {
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+    QFile file(dir.filePath("Connection.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("server_address=9\r\n\xff\xfe\x00\x01garbage\r\nparity=sometimes\r\n");
+    file.close();
+    MainWindow form(platform, test::noPort());
+    EXPECT_EQ(form.livePage().poller().serverAddress(), 9);
+    EXPECT_EQ(form.livePage().poller().settings().parity, live::Parity::Even);
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains("Connection.ini")) << platform.messages[0].toStdString();
+}
+
+// A missed reading breaks the live line at once, a recovered one does not; and an outage of the
+// link is a break in the recording when it is opened later.
+TEST(LiveConnect, EveryTickWithoutAReadingBreaksTheLiveLine) {
+    test::ModbusPeer sim({"sim", "--drop-every", "3", "--parity", "none"});
+    ASSERT_TRUE(sim.start());
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    auto form = windowOn(platform, dir, sim.port());
+    live::ConnectionSettings s = form->livePage().poller().settings();
+    s.maxRetries = 0; // every dropped frame is a missed reading
+    form->livePage().poller().setSettings(s);
+    QSignalSpy replies(&form->livePage().poller(), &live::ModbusPoller::requestFinished);
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    // Two missed readings, each followed by a good one.
+    const auto missed = [&] {
+        int n = 0;
+        for (const QList<QVariant>& call : replies)
+            n += call.at(0).value<live::PollOutcome>().reply != live::ReplyKind::NormalReply;
+        return n;
+    };
+    while (missed() < 2 ||
+           replies.last().at(0).value<live::PollOutcome>().reply != live::ReplyKind::NormalReply)
+        ASSERT_TRUE(replies.wait(10000));
+    const cycle::ChartModel& chart = form->document().chart();
+    int gaps = 0;
+    for (int p = 0; p < chart.pointCount(0); ++p)
+        if (std::isnan(chart.yValue(0, p))) {
+            ++gaps;
+            ASSERT_GT(p, 0);
+            ASSERT_LT(p + 1, chart.pointCount(0));
+            EXPECT_FALSE(std::isnan(chart.yValue(0, p - 1)));
+            EXPECT_FALSE(std::isnan(chart.yValue(0, p + 1)));
+        }
+    EXPECT_EQ(gaps, 2);
+    EXPECT_EQ(form->livePage().recording().rows(), goodReplies(replies));
+}
+
+TEST_F(LiveSession, AnOutageIsABreakInTheRecordingOpenedLater) {
+    // The window's clock moves a second a reading, and 82 s while the link is away.
+    QObject::connect(&form->livePage().poller(), &live::ModbusPoller::requestFinished, form.get(),
+                     [&] { platform.clock = platform.clock.addSecs(1); });
+    QObject::connect(&form->livePage().poller(), &live::ModbusPoller::portFailed, form.get(),
+                     [&] { platform.clock = platform.clock.addSecs(82); });
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 3));
+    peer.pullLink();
+    ASSERT_TRUE(lost->wait(10000));
+    peer.stop();
+    ASSERT_TRUE(peer.start());
+    ASSERT_TRUE(back->wait(15000));
+    replies->clear();
+    ASSERT_TRUE(waitForGoodReplies(*replies, 3));
+    const QString recording = form->livePage().recording().path();
+    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click(); // Disconnect
+
+    form->openFile(recording);
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    const cycle::ChartModel& chart = form->document().chart();
+    ASSERT_EQ(chart.lineBreaks().size(), 1);
+    // Every row is a point; the line is drawn with a hole before the first row after the outage.
+    const double after = chart.lineBreaks().first();
+    EXPECT_GE(after, 3);
+    const QCPGraph* graph = form->chartPage().chart()->seriesGraph(0);
+    int holes = 0;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        if (std::isnan(it->value)) {
+            ++holes;
+            EXPECT_LT(it->key, after);
+            EXPECT_GT(it->key, after - 1);
+        }
+    EXPECT_EQ(holes, 1);
+}
+
+// A limit from the connection file: the alarm shows on a red banner over the chart with the
+// channel, the value and the time, goes beside the recording as an event, and stays until the
+// operator acknowledges it.
+TEST(LiveConnect, AnAlarmIsShownRecordedAndAcknowledged) {
+    test::ModbusPeer sim({"sim", "--speed", "600", "--parity", "none"}); // heats from 20 °C at once
+    ASSERT_TRUE(sim.start());
+    QTemporaryDir dir;
+    FixedPlatform platform;
+    test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
+    QFile ini(dir.filePath("Connection.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("port=" + sim.port() + "\r\nparity=none\r\nalarm_above_T1=30\r\n").toUtf8());
+    ini.close();
+    MainWindow form(platform, test::noPort());
+    form.resize(1200, 800);
+    form.show();
+    QSignalSpy replies(&form.livePage().poller(), &live::ModbusPoller::requestFinished);
+    test::control<QPushButton>(form, QStringLiteral("AdvSmoothButton12"))->click();
+    ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    while (form.livePage().unacknowledgedAlarms().isEmpty())
+        ASSERT_TRUE(replies.wait(10000));
+    auto* banner = test::control<QFrame>(form, QStringLiteral("AlarmBanner"));
+    EXPECT_TRUE(banner->isVisible());
+    const QString text = test::control<QLabel>(form, QStringLiteral("AlarmText"))->text();
+    EXPECT_TRUE(text.startsWith("ALARM  T1: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" powyżej granicy 30 °C o 12:00:00")) << text.toStdString();
+    // Red as the operator sees it, over the chart.
+    const QImage picture = banner->grab().toImage();
+    const QColor corner = picture.pixelColor(2, 2);
+    EXPECT_GT(corner.red(), 150);
+    EXPECT_LT(corner.green(), 60);
+    EXPECT_EQ(banner->parentWidget(), form.chartPage().chart());
+
+    // More readings above the limit add no second alarm; the banner stays until acknowledged.
+    const int before = replies.count();
+    while (replies.count() < before + 2)
+        ASSERT_TRUE(replies.wait(10000));
+    EXPECT_EQ(form.livePage().unacknowledgedAlarms().size(), 1);
+    const QString events = LivePage::eventsPath(form.livePage().recording().path());
+    test::control<QPushButton>(form, QStringLiteral("AlarmAckButton"))->click();
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(form.livePage().unacknowledgedAlarms().isEmpty());
+    QFile log(events);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << events.toStdString();
+    const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("2026-03-05T12:00:00;ALARM;T1: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("2026-03-05T12:00:00;ACK;T1: ")) << lines[1].toStdString();
+    EXPECT_EQ(events, dir.filePath("Data/Temp/1.events.txt"));
 }

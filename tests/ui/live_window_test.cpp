@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -52,7 +53,7 @@ TEST_F(LiveWindow, BuildingTheLiveTableTurnsTheListIntoChannels) {
     EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(0).caption,
               "<b><font face=\"Calibri\" color=\"red\">Channel info</b></font><br>");
     EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->entry(0).progress, 0);
-    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->progressMaximum(0), 200);
+    EXPECT_EQ(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->progressMaximum(0), 100);
     for (int item : {1, 2, 6, 9, 12, 15, 18, 21, 24}) {
         EXPECT_TRUE(form->document().filters().item(item).visible) << item;
         EXPECT_TRUE(form->document().filters().item(item).checked) << item;
@@ -107,14 +108,16 @@ TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
     live::PollOutcome failed;
     failed.reply = live::ReplyKind::None;
     form->livePage().replyArrived(failed);
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1),
-              live::statusText(failed));
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2),
+              "COM: Brak odpowiedzi (minął limit czasu)");
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), version);
     live::PollOutcome good;
     good.reply = live::ReplyKind::NormalReply;
     for (int i = 0; i < 13; ++i)
         good.registers.append(1800);
     form->livePage().replyArrived(good);
     EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), version);
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2), "COM: Rozłączono");
 }
 
 // The live session's readings are saved like a cycle: its recording stands behind the chart.
@@ -220,4 +223,73 @@ TEST_F(LiveWindow, RecordingMakesItsFolderAndAdvancesTheCounter) {
                   ->entry(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))->count() - 1)
                   .info,
               "42.csv");
+}
+
+// What a person reads on a channel: the bar filled as far as its label says, and each channel's
+// line in a colour of its own.
+TEST_F(LiveWindow, TheCureIndexBarMatchesItsLabelAndEveryChannelHasItsColour) {
+    form->livePage().startView();
+    auto* list = test::control<RichListBox>(*form, QStringLiteral("ChannelList"));
+    list->resize(300, 900);
+    const auto filledShare = [&](int entry, int value) {
+        RichEntry e = list->entry(entry);
+        e.progress = value;
+        list->setEntry(entry, e);
+        list->setProgressMaximum(entry, std::max(100, value));
+        const QImage picture = list->grab().toImage();
+        // The bar's green on the entry's row: its share of the bar's width.
+        int bestGreen = 0, bestWidth = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            int green = 0, first = -1, last = -1;
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c == QColor(0x2E, 0xA0, 0x43)) ++green;
+                if (c == QColor(0x90, 0x90, 0x90)) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+            if (green > bestGreen && last > first) bestGreen = green, bestWidth = last - first;
+        }
+        return bestWidth ? double(bestGreen) / bestWidth : -1;
+    };
+    for (int value : {32, 75, 100}) {
+        SCOPED_TRACE(value);
+        EXPECT_NEAR(filledShare(0, value), value / 100.0, 0.03);
+    }
+    EXPECT_NEAR(filledShare(0, 230), 1.0, 0.03); // beyond 100% the bar is full; the label says how far
+
+    const int channelSeries[9] = {0, 1, 8, 9, 10, 11, 12, 13, 14};
+    QSet<cycle::Rgb> colours;
+    for (int s : channelSeries)
+        colours.insert(form->document().chart().series(s).color);
+    EXPECT_EQ(colours.size(), 9);
+}
+
+TEST_F(LiveWindow, TheLiveChartShowsTheLastHalfHourOrTheWholeSession) {
+    form->livePage().startView();
+    // 40 minutes of readings: cold for the first ten, then hot.
+    for (int i = 0; i < 2400; ++i) {
+        const quint16 v = i < 500 ? 200 : 1800;
+        form->livePage().plotReply({v, v, v, v, v, v, v, v, v});
+    }
+    auto* chart = form->chartPage().chart();
+    auto* toggle = test::control<QPushButton>(*form, QStringLiteral("LastMinutesButton"));
+    EXPECT_EQ(toggle->text(), "Ostatnie 30 min");
+    toggle->click();
+    chart->refresh();
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2399);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().size(), 1800);
+    EXPECT_GT(chart->yAxis->range().lower, 100); // the cold start is out of sight
+    // New readings scroll in from the right.
+    form->livePage().plotReply({1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800});
+    chart->refresh();
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2400);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().size(), 1800);
+
+    toggle->click(); // the whole session
+    chart->refresh();
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().lower, 0);
+    EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2400);
+    EXPECT_LT(chart->yAxis->range().lower, 30);
 }

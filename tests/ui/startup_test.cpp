@@ -84,7 +84,8 @@ TEST_F(StartupTest, PolishSettingsGiveThePolishWindowInItsIdleState) {
               QStringLiteral("movek Zunel [BETA]"));
     EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(1),
               QStringLiteral("v.1.5.8.1"));
-    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(2), QStringLiteral("COM:"));
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(2),
+              QStringLiteral("COM: Rozłączono"));
     EXPECT_EQ(w.languageCode(), QStringLiteral("PL"));
     EXPECT_EQ(w.livePage().recordingCounter(), 12);
     EXPECT_EQ(w.chartPage().zoomLevel(), 100);
@@ -219,7 +220,8 @@ TEST_F(StartupTest, LanguageSwitchEdgeCases) {
     EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(), w.languageLine(38));
     EXPECT_FALSE(w.languageLine(38).isEmpty());
     ASSERT_EQ(platform.messages.size(), 1);
-    EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("PL.dat"))) << platform.messages[0].toStdString();
+    EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("PL.dat")))
+        << platform.messages[0].toStdString();
 
     writeBytes(path("PL.dat"), "");
     test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton6"))->click();
@@ -243,11 +245,30 @@ TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
     StartupOptions options; // opens the default port, which this machine does not have
     form = std::make_unique<MainWindow>(platform, options);
     if ((&form->livePage().poller())->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
-    // Polish settings: the box is in Polish and names the port the window tried.
+    // Polish settings: the box is in Polish, names the port the window tried, and offers not to
+    // be shown again; the status bar and the connection tab say it too.
     ASSERT_EQ(platform.errors.size(), 1);
+    const QString port = (&form->livePage().poller())->settings().port;
     EXPECT_TRUE(platform.errors[0].startsWith("Nie można otworzyć portu szeregowego "))
         << platform.errors[0].toStdString();
-    EXPECT_TRUE(platform.errors[0].endsWith((&form->livePage().poller())->settings().port));
+    EXPECT_TRUE(platform.errors[0].contains(port));
+    EXPECT_EQ(platform.choices, QStringList{"Nie pokazuj tego więcej przy starcie"});
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains(port));
     EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), "v.1.5.8.1");
+    EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("LinkStateLabel"))->text().contains(port));
     EXPECT_EQ(form->languageCode(), "PL");
+    EXPECT_FALSE(QFile::exists(path("Connection.ini"))); // nothing chosen, nothing written
+
+    // "Do not show this again": kept in the connection file, and the next start shows no box,
+    // while the status bar still says it.
+    form.reset();
+    platform.choiceTaken = true;
+    form = std::make_unique<MainWindow>(platform, options);
+    EXPECT_EQ(platform.errors.size(), 2);
+    EXPECT_TRUE(readBytes(path("Connection.ini")).contains("hide_port_error_at_start=1"));
+    form.reset();
+    form = std::make_unique<MainWindow>(platform, options);
+    EXPECT_EQ(platform.errors.size(), 2);
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains(port));
+    EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("PL\r\n0\r\n"));
 }
