@@ -10,6 +10,7 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 #include "shell/texts.h"
+#include "ui/alarmbanner.h"
 #include "ui/chartpage.h"
 #include "ui/connectiondialog.h"
 #include "ui/curewindowpanel.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -195,26 +195,9 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     connect(timer_, &QTimer::timeout, this, &LivePage::tick);
     timer_->start();
 
-    // The alarm banner lies over the chart, where the operator looks, until acknowledged.
-    alarmBanner_ = named<QFrame>(chart_.chart(), "AlarmBanner");
-    alarmBanner_->setAutoFillBackground(true);
-    {
-        QPalette p = alarmBanner_->palette();
-        p.setColor(QPalette::Window, QColor(0xC0, 0x10, 0x10));
-        p.setColor(QPalette::WindowText, Qt::white);
-        alarmBanner_->setPalette(p);
-        auto* rowLayout = new QHBoxLayout(alarmBanner_);
-        alarmText_ = label(alarmBanner_, "AlarmText", QString());
-        QFont bold = alarmText_->font();
-        bold.setBold(true);
-        bold.setPointSize(bold.pointSize() + 2);
-        alarmText_->setFont(bold);
-        rowLayout->addWidget(alarmText_, 1);
-        alarmAck_ = button(alarmBanner_, "AlarmAckButton", texts::tr("Acknowledge alarm"));
-        rowLayout->addWidget(alarmAck_);
-        connect(alarmAck_, &QPushButton::clicked, this, &LivePage::acknowledgeAlarms);
-    }
-    alarmBanner_->hide();
+    alarmBanner_ = new AlarmBanner(
+        platform_, chart_.chart(), [this] { return recording_.isOpen() ? recording_.path() : QString(); },
+        this);
 
     poller_ = new live::ModbusPoller(this);
     poller_->setObjectName(QStringLiteral("ModbusClient1"));
@@ -297,47 +280,6 @@ void LivePage::showLastMinutes(bool on) {
     chart_.chart()->refresh();
 }
 
-QString LivePage::eventsPath(const QString& recordingPath) {
-    QString base = recordingPath;
-    if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
-    return base + QStringLiteral(".events.txt");
-}
-
-void LivePage::recordEvent(const QString& kind, const QString& text) {
-    // An acknowledgement after Disconnect still goes beside the recording its alarm went to.
-    if (recording_.isOpen()) eventsFile_ = eventsPath(recording_.path());
-    if (eventsFile_.isEmpty()) return;
-    // One line an event, appended and handed to the system at once, like the rows beside it.
-    QFile file(eventsFile_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    const QString line =
-        platform_.now().toString(Qt::ISODate) + u';' + kind + u';' + text + QStringLiteral("\r\n");
-    file.write(line.toUtf8());
-}
-
-void LivePage::raiseAlarms(const QList<live::Alarm>& alarms) {
-    if (alarms.isEmpty()) return;
-    for (const live::Alarm& a : alarms) {
-        unacknowledged_.append(a);
-        recordEvent(QStringLiteral("ALARM"), a.text());
-    }
-    QStringList lines;
-    for (const live::Alarm& a : std::as_const(unacknowledged_))
-        lines << texts::tr("ALARM") + QStringLiteral("  ") + a.text();
-    alarmText_->setText(lines.join(u'\n'));
-    alarmBanner_->adjustSize();
-    alarmBanner_->move(60, 30);
-    alarmBanner_->show();
-    alarmBanner_->raise();
-}
-
-void LivePage::acknowledgeAlarms() {
-    for (const live::Alarm& a : std::as_const(unacknowledged_))
-        recordEvent(QStringLiteral("ACK"), a.text());
-    unacknowledged_.clear();
-    alarmBanner_->hide();
-}
-
 void LivePage::setServiceControlsVisible(bool visible) {
     testBox_->setVisible(visible);
     firstAddress_->setVisible(visible);
@@ -374,7 +316,7 @@ void LivePage::setVersionText(const QString& text) {
 void LivePage::retranslate() {
     newRecording_->setText(texts::tr("New recording"));
     lastMinutes_->setText(texts::tr("Last 30 min"));
-    alarmAck_->setText(texts::tr("Acknowledge alarm"));
+    alarmBanner_->retranslate();
     lastMinutes_->setToolTip(
         texts::tr("Scroll the live chart with the last 30 minutes, or show the whole session"));
     modelLabel_->setText(texts::tr("Oven model"));
@@ -531,8 +473,8 @@ void LivePage::tick() {
     if (!polling_) return;
     // A second without a reading is a hole in the line, not a straight stroke across it.
     if (!std::exchange(readingSinceTick_, false)) gapPending_ = true;
-    raiseAlarms(alarms_.linkAge(lastReading_.isValid() ? lastReading_.elapsed() : sessionClock_.elapsed(),
-                                platform_.now()));
+    alarmBanner_->raise(alarms_.linkAge(
+        lastReading_.isValid() ? lastReading_.elapsed() : sessionClock_.elapsed(), platform_.now()));
     try {
         poller_->requestTick(firstAddress_->text());
     } catch (const Error& e) {
@@ -562,7 +504,7 @@ void LivePage::replyArrived(const live::PollOutcome& outcome) {
     std::array<double, 9> celsius{};
     for (int k = 0; k < 9; ++k)
         celsius[static_cast<size_t>(k)] = outcome.channels()[static_cast<size_t>(k)] / 10.0;
-    raiseAlarms(alarms_.reading(celsius, platform_.now()));
+    alarmBanner_->raise(alarms_.reading(celsius, platform_.now()));
 }
 
 void LivePage::showLinkStatus(const QString& text) {

@@ -31,6 +31,8 @@ class SettingsFile;
 
 namespace zunel::ui {
 
+class AlarmBanner;
+
 class ChamberPage;
 class ChartPage;
 class CureWindowPanel;
@@ -102,11 +104,7 @@ public:
     void showLinkCounter();
     // The live chart scrolls with the last 30 minutes, or shows the whole session.
     void showLastMinutes(bool on);
-    // The operator has seen the alarms on the banner: it goes, and the recording's events say so.
-    void acknowledgeAlarms();
-    const QList<live::Alarm>& unacknowledgedAlarms() const { return unacknowledged_; }
-    // The events of a recording (alarms and their acknowledgement) beside it: N.csv has N.events.txt.
-    static QString eventsPath(const QString& recordingPath);
+    const AlarmBanner& alarms() const { return *alarmBanner_; }
 
 Q_SIGNALS:
     // Polling started or ended: the window locks or frees what may not run beside it.
@@ -122,8 +120,6 @@ private:
     void showLinkStatus(const QString& text);
     void refreshLinkState();
     void saveLinkSetup();
-    void raiseAlarms(const QList<live::Alarm>& alarms);
-    void recordEvent(const QString& kind, const QString& text);
     void stopPolling(const QString& why);
     void linkLost(const QString& why);
     void closeRecording();
@@ -166,12 +162,8 @@ private:
     QCheckBox* testBox_;
     QPushButton* lastMinutes_; // the live chart shows the last 30 minutes, or the whole session
     live::AlarmMonitor alarms_;
-    QList<live::Alarm> unacknowledged_;
     QElapsedTimer sessionClock_; // since Connect, for the lost-link alarm before any reading
-    QString eventsFile_;         // where the last event went
-    QFrame* alarmBanner_;
-    QLabel* alarmText_;
-    QPushButton* alarmAck_;
+    AlarmBanner* alarmBanner_;
     QLineEdit* firstAddress_;
     QLabel* firstAddressLabel_;
     QLabel* linkState_; // the link's state on the connection tab

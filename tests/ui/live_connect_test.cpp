@@ -4,6 +4,7 @@
 #include "chartview/chartview.h"
 #include "controls.h"
 #include "programfolder.h"
+#include "ui/alarmbanner.h"
 #include "ui/mainwindow.h"
 #include "ui/richlist.h"
 #include "ui/widgets.h"
@@ -468,7 +469,7 @@ TEST(LiveConnect, AnAlarmIsShownRecordedAndAcknowledged) {
     QSignalSpy replies(&form.livePage().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    while (form.livePage().unacknowledgedAlarms().isEmpty())
+    while (form.livePage().alarms().unacknowledged().isEmpty())
         ASSERT_TRUE(replies.wait(10000));
     auto* banner = test::control<QFrame>(form, QStringLiteral("AlarmBanner"));
     EXPECT_TRUE(banner->isVisible());
@@ -486,11 +487,11 @@ TEST(LiveConnect, AnAlarmIsShownRecordedAndAcknowledged) {
     const int before = replies.count();
     while (replies.count() < before + 2)
         ASSERT_TRUE(replies.wait(10000));
-    EXPECT_EQ(form.livePage().unacknowledgedAlarms().size(), 1);
-    const QString events = LivePage::eventsPath(form.livePage().recording().path());
+    EXPECT_EQ(form.livePage().alarms().unacknowledged().size(), 1);
+    const QString events = AlarmBanner::eventsPath(form.livePage().recording().path());
     test::control<QPushButton>(form, QStringLiteral("AlarmAckButton"))->click();
     EXPECT_FALSE(banner->isVisible());
-    EXPECT_TRUE(form.livePage().unacknowledgedAlarms().isEmpty());
+    EXPECT_TRUE(form.livePage().alarms().unacknowledged().isEmpty());
     QFile log(events);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << events.toStdString();
     const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
