@@ -585,10 +585,18 @@ int runPoll(const Invocation& inv, zunel::FixedPlatform&) {
     return 0;
 }
 
-// The report's header fields typed as --product, --line, --batch and --operator; false for any
-// other option.
-bool reportFieldOption(const QString& name, const QString& value, zunel::report::ReportFields& header) {
-    QString* field = name == QLatin1String("--product")    ? &header.product
+// The options every report command takes: where it goes, the cure schedule, and the header fields.
+struct ReportOptions {
+    QString out, scheduleText;
+    zunel::report::ReportFields header;
+};
+
+// Takes --out, --schedule, --product, --line, --batch or --operator; false for any other option.
+bool reportOption(const QString& name, const QString& value, ReportOptions& options) {
+    zunel::report::ReportFields& header = options.header;
+    QString* field = name == QLatin1String("--out")        ? &options.out
+                     : name == QLatin1String("--schedule") ? &options.scheduleText
+                     : name == QLatin1String("--product")  ? &header.product
                      : name == QLatin1String("--line")     ? &header.line
                      : name == QLatin1String("--batch")    ? &header.batch
                      : name == QLatin1String("--operator") ? &header.operatorName
@@ -612,28 +620,25 @@ zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel:
 // offscreen at a fixed size, so a script gets the same picture on every machine.
 int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     bool raw = false;
-    QString type, out, scheduleText;
+    QString type;
     zunel::report::ProtocolFields fields;
-    zunel::report::ReportFields header;
+    ReportOptions report;
     for (const QString& option : inv.options) {
         const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
         if (option == QLatin1String("--raw"))
             raw = true;
         else if (name == QLatin1String("--type"))
             type = value;
-        else if (name == QLatin1String("--out"))
-            out = value;
         else if (name == QLatin1String("--model"))
             fields.model = value;
         else if (name == QLatin1String("--serial"))
             fields.serial = value;
-        else if (name == QLatin1String("--schedule"))
-            scheduleText = value;
-        else if (reportFieldOption(name, value, header))
-            continue;
-        else
+        else if (!reportOption(name, value, report))
             usage(QStringLiteral("unknown option %1").arg(option));
     }
+    const QString& out = report.out;
+    const QString& scheduleText = report.scheduleText;
+    const zunel::report::ReportFields& header = report.header;
     const std::optional<zunel::report::ExportKind> kind = zunel::report::exportKindNamed(type);
     if (inv.arguments.size() != 1 || !kind || out.isEmpty())
         usage(QStringLiteral(
@@ -705,19 +710,14 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
 
 // "Raport okresu" from the cycle list: every cycle of the oven started from FROM to TO.
 int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
-    QString out, scheduleText;
-    zunel::report::ReportFields header;
+    ReportOptions report;
     for (const QString& option : inv.options) {
         const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
-        if (name == QLatin1String("--out"))
-            out = value;
-        else if (name == QLatin1String("--schedule"))
-            scheduleText = value;
-        else if (reportFieldOption(name, value, header))
-            continue;
-        else
-            usage(QStringLiteral("unknown option %1").arg(option));
+        if (!reportOption(name, value, report)) usage(QStringLiteral("unknown option %1").arg(option));
     }
+    const QString& out = report.out;
+    const QString& scheduleText = report.scheduleText;
+    const zunel::report::ReportFields& header = report.header;
     if (inv.arguments.size() != 3 || out.isEmpty())
         usage(QStringLiteral(
             "usage: zunel-cli report OVEN_DIR FROM TO --out NAME [--schedule NAME] [--product T] "
