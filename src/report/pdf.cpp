@@ -51,8 +51,8 @@ QString number(double v, int decimals) {
 // puts the page number at the foot of each page.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QCPPainter& painter, int total, QString footerText)
-        : writer_(writer), p_(painter), total_(total), footerText_(std::move(footerText)) {
+    Pages(QPdfWriter& writer, QCPPainter& painter, int total, QString footerText, bool drawing = true)
+        : writer_(writer), p_(painter), total_(total), footerText_(std::move(footerText)), drawing_(drawing) {
         area_ = QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
         y_ = 0;
     }
@@ -62,20 +62,23 @@ public:
     double y() const { return y_; }
     void advance(double h) { y_ += h; }
     int page() const { return page_; }
+    // False on the pass that only counts pages: the writer paints nowhere, charts are skipped.
+    bool drawing() const { return drawing_; }
 
     // Room for h more; a new page otherwise.
     void ensure(double h) {
         if (y_ + h <= bottom()) return;
-        footer();
-        writer_.newPage();
-        ++page_;
-        y_ = 0;
+        newPage();
     }
-    void finish() { footer(); }
+    void finish() {
+        if (drawing_) footer();
+    }
     // The rest of this page left empty.
     void newPage() {
-        footer();
-        writer_.newPage();
+        if (drawing_) {
+            footer();
+            writer_.newPage();
+        }
         ++page_;
         y_ = 0;
     }
@@ -85,6 +88,7 @@ public:
                 const QColor& colour = kInk) {
         p_.setFont(f);
         const QRectF bound = p_.boundingRect(QRectF(x, y_, w, 10000), flags | Qt::TextWordWrap, s);
+        if (!drawing_) return bound.height();
         p_.setPen(colour);
         p_.drawText(QRectF(x, y_, w, bound.height()), flags | Qt::TextWordWrap, s);
         return bound.height();
@@ -106,6 +110,10 @@ public:
             h += 2 * pad;
             // A header row never stands alone at the foot of a page.
             ensure(r == 0 ? 3 * h : h);
+            if (!drawing_) {
+                y_ += h;
+                continue;
+            }
             if (r == 0) p_.fillRect(QRectF(0, y_, w, h), kShade);
             double x = 0;
             for (qsizetype c = 0; c < rows.at(r).size(); ++c) {
@@ -152,6 +160,7 @@ private:
     double y_ = 0;
     int page_ = 1, total_ = 0;
     QString footerText_;
+    bool drawing_;
 };
 
 void keyValues(Pages& pages, const QVector<std::pair<QString, QString>>& items) {
@@ -205,6 +214,7 @@ bool drawsEverything(const cycle::ChartModel& model, const CycleReport& report) 
 // ticked on screen: when the window's chart leaves one out, a chart of its own draws a copy of
 // the model with them added, over the whole cycle.
 void drawChart(Pages& pages, const CycleReport& report, ChartView& chart, int w, int h) {
+    if (!pages.drawing()) return pages.advance(h + 6);
     QCPPainter& painter = pages.painter();
     chart.syncFromModel();
     std::optional<cycle::ChartModel> fuller;
@@ -241,6 +251,7 @@ void drawChart(Pages& pages, const CycleReport& report, ChartView& chart, int w,
 // of the plot keeps the lowest and highest reading it covers, so a day of readings costs what a
 // page shows, not what the file holds.
 void plainChart(Pages& pages, const CycleReport& report, int w, int h) {
+    if (!pages.drawing()) return pages.advance(h + 6);
     QCPPainter& p = pages.painter();
     const double left = 48, bottom = 30, top = 8, right = 8;
     const QRectF plot(left, pages.y() + top, w - left - right, h - top - bottom);
@@ -488,38 +499,85 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart) {
 }
 
 // The whole report onto the writer; returns the number of pages.
-int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages) {
+int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages, bool drawing) {
     QCPPainter painter(&writer);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.setRenderHint(QPainter::Antialiasing);
     Pages pages(writer, painter, totalPages,
                 texts::tr("Cycle report") + QStringLiteral(" · ") +
-                    texts::tr("%1, cycle %2").arg(report.oven, report.cycleNumber));
+                    texts::tr("%1, cycle %2").arg(report.oven, report.cycleNumber),
+                drawing);
     renderCycle(pages, report, &chart);
     pages.finish();
     return pages.page();
 }
 
+// The page and resolution every report is laid out on.
+void setUp(QPdfWriter& writer, const QString& title) {
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(16, 14, 16, 12), QPageLayout::Millimeter));
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Zunel"));
+}
+
+// The writer of the pass that counts pages: page and resolution as the PDF's, so text measures
+// the same, but whatever is painted goes nowhere and no document is put together.
+class CountingWriter final : public QPdfWriter {
+public:
+    using QPdfWriter::QPdfWriter;
+
+protected:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+private:
+    class Nowhere final : public QPaintEngine {
+    public:
+        Nowhere() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        Type type() const override { return User; }
+    };
+    mutable Nowhere engine_;
+};
+
 } // namespace
 
 ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QString& name) {
     const QString path = exportFileName(ExportKind::Pdf, name);
-    // Laid out twice: the first pass counts the pages that "page N of M" names.
+    const QString title = texts::tr("Cycle report") + u' ' + report.cycleNumber;
+    // "Page N of M": a first pass only counts the pages, the second draws them.
     int pages = 0;
-    QByteArray bytes;
-    for (int pass = 0; pass < 2; ++pass) {
-        bytes.clear();
+    {
+        QBuffer nowhere;
+        CountingWriter counter(&nowhere);
+        setUp(counter, title);
+        pages = render(counter, report, chart, 0, false);
+    }
+    const auto draw = [&](int total, int& drawn) {
+        QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(16, 14, 16, 12), QPageLayout::Millimeter));
-        writer.setTitle(texts::tr("Cycle report") + u' ' + report.cycleNumber);
-        writer.setCreator(QStringLiteral("Zunel"));
-        pages = render(writer, report, chart, pages);
-    }
+        {
+            QPdfWriter writer(&buffer);
+            setUp(writer, title);
+            drawn = render(writer, report, chart, total, true);
+        }
+        return bytes;
+    };
+    int drawn = 0;
+    QByteArray bytes = draw(pages, drawn);
+    // Drawn once more should the PDF's own metrics ever come to another number of pages.
+    if (drawn != pages) bytes = draw(drawn, drawn);
     text::writeBytesAtomic(path, bytes);
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
 }
@@ -623,11 +681,7 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
                         .arg(QDir::toNativeSeparators(path), out.errorString()));
     {
         QPdfWriter writer(&out);
-        writer.setResolution(kDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(16, 14, 16, 12), QPageLayout::Millimeter));
-        writer.setTitle(texts::tr("Period report"));
-        writer.setCreator(QStringLiteral("Zunel"));
+        setUp(writer, texts::tr("Period report"));
         QCPPainter painter(&writer);
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
