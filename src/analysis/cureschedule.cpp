@@ -209,49 +209,90 @@ QString scheduleFileName() {
     return QStringLiteral("Schedules.dat");
 }
 
-QVector<Sample> cycleSamples(const QStringList& lines, int seriesIndex) {
+namespace {
+
+// Where a series' temperature lies in a row, and how many part probes the row must carry for it;
+// none for a series that is no probe.
+struct ProbeField {
+    int slot = -1, field = 0, probesNeeded = 0;
+};
+ProbeField probeField(int seriesIndex) {
     namespace f = cycle::fields;
-    int valueField = 0, probesNeeded = 0;
     switch (seriesIndex) {
     case cycle::series::T1:
-        valueField = f::T1;
-        break;
+        return {0, f::T1, 0};
     case cycle::series::T2:
-        valueField = f::T2;
-        break;
+        return {1, f::T2, 0};
     case cycle::series::Part1:
-        valueField = f::Part1, probesNeeded = 1;
-        break;
+        return {2, f::Part1, 1};
     case cycle::series::Part2:
-        valueField = f::Part2, probesNeeded = 2;
-        break;
+        return {3, f::Part2, 2};
     default:
         return {};
     }
-    QVector<Sample> out;
+}
+
+} // namespace
+
+ProbeSamples::ProbeSamples(const QStringList& lines) {
+    namespace f = cycle::fields;
+    static constexpr int kSeries[] = {cycle::series::T1, cycle::series::T2, cycle::series::Part1,
+                                      cycle::series::Part2};
     cycle::RowClock clock;
     cycle::FieldView row;
     // The same rows the chart is drawn from: line 0 is the header, the last two close the file.
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         if (!cycle::isDataRowLine(lines.at(i))) continue;
         row.split(lines.at(i));
-        // Every data row moves the clock, also one without the probe read here.
-        const double seconds = static_cast<double>(clock.next(row, i));
-        if (probesNeeded > 0) {
-            if (row.size() <= f::Part2 || row.at(f::ProbeCount).isEmpty() ||
-                num::toInt(row.at(f::ProbeCount)) < probesNeeded)
-                continue;
+        // Every data row moves the clock, also one without a probe read here; a row the clock
+        // cannot read stops every series.
+        double seconds = 0;
+        try {
+            seconds = static_cast<double>(clock.next(row, i));
+        } catch (const Error& e) {
+            for (Series& s : series_)
+                if (!s.error) s.error = e.text();
+            return;
         }
-        out.append({seconds, num::toDouble(row.at(valueField))});
+        for (int index : kSeries) {
+            const ProbeField p = probeField(index);
+            Series& s = series_[p.slot];
+            if (s.error) continue;
+            try {
+                if (p.probesNeeded > 0 && (row.size() <= f::Part2 || row.at(f::ProbeCount).isEmpty() ||
+                                           num::toInt(row.at(f::ProbeCount)) < p.probesNeeded))
+                    continue;
+                s.samples.append({seconds, num::toDouble(row.at(p.field))});
+            } catch (const Error& e) {
+                s.error = e.text();
+            }
+        }
     }
-    return out;
+}
+
+QVector<Sample> ProbeSamples::of(int seriesIndex) const {
+    const ProbeField p = probeField(seriesIndex);
+    if (p.slot < 0) return {};
+    const Series& s = series_[p.slot];
+    if (s.error) throw Error(*s.error);
+    return s.samples;
+}
+
+QVector<Sample> cycleSamples(const QStringList& lines, int seriesIndex) {
+    if (probeField(seriesIndex).slot < 0) return {};
+    return ProbeSamples(lines).of(seriesIndex);
 }
 
 QVector<SeriesCure> cycleCure(const QStringList& lines, const cycle::ChartModel& chart,
                               const CureSchedule& schedule) {
+    return cycleCure(ProbeSamples(lines), chart, schedule);
+}
+
+QVector<SeriesCure> cycleCure(const ProbeSamples& probes, const cycle::ChartModel& chart,
+                              const CureSchedule& schedule) {
     QVector<SeriesCure> out;
     for (int index : {cycle::series::T1, cycle::series::T2, cycle::series::Part1, cycle::series::Part2}) {
-        const QVector<Sample> samples = cycleSamples(lines, index);
+        const QVector<Sample> samples = probes.of(index);
         if (samples.isEmpty()) continue;
         const double percent = curePercent(schedule, samples);
         out.append({index, chart.title(index), percent, verdictOf(schedule, percent)});

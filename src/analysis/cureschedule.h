@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
+#include <optional>
 
 // Cure schedules as powder makers publish them ("10 min at 200 °C, 15 min at 180 °C ...") and the
 // share of such a schedule that a series of a cycle has received.
@@ -79,6 +81,23 @@ QString scheduleFileName(); // "Schedules.dat"
 // whose date, time or temperature is no number, as the load stops there.
 QVector<Sample> cycleSamples(const QStringList& lines, int seriesIndex);
 
+// The samples of T1, T2 and both part probes from one pass over the lines, for work that needs
+// several of them: each series as cycleSamples gives it, and an error where its reading alone
+// would have thrown one.
+class ProbeSamples {
+public:
+    explicit ProbeSamples(const QStringList& lines);
+    // The series' samples (none for a series other than those four); throws its Error.
+    QVector<Sample> of(int seriesIndex) const;
+
+private:
+    struct Series {
+        QVector<Sample> samples;
+        std::optional<QString> error;
+    };
+    std::array<Series, 4> series_;
+};
+
 struct SeriesCure {
     int index = 0;
     QString title;
@@ -87,6 +106,8 @@ struct SeriesCure {
 };
 // The cure of T1, T2 and each part probe that has readings, titled as on the chart.
 QVector<SeriesCure> cycleCure(const QStringList& lines, const cycle::ChartModel& chart,
+                              const CureSchedule& schedule);
+QVector<SeriesCure> cycleCure(const ProbeSamples& samples, const cycle::ChartModel& chart,
                               const CureSchedule& schedule);
 
 } // namespace zunel::analysis

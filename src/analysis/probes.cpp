@@ -42,9 +42,14 @@ ProbeResult probeResult(int index, const QVector<Sample>& samples, double setPoi
 
 QVector<ProbeResult> cycleProbes(const QStringList& lines, const cycle::ChartModel& chart, double setPoint,
                                  const CureSchedule* schedule) {
+    return cycleProbes(ProbeSamples(lines), chart, setPoint, schedule);
+}
+
+QVector<ProbeResult> cycleProbes(const ProbeSamples& probes, const cycle::ChartModel& chart, double setPoint,
+                                 const CureSchedule* schedule) {
     QVector<ProbeResult> out;
     for (int index : {cycle::series::T1, cycle::series::T2, cycle::series::Part1, cycle::series::Part2}) {
-        const QVector<Sample> samples = cycleSamples(lines, index);
+        const QVector<Sample> samples = probes.of(index);
         if (samples.isEmpty()) continue;
         out.append(probeResult(index, samples, setPoint, schedule));
         out.last().name = cycle::seriesName(chart, index);

@@ -37,6 +37,8 @@ ProbeResult probeResult(int index, const QVector<Sample>& samples, double setPoi
 // loaded from.
 QVector<ProbeResult> cycleProbes(const QStringList& lines, const cycle::ChartModel& chart, double setPoint,
                                  const CureSchedule* schedule);
+QVector<ProbeResult> cycleProbes(const ProbeSamples& samples, const cycle::ChartModel& chart, double setPoint,
+                                 const CureSchedule* schedule);
 
 // The probes that decide the cycle: its part probes, T1 and T2 when it has none (the chamber
 // air then stands for the part).

@@ -49,7 +49,7 @@ QByteArray csvBytes(const CycleReport& report, QChar decimalSeparator) {
     QStringList fields;
     for (const ReportRow& row : report.rows) {
         fields.clear();
-        fields.append(row.time.toString(Qt::ISODate));
+        fields.append(row.time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
         fields.append(num::formatInt(row.elapsed));
         for (const double v : row.values)
             fields.append(std::isnan(v) ? QString() : num::formatGeneral(v, decimal));

@@ -60,7 +60,9 @@ void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleRep
             const QTime clock(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)),
                               num::toInt(row.at(f::Second)));
             if (!date.isValid() || !clock.isValid()) break;
-            time = QDateTime(date, clock);
+            // The controller's wall clock as the row says it, as the rows' clock counts it: no
+            // local zone shifts an hour that a change to summer time skips.
+            time = QDateTime(date, clock, Qt::UTC);
             // Since the first row by the rows' clock, as the chart and the cure count it.
             elapsed = rowClock.next(row, i);
         } catch (const Error&) {
@@ -149,7 +151,8 @@ QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int h
          panel.isShown(Mark::PowerBar) ? num::formatInt(panel.regulacjaMocyBar) + u'%' : yesNo(false)});
     out.append({dynamics, texts::tr("Consumption"), figureOf(panel.caption(Stat::Consumption))});
     out.append({dynamics, texts::tr("Heating"), heatingName(heatingType)});
-    out.append({temperature, texts::tr("Mean T1/T2 difference"), figureOf(panel.caption(Stat::MeanDifference))});
+    out.append(
+        {temperature, texts::tr("Mean T1/T2 difference"), figureOf(panel.caption(Stat::MeanDifference))});
     out.append({temperature, texts::tr("Set point reached"), figureOf(panel.caption(Stat::SetPointReached))});
     if (fuel) {
         const Stat duty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
@@ -161,7 +164,8 @@ QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int h
             out.append({cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1),
                         figureOf(panel.caption(switchOns[k]))});
     }
-    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), figureOf(panel.caption(Stat::CoefficientZ1))});
+    out.append(
+        {cyclePage, texts::tr("Temperature coefficient Z1"), figureOf(panel.caption(Stat::CoefficientZ1))});
     return out;
 }
 
@@ -282,8 +286,10 @@ CycleReport buildReport(const ReportInput& in) {
     if (!clockNote.isEmpty())
         report.statistics.append({texts::tr("Cycle"), texts::tr("Clock set back"), clockNote});
 
+    // The probes' readings are read from the lines once for the three uses below.
+    const analysis::ProbeSamples samples(in.lines);
     if (in.cureWindow) {
-        report.cure = cureIndexOf(analysis::cycleSamples(in.lines, cycle::series::T1), *in.cureWindow);
+        report.cure = cureIndexOf(samples.of(cycle::series::T1), *in.cureWindow);
         if (report.cure) {
             // The list's own rating of the file; one the list cannot rate (read from elsewhere
             // than the archive, or with a set point that is no temperature) rates 0 here.
@@ -305,10 +311,9 @@ CycleReport buildReport(const ReportInput& in) {
         }
     }
     if (in.schedule)
-        report.schedule =
-            ScheduleResult{*in.schedule, analysis::cycleCure(in.lines, *in.chart, *in.schedule)};
+        report.schedule = ScheduleResult{*in.schedule, analysis::cycleCure(samples, *in.chart, *in.schedule)};
     report.probes =
-        analysis::cycleProbes(in.lines, *in.chart, report.setPoint, in.schedule ? &*in.schedule : nullptr);
+        analysis::cycleProbes(samples, *in.chart, report.setPoint, in.schedule ? &*in.schedule : nullptr);
     return report;
 }
 

@@ -246,30 +246,74 @@ void drawChart(Pages& pages, const CycleReport& report, ChartView& chart, int w,
     pages.advance(h + 6);
 }
 
-// The report's temperatures drawn straight from its rows, for a report written without a window
-// (the period's): a frame, a grid with its figures, a line per temperature column. A pixel column
-// of the plot keeps the lowest and highest reading it covers, so a day of readings costs what a
-// page shows, not what the file holds.
-void plainChart(Pages& pages, const CycleReport& report, int w, int h) {
-    if (!pages.drawing()) return pages.advance(h + 6);
-    QCPPainter& p = pages.painter();
-    const double left = 48, bottom = 30, top = 8, right = 8;
-    const QRectF plot(left, pages.y() + top, w - left - right, h - top - bottom);
-    double lo = 0, hi = 50;
+// The report's temperature curves as a chart of w pixel columns draws them: for each column of
+// the plot the lowest and highest reading it covers, so a day of readings costs what a page shows,
+// not what the file holds. A period report keeps these instead of the rows of its cycles.
+struct Outline {
+    struct Column {
+        float x, low, high;
+    };
+    struct Curve {
+        QRgb color = 0;
+        bool bold = false;
+        QVector<Column> columns;
+    };
+    double lo = 0, hi = 50, span = 1;
+    QVector<Curve> curves;
+};
+
+constexpr double kPlotLeft = 48, kPlotRight = 8, kPlotTop = 8, kPlotBottom = 30;
+
+Outline outlineOf(const CycleReport& report, int w) {
+    Outline o;
     for (const ReportRow& r : report.rows)
         for (qsizetype c = 0; c < report.columns.size(); ++c)
             if (report.columns.at(c).unit == QStringLiteral("°C") && !std::isnan(r.values.at(c)))
-                hi = std::max(hi, r.values.at(c)), lo = std::min(lo, r.values.at(c));
-    hi = std::ceil(hi / 50.0) * 50.0;
-    lo = std::floor(lo / 50.0) * 50.0;
-    const double span = std::max<qint64>(report.rows.isEmpty() ? 1 : report.rows.last().elapsed, 1);
+                o.hi = std::max(o.hi, r.values.at(c)), o.lo = std::min(o.lo, r.values.at(c));
+    o.hi = std::ceil(o.hi / 50.0) * 50.0;
+    o.lo = std::floor(o.lo / 50.0) * 50.0;
+    o.span = std::max<qint64>(report.rows.isEmpty() ? 1 : report.rows.last().elapsed, 1);
+    const double plotWidth = w - kPlotLeft - kPlotRight;
+    for (qsizetype c = 0; c < report.columns.size(); ++c) {
+        const ReportColumn& col = report.columns.at(c);
+        if (col.unit != QStringLiteral("°C")) continue;
+        Outline::Curve curve;
+        curve.color = col.color;
+        curve.bold = col.series <= cycle::series::T2;
+        int column = -1;
+        for (const ReportRow& r : report.rows) {
+            const double v = r.values.at(c);
+            if (std::isnan(v)) continue;
+            const double x = kPlotLeft + r.elapsed / o.span * plotWidth;
+            const int at = static_cast<int>(x);
+            if (at != column) {
+                column = at;
+                curve.columns.append({float(x), float(v), float(v)});
+            } else {
+                Outline::Column& last = curve.columns.last();
+                last.low = std::min(last.low, float(v)), last.high = std::max(last.high, float(v));
+            }
+        }
+        o.curves.append(std::move(curve));
+    }
+    return o;
+}
+
+// The outline at w x h at the pages' place: a frame, a grid with its figures, a line per
+// temperature. Drawn without a window (the period report's pages).
+void plainChart(Pages& pages, const Outline& o, int w, int h) {
+    if (!pages.drawing()) return pages.advance(h + 6);
+    QCPPainter& p = pages.painter();
+    const QRectF plot(kPlotLeft, pages.y() + kPlotTop, w - kPlotLeft - kPlotRight,
+                      h - kPlotTop - kPlotBottom);
+    const double lo = o.lo, hi = o.hi, span = o.span;
     p.setFont(font(7));
     for (double t = lo; t <= hi + 1e-9; t += 50) {
         const double y = plot.bottom() - (t - lo) / (hi - lo) * plot.height();
         p.setPen(QPen(kRule, 0.4));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(kInk);
-        p.drawText(QRectF(0, y - 7, left - 4, 14), Qt::AlignRight | Qt::AlignVCenter, number(t, 0));
+        p.drawText(QRectF(0, y - 7, kPlotLeft - 4, 14), Qt::AlignRight | Qt::AlignVCenter, number(t, 0));
     }
     const qint64 step = span <= 4 * 3600 ? 1800 : span <= 12 * 3600 ? 3600 : 3 * 3600;
     for (qint64 s = 0; s <= span; s += step) {
@@ -283,37 +327,26 @@ void plainChart(Pages& pages, const CycleReport& report, int w, int h) {
                texts::tr("Elapsed [h:mm]"));
     p.drawText(QRectF(plot.left() + 4, plot.top(), 100, 12), Qt::AlignLeft | Qt::AlignVCenter,
                texts::tr("Temperature [°C]"));
-    for (qsizetype c = 0; c < report.columns.size(); ++c) {
-        const ReportColumn& col = report.columns.at(c);
-        if (col.unit != QStringLiteral("°C")) continue;
+    const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+    for (const Outline::Curve& curve : o.curves) {
         QPolygonF line;
-        int column = -1;
-        double low = 0, high = 0, lowX = 0;
-        const auto flush = [&] {
-            if (column < 0) return;
-            const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
-            line.append(QPointF(lowX, yOf(low)));
-            if (high != low) line.append(QPointF(lowX, yOf(high)));
-        };
-        for (const ReportRow& r : report.rows) {
-            const double v = r.values.at(c);
-            if (std::isnan(v)) continue;
-            const double x = plot.left() + r.elapsed / span * plot.width();
-            const int at = static_cast<int>(x);
-            if (at != column) {
-                flush();
-                column = at, low = high = v, lowX = x;
-            } else {
-                low = std::min(low, v), high = std::max(high, v);
-            }
+        line.reserve(2 * curve.columns.size());
+        for (const Outline::Column& c : curve.columns) {
+            line.append(QPointF(c.x, yOf(c.low)));
+            if (c.high != c.low) line.append(QPointF(c.x, yOf(c.high)));
         }
-        flush();
-        p.setPen(QPen(QColor(QRgb(col.color)), col.series <= cycle::series::T2 ? 1.6 : 1.1));
+        p.setPen(QPen(QColor(curve.color), curve.bold ? 1.6 : 1.1));
         p.drawPolyline(line);
     }
     p.setPen(QPen(kRule, 0.6));
     p.drawRect(QRectF(0, pages.y(), w, h));
     pages.advance(h + 6);
+}
+
+// The chart's size on the page: the width of the text and half as high, the size it would have
+// on a screen the page's width.
+QSize chartSize(const QRectF& area) {
+    return QSize(static_cast<int>(area.width()), static_cast<int>(area.width() * 0.5));
 }
 
 // A line of small grey text that says what the figures above it measure.
@@ -375,7 +408,10 @@ void verdictBlock(Pages& pages, const CycleReport& report) {
 }
 
 // One cycle's report from where the pages stand.
-void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart) {
+// With a chart, as the window draws it; without one, as the report's rows (or their outline,
+// when given) draw it.
+void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart,
+                 const Outline* outline = nullptr) {
     QCPPainter& painter = pages.painter();
     const double w = pages.area().width();
 
@@ -412,13 +448,12 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart) {
     keyValues(pages, head);
     verdictBlock(pages, report);
 
-    // The chart as the window draws it, at the size it would have on a screen the page's width.
-    const int chartW = static_cast<int>(w), chartH = static_cast<int>(w * 0.5);
-    pages.heading(texts::tr("Chart"), chartH + 20);
+    const QSize size = chartSize(pages.area());
+    pages.heading(texts::tr("Chart"), size.height() + 20);
     if (chart)
-        drawChart(pages, report, *chart, chartW, chartH);
+        drawChart(pages, report, *chart, size.width(), size.height());
     else
-        plainChart(pages, report, chartW, chartH);
+        plainChart(pages, outline ? *outline : outlineOf(report, size.width()), size.width(), size.height());
     legend(pages, report);
 
     if (!report.probes.isEmpty()) {
@@ -657,23 +692,6 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
         ++done;
         if (progress && !progress(done, total)) throw Error(texts::tr("The period report was cancelled."));
     };
-    // First the summary of every cycle, which the first page lists; the pages then read each
-    // cycle again, so no more than one cycle is held at a time.
-    QVector<PeriodCycle> cycles;
-    for (const QString& file : files) {
-        try {
-            PeriodCycle c = periodSummary(periodCycleReport(in, file));
-            c.file = file;
-            cycles.append(c);
-        } catch (const Error& e) {
-            PeriodCycle c;
-            c.file = file;
-            c.number = archive::cycleNumber(QFileInfo(file).fileName());
-            c.error = e.text();
-            cycles.append(c);
-        }
-        step();
-    }
     // Written straight into the file: a month of pages is not held in memory.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
@@ -682,23 +700,45 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
     {
         QPdfWriter writer(&out);
         setUp(writer, texts::tr("Period report"));
+        const QRectF area(0, 0, writer.width(), writer.height());
+        // Each cycle is read once: the summary page lists them all before the first cycle's page,
+        // so what each page needs is kept, with the chart's outline in place of the rows.
+        struct Read {
+            PeriodCycle summary;
+            CycleReport report;
+            Outline outline;
+        };
+        QVector<Read> cycles;
+        for (const QString& file : files) {
+            Read r;
+            try {
+                r.report = periodCycleReport(in, file);
+                r.summary = periodSummary(r.report);
+                r.outline = outlineOf(r.report, chartSize(area).width());
+                r.report.rows = {};
+            } catch (const Error& e) {
+                r.summary.number = archive::cycleNumber(QFileInfo(file).fileName());
+                r.summary.error = e.text();
+            }
+            r.summary.file = file;
+            cycles.append(std::move(r));
+            step();
+        }
+        QVector<PeriodCycle> summaries;
+        for (const Read& r : std::as_const(cycles))
+            summaries.append(r.summary);
+
         QCPPainter painter(&writer);
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         painter.setRenderHint(QPainter::Antialiasing);
         Pages pages(writer, painter, -1,
                     texts::tr("Period report") + QStringLiteral(" · ") + QDir(in.ovenFolder).dirName());
-        periodSummaryPage(pages, in, cycles);
-        for (const PeriodCycle& c : std::as_const(cycles)) {
-            if (c.error.isEmpty()) {
+        periodSummaryPage(pages, in, summaries);
+        for (const Read& r : std::as_const(cycles)) {
+            if (r.summary.error.isEmpty()) {
                 pages.newPage();
-                try {
-                    renderCycle(pages, periodCycleReport(in, c.file), nullptr);
-                } catch (const Error& e) {
-                    // Changed since the summary read it: said where its page would be.
-                    pages.text(texts::tr("Cycle %1 is not readable: %2").arg(c.number, e.text()), font(10), 0,
-                               pages.area().width());
-                }
+                renderCycle(pages, r.report, nullptr, &r.outline);
             }
             step();
         }

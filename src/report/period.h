@@ -52,8 +52,9 @@ PeriodCycle periodSummary(const CycleReport& report);
 using PeriodProgress = std::function<bool(int done, int total)>;
 
 // Writes name + ".pdf" (unless it ends so): the summary of files, then a report per cycle. A file
-// that cannot be loaded is named with its reason on the summary page and the others go on. The
-// cycles are read twice (summary, then pages), one at a time, so memory stays that of one cycle.
+// that cannot be loaded is named with its reason on the summary page and the others go on. Each
+// cycle is read once; what its page needs is kept with an outline of its chart in place of its
+// rows, so a month of day-long cycles stays within a few hundred kilobytes a cycle.
 ExportResult exportPeriodPdf(const PeriodInput& input, const QStringList& files, const QString& name,
                              const PeriodProgress& progress = {});
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace zunel;
@@ -88,4 +89,32 @@ TEST_F(CycleReportTest, StatesTheListsRating) {
         EXPECT_EQ(report.cure->programmedSeconds, 3600);
         EXPECT_EQ(report.cure->heldSeconds, c.rating < 0 ? 0 : 1800);
     }
+}
+
+// The rows keep the controller's clock as the file says it. A cycle through the night the clocks
+// go forward (27 March 2016 in Poland, 2:00 to 3:00) once read 2:30 as 3:30 in the local zone.
+TEST_F(CycleReportTest, RowTimesAreTheControllersClockWhateverTheLocalZone) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Warsaw");
+    tzset();
+    QStringList lines{"m;1;2;3"};
+    for (const auto& [hour, minute] :
+         {std::pair{"1", "50"}, {"2", "10"}, {"2", "30"}, {"3", "10"}, {"3", "10"}, {"3", "10"}})
+        lines.append(test::row({{3, hour}, {4, minute}, {55, "27"}}));
+    const QString path = dir.filePath("oven/P0002.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lines.join("\r\n") + "\r\n").toUtf8());
+    f.close();
+    const report::CycleReport report = reportOf(path);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    QStringList times;
+    for (const report::ReportRow& r : report.rows)
+        times.append(r.time.toString("HH:mm:ss"));
+    EXPECT_EQ(times.join(' ').toStdString(), "01:50:00 02:10:00 02:30:00 03:10:00");
+    EXPECT_EQ(report.start.secsTo(report.end), 80 * 60);
 }
