@@ -13,24 +13,18 @@
 
 namespace zunel::report {
 
-QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDate& to, const QDate& today) {
+QStringList periodFiles(const QString& ovenFolder, const QVector<archive::CycleSummary>& summaries,
+                        const QDate& from, const QDate& to) {
     struct Found {
         QDateTime start;
         QString path;
     };
     QVector<Found> found;
     const QDir dir(ovenFolder);
-    for (const QString& name : archive::listCycleFiles(ovenFolder)) {
-        const QString path = dir.filePath(name);
-        QString message;
-        archive::CycleSummary s;
-        try {
-            s = archive::summariseCycle(path, today, &message);
-        } catch (const Error&) {
-            continue; // a file the list cannot show is no cycle of the period either
-        }
+    for (const archive::CycleSummary& s : summaries) {
         if (!s.startDate || *s.startDate < from || *s.startDate > to) continue;
-        found.append({s.start ? s.start->toDateTime() : QDateTime(*s.startDate, QTime(0, 0)), path});
+        found.append({s.start ? s.start->toDateTime() : QDateTime(*s.startDate, QTime(0, 0)),
+                      dir.filePath(s.fileName)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.start < b.start; });
@@ -38,6 +32,21 @@ QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDat
     for (const Found& f : found)
         out.append(f.path);
     return out;
+}
+
+QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDate& to, const QDate& today) {
+    QVector<archive::CycleSummary> summaries;
+    const QDir dir(ovenFolder);
+    for (const QString& name : archive::listCycleFiles(ovenFolder)) {
+        QString message;
+        try {
+            summaries.append(archive::summariseCycle(dir.filePath(name), today, &message));
+            summaries.last().fileName = name;
+        } catch (const Error&) {
+            continue; // a file the list cannot show is no cycle of the period either
+        }
+    }
+    return periodFiles(ovenFolder, summaries, from, to);
 }
 
 CycleReport periodCycleReport(const PeriodInput& in, const QString& file) {

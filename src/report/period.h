@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/summaries.h"
 #include "report/cyclereport.h"
 #include "report/export.h"
 
@@ -41,6 +42,9 @@ struct PeriodInput {
 
 // The cycle files of the oven whose start lies in from..to, by start.
 QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDate& to, const QDate& today);
+// The same of summaries the oven's list already holds (their fileName in ovenFolder).
+QStringList periodFiles(const QString& ovenFolder, const QVector<archive::CycleSummary>& summaries,
+                        const QDate& from, const QDate& to);
 
 // One cycle loaded as a click on its list entry loads it, and reported. Throws Error when the
 // file cannot be loaded.

@@ -62,6 +62,9 @@ public:
     // The chart's oven and cycle are the browser's only while the archive view is shown.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
     const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
+    // The range the list shows; invalid before the first listing.
+    const QDate& listedFrom() const { return rangeFrom_; }
+    const QDate& listedTo() const { return rangeTo_; }
     const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
     TimeLineWidget* timeline() const { return timeline_; }
     bool dataDriveFound() const { return dataDriveFound_; }

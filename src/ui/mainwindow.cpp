@@ -16,6 +16,7 @@
 #include "ui/exportaction.h"
 #include "ui/filterpanel.h"
 #include "ui/livepage.h"
+#include "ui/periodreportaction.h"
 #include "ui/richlist.h"
 #include "ui/statisticstabs.h"
 #include "ui/tform1.h"
@@ -137,6 +138,10 @@ void MainWindow::buildLayout() {
 
     export_ = new ExportAction(platform_, *document_, *chartPage_, *live_, *cureWindow_, *curePanel_,
                                mainArea_, this);
+    period_ =
+        new PeriodReportAction(platform_, language_, *archive_, *cureWindow_, *curePanel_, *export_, this);
+    static_cast<QHBoxLayout*>(mainTab_->layout())
+        ->insertWidget(mainTab_->layout()->indexOf(compareButton_) + 1, period_->button());
     connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
     });
@@ -268,6 +273,7 @@ void MainWindow::startUp() {
     archive_->setProgramFolder(programFolder_);
     live_->setProgramFolder(programFolder_);
     export_->setProgramFolder(programFolder_);
+    period_->setProgramFolder(programFolder_);
     document_->setDecimalSeparator(platform_.decimalSeparator());
     setServiceControlsVisible(false);
     settings_.setPath(programFolder_ + QStringLiteral("Data.dat"));
@@ -344,6 +350,7 @@ void MainWindow::applyLanguageCaptions() {
     openButton_->setText(L(47));
     saveButton_->setText(L(42));
     archive_->retranslate();
+    period_->retranslate();
     document_->chart().setLeftAxisTitle(L(7));
     document_->chart().setBottomAxisTitle(L(43));
     filters_->retranslate();

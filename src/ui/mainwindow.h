@@ -28,6 +28,7 @@ class CycleDocument;
 class ExportAction;
 class FilterPanel;
 class LivePage;
+class PeriodReportAction;
 class StatisticsTabs;
 class StatusBar;
 class TForm1;
@@ -65,6 +66,7 @@ public:
     ComparePanel& comparePanel() const { return *compare_; }
     LivePage& livePage() const { return *live_; }
     ExportAction& exporter() const { return *export_; }
+    PeriodReportAction& periodReport() const { return *period_; }
 
     const QString& languageCode() const { return languageCode_; }
     const QString& programFolder() const { return programFolder_; }
@@ -117,6 +119,7 @@ private:
     ComparePanel* compare_ = nullptr;
     LivePage* live_ = nullptr;
     ExportAction* export_ = nullptr;
+    PeriodReportAction* period_ = nullptr;
 
     QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
     QStackedWidget* leftColumn_ = nullptr;

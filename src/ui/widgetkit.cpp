@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
 
 namespace zunel::ui {
 
@@ -143,6 +146,53 @@ void runBesideWindow(const std::function<void()>& work) {
     worker->wait();
     delete worker;
     QApplication::restoreOverrideCursor();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void runWithProgress(QWidget* parent, const char* dialogName, const QString& text,
+                     const std::function<void(const WorkProgress&)>& work) {
+    QProgressDialog dialog(text, texts::tr("Cancel"), 0, 100, parent);
+    dialog.setObjectName(QString::fromLatin1(dialogName));
+    dialog.setWindowModality(Qt::WindowModal);
+    std::atomic<bool> cancelled = false;
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&] {
+        cancelled = true;
+        dialog.setLabelText(texts::tr("Cancelling …"));
+    });
+    // A modal dialog's first value already runs the event loop: Cancel is heard from then on.
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    QPointer<QProgressDialog> shown(&dialog);
+    const WorkProgress progress = [&](int done, int total) {
+        const int percent = static_cast<int>(qint64(done) * 100 / std::max(1, total));
+        QMetaObject::invokeMethod(
+            &dialog,
+            [shown, percent] {
+                if (shown && !shown->wasCanceled()) shown->setValue(percent);
+            },
+            Qt::QueuedConnection);
+        return !cancelled.load();
+    };
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    // The last progress posted by the worker goes with the dialog.
+    QCoreApplication::removePostedEvents(&dialog);
+    dialog.hide();
     if (failure) std::rethrow_exception(failure);
 }
 

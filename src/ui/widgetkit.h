@@ -53,6 +53,14 @@ void showFloating(QGroupBox* panel, const QPoint& at);
 // changes under it.
 void runBesideWindow(const std::function<void()>& work);
 
+// Runs long work on a worker thread under a modal progress dialog (named dialogName) with a
+// Cancel button; the window keeps painting. The work reports with progress(done, total), which
+// answers false once the user cancelled: the work then stops as it sees fit. Returns when the
+// work is done and rethrows what it threw.
+using WorkProgress = std::function<bool(int done, int total)>;
+void runWithProgress(QWidget* parent, const char* dialogName, const QString& text,
+                     const std::function<void(const WorkProgress&)>& work);
+
 // Runs a handler body; an error ends the handler and is shown by the standard error report.
 template <class F> void guarded(Platform& platform, F&& body) {
     try {

@@ -7,6 +7,7 @@
 #include "ui/cycledocument.h"
 #include "ui/exportaction.h"
 #include "ui/mainwindow.h"
+#include "ui/periodreportaction.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
 #include "ui/timeline.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -664,4 +666,66 @@ TEST_F(ArchiveWindow, TheSaveDialogKeepsTheReportFieldsTyped) {
         dialog->reject();
     });
     form2->exporter().askAndSave(form2.get());
+}
+
+// "Raport okresu" writes the listed range's cycles into one PDF on a worker: the window keeps
+// running its timers meanwhile, the progress dialog shows, and Cancel leaves no file behind.
+TEST_F(ArchiveWindow, PeriodReportRunsBesideTheWindowAndCanBeCancelled) {
+    // Day-long enough that the work outlasts a turn of the event loop many times over.
+    QDir(dir.path()).mkpath("Data/piec07gaz");
+    for (int i = 1; i <= 6; ++i) {
+        gen::CyclePlan plan;
+        plan.seed = i;
+        plan.rowCount = 17280;
+        plan.partProbes = i % 3;
+        plan.decimalSeparator = u',';
+        plan.start = QDateTime(QDate(2026, 3, i), QTime(6, 0));
+        gen::writeCycleFile(dir.filePath(QStringLiteral("Data/piec07gaz/P%1.csv").arg(i, 4, 10, QChar(u'0'))),
+                            gen::generateCycle(plan));
+    }
+    form2->show();
+    form2->archive().refreshOvens();
+    chooseOven("piec07gaz");
+    form2->archive().showRange(QDate(2026, 3, 2), QDate(2026, 3, 5));
+    auto* button = test::control<QPushButton>(*form2, QStringLiteral("PeriodReportButton"));
+    EXPECT_EQ(button->text(), "Raport okresu");
+    EXPECT_TRUE(button->isVisibleTo(form2.get()));
+
+    QTemporaryDir out;
+    const QString name = out.filePath("okres");
+    int ticks = 0;
+    bool dialogShown = false;
+    QTimer beside;
+    QObject::connect(&beside, &QTimer::timeout, [&] {
+        ++ticks;
+        if (auto* d = form2->findChild<QWidget*>(QStringLiteral("PeriodReportProgress")))
+            dialogShown = dialogShown || d->isVisible();
+    });
+    beside.start(1);
+    platform.messages.clear();
+    form2->periodReport().write(name);
+    beside.stop();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(dialogShown);
+    QFile pdf(name + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // The summary page and a page or more for each of the four cycles of 2 to 5 March.
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 5);
+    EXPECT_EQ(platform.messages.last(), "Zapisano raport do pliku " + name + ".pdf");
+
+    // Cancelled as soon as the dialog is up: a message, no error, no file.
+    platform.messages.clear();
+    QTimer::singleShot(0, form2.get(), [&] {
+        if (auto* d = form2->findChild<QProgressDialog*>(QStringLiteral("PeriodReportProgress")))
+            if (auto* cancel = d->findChild<QPushButton*>()) cancel->click();
+    });
+    form2->periodReport().write(out.filePath("przerwany"));
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    EXPECT_EQ(platform.messages, QStringList{"Raport okresu przerwano."});
+    EXPECT_FALSE(QFile::exists(out.filePath("przerwany.pdf")));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).contains("okres.pdf"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString(), "okres.pdf");
 }
