@@ -106,6 +106,8 @@ trap 'echo "screenshots: stopped" >&2; exit 143' TERM
 
 program="$work/program"
 ./scripts/layout-program-folder.sh build/default "$program" >/dev/null
+# An alarm for a link without readings for two seconds, so that the pulled link below shows it.
+printf 'alarm_no_reading_s=2\n' >"$program/Connection.ini"
 
 # --- the display ---------------------------------------------------------------------------------
 
@@ -360,10 +362,10 @@ click 48 65
 sleep 8
 shot 15-live
 
-# The link pulled out: the status bar says it is being reopened; back in, the readings go on
-# after a gap in the curves. Then the link counter, the tooltip of Connect.
+# The link pulled out: the status bar says it is being reopened and the lost-link alarm's banner
+# shows; back in, the readings go on after a gap in the curves, the banner stays until acknowledged. Then the link counter, the tooltip of Connect.
 stop_oven
-sleep 2.5
+sleep 3.5
 shot 15a-live-link-lost
 start_oven
 sleep 8
