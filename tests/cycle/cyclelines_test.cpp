@@ -76,7 +76,14 @@ TEST(CycleLinesTest, SameLinesAsTheStringReaders) {
         "\xEF\xBB\xBFm;1\r\n1;\xC5\x81\r\n", // byte-order mark, UTF-8 letter
         "m;1\r\n1;\xa3\xd3\r\n",             // Windows-1250 letters
     };
-    for (const QByteArray& bytes : cases) {
+    // Every printable character at every offset of the blocks the bytes are widened in.
+    QByteArray printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    QList<QByteArray> all(std::begin(cases), std::end(cases));
+    for (int offset = 0; offset < 17; ++offset)
+        all << "m;1\r\n" + QByteArray(offset, 'Z') + printable + printable.toLower() + "\r\n" + printable;
+    for (const QByteArray& bytes : all) {
         const QString path = writeFile(dir, bytes);
         EXPECT_EQ(allLines(*openCycleLines(path, FileForm::Archive, u',')), readCycleBuffer(path))
             << bytes.constData();
