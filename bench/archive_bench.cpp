@@ -1,7 +1,7 @@
 // Choosing a large oven and listing a month of it, against a naive whole-file read of the same
 // folder. Prints figures; never fails on a time.
 //
-//   archive_bench [OVEN_DIR] [--files N] [--rows N] [--cache FILE]
+//   archive_bench [OVEN_DIR] [--files N] [--rows N] [--cache FILE] [--scan-only] [--cold]
 //
 // With --cache the first listing reads and writes the rating measures' cache file as the window
 // does: run it twice, the second run is a new start of the program with the file in place.
@@ -19,9 +19,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <gen/cyclegen.h>
+#include <unistd.h>
 
 using namespace zunel;
 
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     int files = 10000, rows = 5400;
-    bool scanOnly = false;
+    bool scanOnly = false, cold = false;
     QString cacheFile; // the window's kept rating measures: read before the first listing, written after
     QString folder = QDir::temp().filePath(QStringLiteral("zunel-bench-oven"));
     for (int i = 0; i < args.size(); ++i) {
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
             cacheFile = args[++i];
         else if (args[i] == QLatin1String("--scan-only"))
             scanOnly = true;
+        else if (args[i] == QLatin1String("--cold"))
+            cold = true;
         else if (args[i].startsWith(QLatin1String("--")))
             return std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i])), 2;
         else
@@ -89,18 +93,55 @@ int main(int argc, char** argv) {
     platform.clock = QDateTime(today, QTime(12, 0));
 
     // Choosing the oven: summaries from the head and tail of every file. The first run warms
-    // the page cache; the figures are of the runs after it.
+    // the page cache (with --cold it runs on a cold one: root drops the system's file cache
+    // first); the figures are of the runs after it.
+    const auto dropFileCache = [] {
+        ::sync();
+        QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+        return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2;
+    };
     archive::OvenScan scan;
-    double scanBest = 1e9;
+    double scanBest = 1e9, coldScan = -1;
+    if (cold && dropFileCache()) {
+        QElapsedTimer t;
+        t.start();
+        scan = archive::scanOven(folder, today, language);
+        coldScan = seconds(t);
+        std::printf("choose oven (head and tail), cold file cache: %.3f s\n", coldScan);
+    }
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer t;
         t.start();
         scan = archive::scanOven(folder, today, language);
         if (run > 0) scanBest = std::min(scanBest, seconds(t));
     }
+    if (cold && !cacheFile.isEmpty() && !dropFileCache()) std::printf("cannot drop the file cache\n");
+
+    // Choosing it as the window does after a restart: the kept summaries read from the cache file
+    // first, only changed files read, the file written again. Run twice with the same --cache: the
+    // first run fills the file, the second is a new start with it in place.
+    double cachedScan = -1;
+    int cachedReads = 0;
+    if (!cacheFile.isEmpty()) {
+        archive::CureMeasureCache summaries;
+        QElapsedTimer t;
+        t.start();
+        summaries.readFrom(cacheFile);
+        const archive::OvenScan cached = archive::scanOven(folder, today, language, {}, &summaries);
+        summaries.writeTo(cacheFile);
+        cachedScan = seconds(t);
+        cachedReads = summaries.summaryReads();
+        if (cached.summaries != scan.summaries) std::fprintf(stderr, "the cached summaries differ\n");
+    }
+    const auto printCached = [&] {
+        if (cachedScan >= 0)
+            std::printf("choose oven with the cache file:   %.3f s (%d of %lld files read)\n", cachedScan,
+                        cachedReads, static_cast<long long>(scan.summaries.size()));
+    };
 
     if (scanOnly) {
         std::printf("choose oven (head and tail), warm: %.3f s\n", scanBest);
+        printCached();
         return 0;
     }
 
@@ -148,6 +189,7 @@ int main(int argc, char** argv) {
     std::printf("oven folder: %s\n", qPrintable(folder));
     std::printf("files: %lld, %.1f MB in all\n", static_cast<long long>(scan.summaries.size()), bytes / 1e6);
     std::printf("choose oven (head and tail), warm: %.3f s\n", scanBest);
+    printCached();
     std::printf("naive whole-file read, warm:       %.3f s  (%.1f times slower)\n", naiveBest,
                 naiveBest / scanBest);
     std::printf("list 31 days: %lld cycles\n", static_cast<long long>(listing.entries.size()));

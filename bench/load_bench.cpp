@@ -1,16 +1,20 @@
 // load_bench: how long a day-long cycle takes from the file to the screen, and what it costs in
 // memory. Generates a gas cycle of 86,400 rows (one a second, 4 burners, second channel, airing,
 // two part probes) in archive form with "," decimals, then measures in one run:
-//   (a) the floor: read the file, split every line, parse the fields the loader uses;
+//   (a) the floor: a tight parser of the file's bytes (bench/bytefloor.h) of the same 35 fields
+//       into columns, and beside it Zunel's own line reader splitting and parsing the same fields;
 //   (b) the full load: read the file and CycleLoader::WczytajWykres into a ChartModel;
 //   (c) one replot of the chart view at 1600 x 900 with every series active;
 //   (d) the peak memory of one full load, and the memory the loaded model keeps;
 //   (e) the window's way: the longest wait of the event loop while a load runs on a worker thread
 //       and its result is taken over and drawn.
+// The floor and the load run interleaved on the same file, so both see the same machine; pin the
+// process to one core (taskset -c 1) to keep the scheduler out of the figures.
 // Prints figures; it never fails on a time.
 //
 //   load_bench [--rows N] [--runs N] [--replots N] [--keep FILE]
 
+#include "bytefloor.h"
 #include "chartview/chartview.h"
 #include "cycle/backgroundload.h"
 #include "cycle/chartmodel.h"
@@ -102,9 +106,9 @@ double microsecondsPerFault() {
     return us;
 }
 
-// The floor: what any reader of the file has to do. Every line is split; data rows have the
-// fields the loader reads turned into numbers, and the output fields compared.
-double parseFloor(const QString& path) {
+// Zunel's own line reader with the fields the loader reads turned into numbers and the output
+// fields compared: what the loader's reading of the file costs before it stores anything.
+double parseWithLineReader(const QString& path) {
     const QStringList lines = cycle::readCycleFile(path);
     double checksum = 0;
     cycle::FieldView f;
@@ -217,24 +221,34 @@ int main(int argc, char** argv) {
         readMs.ms.push_back(t.readMs);
         loaderMs.ms.push_back(t.loaderMs);
         peakKb = statusKb("VmHWM") - (peakReset ? rssBefore : hwmBefore);
+        // What the allocator still holds of the load's freed buffers is no part of the model.
+        malloc_trim(0);
         modelKb = statusKb("VmRSS") - rssBefore;
     }
 
-    Figures floorMs;
+    Figures floorMs, readerMs;
     double checksum = 0;
+    size_t floorRows = 0;
+    const QByteArray localPath = QFile::encodeName(path);
+    bench::FloorColumns columns;
     for (int r = 0; r < runs; ++r) {
-        const auto start = Clock::now();
-        checksum += parseFloor(path);
+        auto start = Clock::now();
+        if (!bench::parseFloor(localPath.constData(), columns)) std::printf("  floor: cannot map the file\n");
         floorMs.ms.push_back(msSince(start));
+        floorRows = columns.rows;
+        if (r > 0) {
+            cycle::ChartModel model;
+            start = Clock::now();
+            const Loaded t = fullLoad(path, model, language);
+            loadMs.ms.push_back(msSince(start));
+            readMs.ms.push_back(t.readMs);
+            loaderMs.ms.push_back(t.loaderMs);
+        }
+        start = Clock::now();
+        checksum += parseWithLineReader(path);
+        readerMs.ms.push_back(msSince(start));
     }
-    for (int r = 1; r < runs; ++r) {
-        cycle::ChartModel model;
-        const auto start = Clock::now();
-        const Loaded t = fullLoad(path, model, language);
-        loadMs.ms.push_back(msSince(start));
-        readMs.ms.push_back(t.readMs);
-        loaderMs.ms.push_back(t.loaderMs);
-    }
+    columns = {};
 
     // (c) the chart with everything switched on.
     cycle::ChartModel model;
@@ -308,9 +322,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("runs: %d (best / median, ms)%s\n", runs, checksum == 0 ? " [checksum 0]" : "");
-    std::printf("(a) floor: read + split + parse      %8.1f / %8.1f ms\n", floorMs.best(), floorMs.median());
-    std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a)\n", loadMs.best(),
-                loadMs.median(), loadMs.best() / floorMs.best());
+    std::printf("(a) floor: tight byte parser          %8.1f / %8.1f ms   (%zu rows into columns)\n",
+                floorMs.best(), floorMs.median(), floorRows);
+    std::printf("    Zunel's line reader + split + parse %7.1f / %8.1f ms   = %.2f x (a)\n", readerMs.best(),
+                readerMs.median(), readerMs.best() / floorMs.best());
+    std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a) best, %.2f x median\n",
+                loadMs.best(), loadMs.median(), loadMs.best() / floorMs.best(),
+                loadMs.median() / floorMs.median());
     std::printf("      of which opening the file      %8.1f / %8.1f ms\n", readMs.best(), readMs.median());
     std::printf("      of which WczytajWykres         %8.1f / %8.1f ms\n", loaderMs.best(),
                 loaderMs.median());
@@ -320,14 +338,21 @@ int main(int argc, char** argv) {
     const double faultUs = microsecondsPerFault();
     std::printf("    first load %.1f ms: %ld page faults, about %.0f ms of it at %.1f us per fault here\n",
                 loadMs.ms.front(), faults, faults * faultUs / 1000, faultUs);
-    std::printf("(d) peak memory of one load          %8.1f MB   (%s; model kept after the load: %.1f MB)\n",
+    // The numbers themselves: one double for each of the 14 per-row series of every row.
+    const double numbersMb = double(floorRows) * 14 * 8 / 1048576.0;
+    const double fileMb = QFile(path).size() / 1048576.0;
+    std::printf("(d) peak memory of one load          %8.1f MB   (%s) = %.2f x the numbers + %.1f MB file\n",
                 peakKb / 1024.0,
                 peakReset ? "VmHWM after - VmRSS before, peak reset" : "VmHWM after - before",
-                modelKb / 1024.0);
+                (peakKb / 1024.0 - fileMb) / numbersMb, fileMb);
+    std::printf("    model kept after the load        %8.1f MB   = %.2f x the numbers (%zu rows x 14 x 8 B = "
+                "%.1f MB)\n",
+                modelKb / 1024.0, modelKb / 1024.0 / numbersMb, floorRows, numbersMb);
     std::printf("(e) load on a worker thread, all series drawn: %.1f ms in all; longest event-loop gap "
                 "%.1f ms (of it taking over and drawing on the event loop's thread: %.1f ms)\n",
                 backgroundMs, longestGap, uiPart);
     // For scripts that compare the load with other readers.
     std::printf("load_ms_best=%.3f\n", loadMs.best());
+    std::printf("floor_ms_best=%.3f\n", floorMs.best());
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Puts the full load of a day-long cycle next to pandas.read_csv on the same file: both read the
-# whole file and turn its fields into numbers, so pandas is a fair yardstick for the reader.
+# Puts the full load of a day-long cycle next to a tight byte parser of the same fields and to
+# pandas.read_csv on the same file: each reads the whole file and turns its fields into numbers.
 #
 #   bench/pandas_compare.sh [BUILD_DIR]      (default: build/default; RUNS=5 ROWS=86400)
 #
@@ -41,26 +41,37 @@ if ! cmp -s "$file" "$tmp/bench.csv"; then
     echo "warning: zunel-gen and load_bench wrote different files" >&2
 fi
 load_ms=$(sed -n 's/^load_ms_best=//p' <<<"$bench_out")
+floor_ms=$(sed -n 's/^floor_ms_best=//p' <<<"$bench_out")
 
-pandas_ms=$("$python" - "$file" "$runs" <<'EOF'
+# Best of the runs in ms: every column, and only the 20 the chart draws from (kind, times, T1, T2,
+# channels, working chamber, exchangers, set point, probes).
+read -r pandas_ms pandas_chart_ms < <("$python" - "$file" "$runs" <<'EOF'
 import sys, time
 import pandas
 path, runs = sys.argv[1], int(sys.argv[2])
-best = None
-for _ in range(runs):
-    start = time.perf_counter()
-    frame = pandas.read_csv(path, sep=';', decimal=',')
-    took = (time.perf_counter() - start) * 1000
-    best = took if best is None else min(best, took)
-assert len(frame) > 0
-print(f"{best:.1f}")
+chart = [0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 48, 83, 84, 85]
+def best(**options):
+    fastest = None
+    for _ in range(runs):
+        start = time.perf_counter()
+        frame = pandas.read_csv(path, sep=';', decimal=',', **options)
+        took = (time.perf_counter() - start) * 1000
+        fastest = took if fastest is None else min(fastest, took)
+    assert len(frame) > 0
+    return fastest
+print(f"{best():.1f} {best(usecols=chart):.1f}")
 EOF
 )
 
 pandas_version=$("$python" -c 'import pandas; print(pandas.__version__)')
-echo "$bench_out" | grep -v '^load_ms_best='
+echo "$bench_out" | grep -v '^\(load\|floor\)_ms_best='
 echo
 awk -v rows="$rows" -v bytes="$(stat -c %s "$file")" 'BEGIN { printf "file: %s rows, %.1f MB\n", rows, bytes / 1048576 }'
 printf 'pandas %s read_csv(sep=";", decimal=","), best of %s: %8.1f ms\n' "$pandas_version" "$runs" "$pandas_ms"
+printf 'pandas, only the 20 chart columns, best of %s:         %8.1f ms\n' "$runs" "$pandas_chart_ms"
+printf 'tight byte parser of the same fields, best of %s:      %8.1f ms\n' "$runs" "$floor_ms"
 printf 'full load (read + WczytajWykres), best of %s:        %8.1f ms\n' "$runs" "$load_ms"
-awk -v p="$pandas_ms" -v l="$load_ms" 'BEGIN { printf "pandas / full load: %.2f x (goal: at least 4 x)\n", p / l }'
+awk -v p="$pandas_ms" -v c="$pandas_chart_ms" -v f="$floor_ms" -v l="$load_ms" 'BEGIN {
+    printf "full load / byte parser: %.2f x (goal: at most 1.5 x)\n", l / f
+    printf "pandas / full load: %.2f x (goal: at least 5 x); pandas chart columns / full load: %.2f x\n", p / l, c / l
+}'

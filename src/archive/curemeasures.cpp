@@ -120,6 +120,29 @@ int CureMeasureCache::secondsAtTemperature(const QString& path, double setPoint)
     return v;
 }
 
+CycleSummary CureMeasureCache::summary(const QString& path, const QDate& today, QString* message) {
+    // The file is looked at before it is read: a change while it is read leaves an entry that
+    // no longer matches, and the next look reads it again.
+    Entry& e = entryFor(path);
+    if (e.summary) {
+        CycleSummary s = *e.summary;
+        s.fileName = QFileInfo(path).fileName();
+        s.number = cycleNumber(s.fileName);
+        return s;
+    }
+    ++summaryReads_;
+    QString flagged;
+    CycleSummary s = summariseCycle(path, today, &flagged);
+    if (flagged.isEmpty()) {
+        e.summary = s;
+        e.summary->fileName.clear();
+        e.summary->number.clear();
+        changed_ = true;
+    }
+    if (message) *message = flagged;
+    return s;
+}
+
 int CureMeasureCache::programmedSeconds(const QString& path) {
     Entry& e = entryFor(path);
     if (e.programmed < 0) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "archive/summaries.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace zunel::archive {
 
@@ -16,13 +19,19 @@ int secondsAtTemperature(const QString& path, double setPoint);
 // the file has no data row.
 int programmedSeconds(const QString& path);
 
-// Both measures of a cycle file, kept while the file stays the same (size and modification
-// time), so changing the listed range does not read every file again.
+// Both measures of a cycle file and its summary, kept while the file stays the same (size and
+// modification time), so changing the listed range or choosing the oven again after a restart
+// does not read every file again.
 class CureMeasureCache {
 public:
     int secondsAtTemperature(const QString& path, double setPoint);
     int programmedSeconds(const QString& path);
+    // What summariseCycle gives, the kept one while the file stays the same. A summary that came
+    // with a message (no data rows, no date: shown with today's date) is read again every time.
+    CycleSummary summary(const QString& path, const QDate& today, QString* message);
+    // Files read for a measure, and for a summary.
     int fileReads() const { return reads_; }
+    int summaryReads() const { return summaryReads_; }
 
     // The measures kept in a file between runs, so a new start does not read every cycle again.
     // Reading takes the entries of a cache file this program wrote; a missing, damaged or foreign
@@ -41,11 +50,13 @@ private:
         QDateTime modified;
         QHash<double, int> atTemperature; // seconds by set point
         int programmed = -1;
+        std::optional<CycleSummary> summary; // without fileName and number, which the path gives
     };
     Entry& entryFor(const QString& path);
 
     QHash<QString, Entry> entries_;
     int reads_ = 0;
+    int summaryReads_ = 0;
     bool changed_ = false;
 };
 

@@ -42,6 +42,72 @@ QString setPointKey(double setPoint) {
     return QString::number(setPoint, 'g', QLocale::FloatingPointShortest);
 }
 
+// A record as five whole numbers: year, month, day, hour, minute.
+QJsonArray recordJson(const CycleRecord& r) {
+    return QJsonArray{r.year, r.month, r.day, r.hour, r.minute};
+}
+
+std::optional<CycleRecord> recordFrom(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 5) return std::nullopt;
+    int n[5];
+    for (int i = 0; i < 5; ++i) {
+        const auto x = whole(a.at(i), kIntMin, kIntMax);
+        if (!x) return std::nullopt;
+        n[i] = static_cast<int>(*x);
+    }
+    // Records are only made of dates that exist.
+    if (!QDate(n[0], n[1], n[2]).isValid()) return std::nullopt;
+    return CycleRecord{n[0], n[1], n[2], n[3], n[4]};
+}
+
+// A summary as the file keeps it. Only summaries read without a message are kept, so the start
+// date is the file's own and always there; the other fields are left out when absent.
+QJsonObject summaryJson(const CycleSummary& s) {
+    QJsonObject o{{QStringLiteral("startDate"), s.startDate->toString(Qt::ISODate)},
+                  {QStringLiteral("startTime"), s.startTime}};
+    if (s.start) o.insert(QStringLiteral("start"), recordJson(*s.start));
+    if (s.end) o.insert(QStringLiteral("end"), recordJson(*s.end));
+    if (s.endTime) o.insert(QStringLiteral("endTime"), QJsonArray::fromStringList(*s.endTime));
+    if (s.consumption) o.insert(QStringLiteral("consumption"), *s.consumption);
+    if (s.setTemperature) o.insert(QStringLiteral("setTemperature"), *s.setTemperature);
+    return o;
+}
+
+// The summary of an entry, or nothing when a field is not as summaryJson writes it.
+std::optional<CycleSummary> summaryFrom(const QJsonObject& o) {
+    CycleSummary s;
+    const QJsonValue date = o.value(QStringLiteral("startDate")), time = o.value(QStringLiteral("startTime"));
+    if (!date.isString() || !time.isString()) return std::nullopt;
+    s.startDate = QDate::fromString(date.toString(), Qt::ISODate);
+    if (!s.startDate->isValid()) return std::nullopt;
+    s.startTime = time.toString();
+    for (const auto& [key, record] :
+         {std::pair{QStringLiteral("start"), &s.start}, {QStringLiteral("end"), &s.end}}) {
+        if (!o.contains(key)) continue;
+        *record = recordFrom(o.value(key));
+        if (!*record) return std::nullopt;
+    }
+    if (o.contains(QStringLiteral("endTime"))) {
+        const QJsonValue v = o.value(QStringLiteral("endTime"));
+        const QJsonArray a = v.toArray();
+        if (!v.isArray() || a.size() != 3) return std::nullopt;
+        QStringList parts;
+        for (const QJsonValue& part : a) {
+            if (!part.isString()) return std::nullopt;
+            parts << part.toString();
+        }
+        s.endTime = parts;
+    }
+    for (const auto& [key, text] : {std::pair{QStringLiteral("consumption"), &s.consumption},
+                                    {QStringLiteral("setTemperature"), &s.setTemperature}}) {
+        if (!o.contains(key)) continue;
+        if (!o.value(key).isString()) return std::nullopt;
+        *text = o.value(key).toString();
+    }
+    return s;
+}
+
 } // namespace
 
 bool CureMeasureCache::readFrom(const QString& cacheFile, QString* refusal) {
@@ -91,6 +157,13 @@ bool CureMeasureCache::readFrom(const QString& cacheFile, QString* refusal) {
             // Set points that are none were measured by an older program; they are never asked for.
             if (cycle::isSetPoint(setPoint)) e.atTemperature.insert(setPoint, static_cast<int>(*seconds));
         }
+        // Written by a program that kept no summaries: the summary is read from the cycle.
+        if (o.contains(QStringLiteral("summary"))) {
+            const QJsonValue summary = o.value(QStringLiteral("summary"));
+            if (!summary.isObject()) return false;
+            e.summary = summaryFrom(summary.toObject());
+            if (!e.summary) return false;
+        }
         read.insert(path, e);
     }
     // Measures made in this run are newer than the file's.
@@ -110,11 +183,13 @@ bool CureMeasureCache::writeTo(const QString& cacheFile) {
         QJsonObject temperatures;
         for (auto t = e.atTemperature.cbegin(); t != e.atTemperature.cend(); ++t)
             temperatures.insert(setPointKey(t.key()), t.value());
-        entries.append(QJsonObject{{QStringLiteral("path"), it.key()},
-                                   {QStringLiteral("size"), e.size},
-                                   {QStringLiteral("modified"), e.modified.toMSecsSinceEpoch()},
-                                   {QStringLiteral("programmed"), e.programmed},
-                                   {QStringLiteral("atTemperature"), temperatures}});
+        QJsonObject entry{{QStringLiteral("path"), it.key()},
+                          {QStringLiteral("size"), e.size},
+                          {QStringLiteral("modified"), e.modified.toMSecsSinceEpoch()},
+                          {QStringLiteral("programmed"), e.programmed},
+                          {QStringLiteral("atTemperature"), temperatures}};
+        if (e.summary) entry.insert(QStringLiteral("summary"), summaryJson(*e.summary));
+        entries.append(entry);
     }
     const QJsonObject root{{QStringLiteral("format"), kFormat},
                            {QStringLiteral("version"), kVersion},

@@ -1,5 +1,6 @@
 #include "archive/summaries.h"
 
+#include "archive/curemeasures.h"
 #include "archive/linereader.h"
 #include "archive/ovenid.h"
 
@@ -134,14 +135,16 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
 }
 
 OvenScan scanOven(const QString& ovenFolder, const QDate& today, const LanguageTable& language,
-                  const std::function<void(int, int)>& progress) {
+                  const std::function<void(int, int)>& progress, CureMeasureCache* cache) {
     OvenScan scan;
     const QStringList files = listCycleFiles(ovenFolder);
     scan.summaries.reserve(files.size());
     const QDir dir(ovenFolder);
     for (int i = 0; i < files.size(); ++i) {
         QString flagged;
-        scan.summaries.append(summariseCycle(dir.filePath(files.at(i)), today, &flagged));
+        const QString path = dir.filePath(files.at(i));
+        scan.summaries.append(cache ? cache->summary(path, today, &flagged)
+                                    : summariseCycle(path, today, &flagged));
         if (!flagged.isEmpty()) scan.messages.append(language.line(45) + flagged);
         if (progress) progress(i, static_cast<int>(files.size()));
     }

@@ -15,6 +15,8 @@ class LanguageTable;
 
 namespace zunel::archive {
 
+class CureMeasureCache;
+
 // Year, month, day, hour, minute of a cycle's start or end.
 struct CycleRecord {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -33,6 +35,7 @@ struct CycleSummary {
     std::optional<QStringList> endTime; // fields 3, 4, 5 of the last line, as written
     std::optional<QString> consumption; // field 6 of the last line, as written
     std::optional<QString> setTemperature; // field 48 of the first data row, as written
+    bool operator==(const CycleSummary&) const = default;
 };
 
 // Whether a folder under Data is an oven the list shows: a real folder (no link) whose name is an
@@ -59,8 +62,9 @@ struct OvenScan {
     QStringList messages;
 };
 
-// Summarises every cycle file of an oven folder. progress(i, count) runs after each file.
+// Summarises every cycle file of an oven folder. progress(i, count) runs after each file. With a
+// cache, a file that has not changed since it was summarised is not read.
 OvenScan scanOven(const QString& ovenFolder, const QDate& today, const LanguageTable& language,
-                  const std::function<void(int, int)>& progress = {});
+                  const std::function<void(int, int)>& progress = {}, CureMeasureCache* cache = nullptr);
 
 } // namespace zunel::archive

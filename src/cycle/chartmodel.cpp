@@ -114,8 +114,31 @@ void ChartModel::addBubble(int index, double x, double y, double radius, const Q
     s.labelIds.append(id);
 }
 
+void ChartModel::leaveRows(Series& s) {
+    s.onRows = false;
+    s.xs = rowXs_.first(s.ys.size());
+    s.labelIds = rowLabels_.first(s.ys.size());
+}
+
+void ChartModel::endRows() {
+    for (Series& s : series_) {
+        if (!s.onRows) continue;
+        s.onRows = false;
+        // The same columns for every series with a point on every row: shared, not copied.
+        s.xs = s.ys.size() == rowXs_.size() ? rowXs_ : rowXs_.first(s.ys.size());
+        s.labelIds = s.ys.size() == rowLabels_.size() ? rowLabels_ : rowLabels_.first(s.ys.size());
+    }
+    rowXs_ = {};
+    rowLabels_ = {};
+    // The table grew by doubling while the rows came; a loaded cycle keeps only what it holds.
+    labelChars_.squeeze();
+    labelStart_.squeeze();
+    ++revision_;
+}
+
 void ChartModel::clear(int index) {
     Series& s = mut(index);
+    s.onRows = false;
     s.xs.clear();
     s.ys.clear();
     s.labelIds.clear();
@@ -148,14 +171,15 @@ void ChartModel::adopt(ChartModel&& loaded) {
 void ChartModel::clearAll() {
     for (int i = 0; i < kSeriesCount; ++i)
         clear(i);
+    rowXs_ = {};
+    rowLabels_ = {};
     lineBreaks_.clear();
 }
 
 void ChartModel::reserve(int index, int n) {
-    Series& s = series_[checked(index)];
-    s.xs.reserve(n);
-    s.ys.reserve(n);
-    s.labelIds.reserve(n);
+    series_[checked(index)].ys.reserve(n);
+    rowXs_.reserve(n);
+    rowLabels_.reserve(n);
 }
 
 void ChartModel::setActive(int index, bool active) {

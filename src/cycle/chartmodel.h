@@ -46,6 +46,9 @@ struct Series {
     // series of one row share one label, and a label is a few characters in one block rather
     // than a string of its own.
     QVector<quint32> labelIds;
+    // While a load adds points row by row (ChartModel::startRow): the series has a point on every
+    // row so far and keeps only its y values; xs and labelIds are filled in by endRows.
+    bool onRows = false;
 
     int pointCount() const { return static_cast<int>(labelIds.size()); }
 };
@@ -73,16 +76,45 @@ public:
     QString labelText(quint32 id) const;
     void addXYLabelled(int index, double x, double y, quint32 label) {
         Series& s = mut(index);
+        if (s.onRows) leaveRows(s);
         s.xs.append(x);
         s.ys.append(y);
         s.labelIds.append(label);
     }
+    // Loading many series that share their rows' x and label: startRow begins a row, addRowPoint
+    // adds a series' point on it. A series with a point on every row from the first keeps one y a
+    // point, and endRows gives it the rows' x and label columns, shared with every such series
+    // (a day of fourteen series then holds its x and labels once, not fourteen times). A series
+    // that misses a row, or gets points by addXYLabelled too, is stored point by point as ever.
+    // Until endRows, a series on rows has its y values only.
+    void startRow(double x, quint32 label) {
+        rowXs_.append(x);
+        rowLabels_.append(label);
+    }
+    void addRowPoint(int index, double y) {
+        Series& s = mut(index);
+        const qsizetype row = rowXs_.size() - 1;
+        if (s.onRows && s.ys.size() == row) {
+            s.ys.append(y);
+            return;
+        }
+        if (row == 0 && s.ys.isEmpty() && s.labelIds.isEmpty()) {
+            s.onRows = true;
+            s.ys.append(y);
+            return;
+        }
+        addXYLabelled(index, rowXs_.at(row), y, rowLabels_.at(row));
+    }
+    void endRows();
+    // The x of every row started since the last endRows.
+    const QVector<double>& rowXs() const { return rowXs_; }
     void clear(int index);
     void clearAll();
     // Takes over everything of a model loaded elsewhere (on another thread, say). Revision and
     // clear counts move past both, so a view of this model rebuilds every series.
     void adopt(ChartModel&& loaded);
-    // Reserves room for a load of about n rows in the series that get a point on every row.
+    // Reserves room for a load of about n rows in the series that get a point on every row, and
+    // in the rows' columns.
     void reserve(int index, int n);
 
     void setActive(int index, bool active);
@@ -126,6 +158,8 @@ private:
     }
 
     void resetLabelsWhenEmpty();
+    // Gives a series on rows its x and labels so far and stores it point by point from now on.
+    void leaveRows(Series& s);
 
     std::array<Series, kSeriesCount> series_;
     // Every label's characters one after the other; labelStart_[id] .. labelStart_[id + 1].
@@ -133,6 +167,9 @@ private:
     QVector<quint32> labelStart_{0, 0};
     QString chartTitle_, leftAxisTitle_, bottomAxisTitle_;
     QVector<double> lineBreaks_;
+    // The rows of a load in progress (startRow .. endRows).
+    QVector<double> rowXs_;
+    QVector<quint32> rowLabels_;
     bool visible_ = false;
     quint64 revision_ = 0;
 };

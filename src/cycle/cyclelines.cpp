@@ -9,17 +9,49 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zunel::cycle {
 
 namespace {
 
 bool isAscii(const uchar* data, qsizetype size) {
-    // No early exit: a plain loop the compiler vectorises, as cycle files are ASCII throughout.
-    uchar any = 0;
-    for (qsizetype i = 0; i < size; ++i)
+    // Eight bytes a step and no early exit, as cycle files are ASCII throughout: the build at -O2
+    // does not vectorise a loop of single bytes.
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
         any |= data[i];
-    return any < 0x80;
+    return (any & 0x8080808080808080u) == 0;
+}
+
+// Widens ASCII bytes to UTF-16 with A..Z lower-cased, sixteen bytes a step where the processor
+// has SSE2 (every x86-64 does).
+void widenLowered(const uchar* in, qsizetype n, char16_t* out) {
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i beforeA = _mm_set1_epi8('A' - 1), afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i caseBit = _mm_set1_epi8('a' - 'A'), zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        // Signed compares are right for ASCII, which is all this is called for.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
+        const __m128i lowered = _mm_or_si128(bytes, _mm_and_si128(upper, caseBit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(lowered, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(lowered, zero));
+    }
+#endif
+    for (; k < n; ++k) {
+        const char16_t c = in[k];
+        out[k] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
 }
 
 // A plain ASCII file, read whole into memory. Lines are found once; each is converted into the
@@ -67,10 +99,7 @@ public:
                 out[k] = QChar(c);
             }
         } else {
-            for (qsizetype k = 0; k < n; ++k) {
-                const char16_t c = in[k];
-                out[k] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
-            }
+            widenLowered(in, n, reinterpret_cast<char16_t*>(out));
         }
         return QStringView(buffer.constData(), n);
     }

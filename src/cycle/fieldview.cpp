@@ -6,26 +6,54 @@
 #include "shell/texts.h"
 
 #include <algorithm>
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zunel::cycle {
+
+namespace {
+
+// Calls found(i) for every i with data[i] == sep, in order. Eight characters a step where the
+// processor has SSE2: a line is a few hundred characters and this runs for every row of a cycle.
+template <class Found> void forEachSeparator(const char16_t* data, qsizetype n, char16_t sep, Found found) {
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(sep));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // Two mask bits per character; keep the low one of each.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted))) & 0x5555u;
+        while (mask != 0) {
+            found(i + std::countr_zero(mask) / 2);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (data[i] == sep) found(i);
+}
+
+} // namespace
 
 void FieldView::split(QStringView line, QChar separator) {
     const qsizetype n = line.size();
     const char16_t* data = line.utf16();
     const char16_t sep = separator.unicode();
-    // Room for every field first, so the loop below writes without checking: this runs for every
-    // row of a cycle. Counting is one quick pass the compiler vectorises.
-    fields_.resize(std::count(data, data + n, sep) + 2);
+    // Room for every field first, so the pass below writes without checking.
+    qsizetype separators = 0;
+    forEachSeparator(data, n, sep, [&](qsizetype) { ++separators; });
+    fields_.resize(separators + 2);
     QStringView* out = fields_.data();
     qsizetype count = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (data[i] != sep) continue;
+    forEachSeparator(data, n, sep, [&](qsizetype i) {
         out[count++] = QStringView(data + start, i - start);
         // A separator at the very end adds an empty field only after a non-empty one.
         if (i + 1 == n && i > start) out[count++] = QStringView();
         start = i + 1;
-    }
+    });
     if (start < n) out[count++] = QStringView(data + start, n - start);
     fields_.resize(count);
 }

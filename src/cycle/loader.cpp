@@ -9,6 +9,7 @@
 #include "shell/language.h"
 #include "shell/numbers.h"
 
+#include <QScopeGuard>
 #include <QVector>
 #include <algorithm>
 #include <cmath>
@@ -199,8 +200,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     bool reachFound = false, reachShown = false;
     qint64 reachElapsed = 0;
     qint64 lastElapsed = 0;
-    QVector<double> rowXs;      // the data rows' x values
-    QVector<qint64> rowSeconds; // ... and their seconds by the rows' clock
+    QVector<qint64> rowSeconds; // the data rows' seconds by the rows' clock (their x: chart_.rowXs())
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
     panel_.setCaption(Stat::Duty4, QStringLiteral("0"));
     panel_.setCaption(Stat::Duty3, QStringLiteral("0"));
@@ -262,6 +262,8 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     QString row;
     FieldView f;
     qsizetype at = 0; // the line being read, for an error to name
+    // However the rows end, the series get their x and labels.
+    auto rowsEnd = qScopeGuard([this] { chart_.endRows(); });
     try {
         for (qsizetype i = 1; i < n - 2; ++i) {
             at = i;
@@ -289,15 +291,15 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                     label = addElapsedLabel(chart_, s);
                 }
                 lastElapsed = s;
-                rowXs.append(sample);
                 rowSeconds.append(s);
+                chart_.startRow(sample, label);
 
                 const double t1 = num::toDouble(f.at(fields::T1));
                 const double t2 = num::toDouble(f.at(fields::T2));
-                chart_.addXYLabelled(series::T1, sample, t1, label);
-                chart_.addXYLabelled(series::T2, sample, t2, label);
+                chart_.addRowPoint(series::T1, t1);
+                chart_.addRowPoint(series::T2, t2);
                 const double rowSetPoint = num::toDouble(f.at(fields::SetPoint));
-                chart_.addXYLabelled(series::SetPoint, sample, rowSetPoint, label);
+                chart_.addRowPoint(series::SetPoint, rowSetPoint);
                 // Halved before subtracting, which is exact and cannot overflow as t1 - t2 can.
                 halfSpread.add(std::fabs(t1 / 2 - t2 / 2));
                 values_.channelCount = std::max(values_.channelCount, num::toInt(f.at(fields::ChannelCount)));
@@ -317,23 +319,28 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                         panel_.setCaption(Stat::SetPointReached, L(15) + u' ' + reachText);
                     }
                 }
-                chart_.addXYLabelled(series::WorkingChamber, sample, working, label);
+                chart_.addRowPoint(series::WorkingChamber, working);
             }
 
-            // Part temperatures, on every line.
+            // Part temperatures, on every line: on a line that is no data row, at the line's x
+            // with the last data row's time.
             values_.elementCount = 0;
             if (f.size() >= 86 && !f.at(fields::ProbeCount).isEmpty())
                 values_.elementCount = num::toInt(f.at(fields::ProbeCount));
-            if (values_.elementCount >= 1)
-                chart_.addXYLabelled(series::Part1, sample, num::toDouble(f.at(fields::Part1)), label);
-            if (values_.elementCount >= 2)
-                chart_.addXYLabelled(series::Part2, sample, num::toDouble(f.at(fields::Part2)), label);
+            for (int k = 1; k <= std::min(values_.elementCount, 2); ++k) {
+                const int index = k == 1 ? series::Part1 : series::Part2;
+                const double y = num::toDouble(f.at(k == 1 ? fields::Part1 : fields::Part2));
+                if (dataRow)
+                    chart_.addRowPoint(index, y);
+                else
+                    chart_.addXYLabelled(index, sample, y, label);
+            }
 
             if (fuelFired) {
                 double exchanger[8];
                 for (int k = 1; k <= 8; ++k) {
                     exchanger[k - 1] = num::toDouble(f.at(8 + k));
-                    chart_.addXYLabelled(7 + k, sample, exchanger[k - 1], label);
+                    chart_.addRowPoint(7 + k, exchanger[k - 1]);
                 }
                 for (int k = 1; k <= 8; ++k) {
                     const int v = num::toInt(f.at(16 + k));
@@ -388,7 +395,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
             }
 
             if (dataRow && !fuelFired) {
-                chart_.addXYLabelled(series::Power, sample, num::toDouble(f.at(fields::Power)), label);
+                chart_.addRowPoint(series::Power, num::toDouble(f.at(fields::Power)));
                 f.at(fields::Consumption);
                 pendingConsumption = i;
                 consumptionInKwh = true;
@@ -404,7 +411,9 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
         throw;
     }
     flushCaptions();
-    chart_.setLineBreaks(clockBreaks(rowXs, rowSeconds));
+    chart_.setLineBreaks(clockBreaks(chart_.rowXs(), rowSeconds));
+    rowsEnd.dismiss();
+    chart_.endRows();
 
     // Presentation by heating type.
     const int type = values_.heatingType;

@@ -56,9 +56,46 @@ int toInt(QStringView text) {
     return v;
 }
 
+namespace {
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case of a file's numbers: an optional "-", up to 15 digits and at most one
+// separator, with a digit somewhere. Gives what the general reading below gives for the same
+// text, in one pass without a copy; false leaves the text to it.
+bool tryPlainDecimal(QStringView text, char16_t separator, double& out) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (negative) ++p;
+    quint64 mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    bool sepSeen = false;
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(*p) - u'0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+            fractionDigits += sepSeen;
+        } else if (*p == separator && !sepSeen) {
+            sepSeen = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15) return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+} // namespace
+
 bool tryToDouble(QStringView text, QChar separator, double& out) {
     const qsizetype n = text.size();
     if (n == 0 || n > 64) return false;
+    // Only a separator that is no sign, digit or exponent can take the short way.
+    if ((separator == u',' || separator == u'.') && tryPlainDecimal(text, separator.unicode(), out))
+        return true;
     char buf[72];
     qsizetype len = 0;
     bool digits = false, sepSeen = false, expSeen = false, expDigits = false;
@@ -92,9 +129,7 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
     if (!expSeen && mantissaDigits <= 15) {
         // A whole number below 10^15 and a power of ten up to 10^15 are both exact doubles, so one
         // division rounds correctly: the same double from_chars gives, without its general path.
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double magnitude = static_cast<double>(mantissa) / kPowers[fractionDigits];
+        const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
         out = buf[0] == '-' ? -magnitude : magnitude;
         return true;
     }

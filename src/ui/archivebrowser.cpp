@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <atomic>
+#include <memory>
 
 namespace zunel::ui {
 
@@ -119,7 +121,14 @@ void ArchiveBrowser::chooseOven(int index) {
         // The dialog closes however the scan ends.
         const auto closeDialog = qScopeGuard([this] { progress_->hide(); });
         const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
-        archive::OvenScan scan = archive::scanOven(folder, platform_.today(), language_, fileProgress());
+        // Files summarised before, in this run or an earlier one, are not read again. Thousands of
+        // files take seconds even so: the scan runs beside the window, which keeps painting.
+        readCureCacheOnce();
+        archive::OvenScan scan;
+        const QDate today = platform_.today();
+        const auto progress = progressFromWorker();
+        runBesideWindow([&] { scan = archive::scanOven(folder, today, language_, progress, &cureCache_); });
+        cureCache_.writeTo(cureMeasuresFile());
         // The folder and its summaries change together, so an entry never names a file of one
         // oven while the list shows another's.
         currentOvenFolder_ = folder;
@@ -137,17 +146,20 @@ QString ArchiveBrowser::cureMeasuresFile() const {
     return programFolder_ + QStringLiteral("CureMeasures.cache");
 }
 
+void ArchiveBrowser::readCureCacheOnce() {
+    if (std::exchange(cureCacheRead_, true)) return;
+    // A cache that is no regular file of a sane size is not read: everything is read again.
+    QString refusal;
+    if (!cureCache_.readFrom(cureMeasuresFile(), &refusal) && !refusal.isEmpty())
+        platform_.showMessage(refusal);
+}
+
 void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
     rangeFrom_ = from;
     rangeTo_ = to;
     guarded(platform_, [&] {
         list_->clear();
-        if (!std::exchange(cureCacheRead_, true)) {
-            // A cache that is no regular file of a sane size is not read: the ratings are measured again.
-            QString refusal;
-            if (!cureCache_.readFrom(cureMeasuresFile(), &refusal) && !refusal.isEmpty())
-                platform_.showMessage(refusal);
-        }
+        readCureCacheOnce();
         const archive::CycleListing listing = archive::buildListing(
             summaries_, from, to, language_, platform_, [this](const archive::CycleSummary& s) {
                 return archive::cycleRating(s, currentOvenFolder_, cureCache_);
@@ -224,15 +236,15 @@ void ArchiveBrowser::setFooterPicture(const QString& name) {
         footerImage_->setPixmap(QPixmap::fromImage(chartview::pictures::byName(name, QSize(28, 28))));
 }
 
-std::function<void(int, int)> ArchiveBrowser::fileProgress() {
-    auto sincePaint = std::make_shared<QElapsedTimer>();
-    sincePaint->start();
-    return [this, sincePaint](int i, int count) {
-        progress_->setProgress((i + 1) * 100 / std::max(1, count));
-        if (sincePaint->elapsed() > 40) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint->restart();
-        }
+std::function<void(int, int)> ArchiveBrowser::progressFromWorker() {
+    ProgressDialog* dialog = progress_; // lives as long as the window, which outlives the work
+    auto shown = std::make_shared<std::atomic<int>>(-1);
+    return [dialog, shown](int i, int count) {
+        // Posted only when the figure changes: tens of thousands of files would flood the queue.
+        const int percent = (i + 1) * 100 / std::max(1, count);
+        if (shown->exchange(percent) == percent) return;
+        QMetaObject::invokeMethod(
+            dialog, [dialog, percent] { dialog->setProgress(percent); }, Qt::QueuedConnection);
     };
 }
 
@@ -254,12 +266,7 @@ void ArchiveBrowser::importFromDrive(QPushButton* importButton) {
     archive::ImportResult result;
     const QString root = search.root, folder = programFolder_;
     const QChar separator = num::decimalSeparator();
-    ProgressDialog* dialog = progress_; // lives as long as the window, which outlives the work
-    const auto progress = [dialog](int i, int count) {
-        const int percent = (i + 1) * 100 / std::max(1, count);
-        QMetaObject::invokeMethod(
-            dialog, [dialog, percent] { dialog->setProgress(percent); }, Qt::QueuedConnection);
-    };
+    const auto progress = progressFromWorker();
     guarded(platform_, [&] {
         runBesideWindow([&] { result = archive::importDrive(root, folder, separator, progress); });
     });

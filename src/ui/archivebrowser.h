@@ -75,7 +75,10 @@ Q_SIGNALS:
 
 private:
     QString cureMeasuresFile() const;
-    std::function<void(int, int)> fileProgress();
+    // Progress of work on a worker thread, shown by the dialog on the window's thread.
+    std::function<void(int, int)> progressFromWorker();
+    // The kept measures and summaries, read before the first use.
+    void readCureCacheOnce();
     void showProgressDialog();
 
     Platform& platform_;

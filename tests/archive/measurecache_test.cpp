@@ -1,5 +1,6 @@
 #include "archive/curemeasures.h"
 #include "gen/cyclegen.h"
+#include "shell/language.h"
 #include "shell/numbers.h"
 
 #include <QDir>
@@ -98,6 +99,74 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptMeasuresAndRereadsOnlyChangedFiles
     EXPECT_EQ(fourth.fileReads(), 0);
 }
 
+// Choosing an oven after a restart reads no cycle whose file is the same as when it was
+// summarised; a file written again is read again, and a file the summary flags (no data rows, no
+// date: shown under today) is never kept, so its message comes every time.
+TEST_F(MeasureCacheTest, ANewStartTakesTheKeptSummariesAndRereadsOnlyChangedFiles) {
+    const QDate today(2024, 6, 1);
+    const QString flaggedPath = dir.filePath(QStringLiteral("P9.csv"));
+    {
+        QFile f(flaggedPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("m;1;2\r\nno data rows\r\n");
+    }
+    auto summaries = [&](CureMeasureCache& cache, QStringList& messages) {
+        QVector<CycleSummary> out;
+        messages.clear();
+        for (const QString& path : paths + QStringList{flaggedPath}) {
+            QString message;
+            out << cache.summary(path, today, &message);
+            messages << message;
+        }
+        return out;
+    };
+    QVector<CycleSummary> expectedSummaries;
+    QStringList expectedMessages;
+    for (const QString& path : paths + QStringList{flaggedPath}) {
+        QString message;
+        expectedSummaries << summariseCycle(path, today, &message);
+        expectedMessages << message;
+    }
+    ASSERT_TRUE(expectedSummaries[0].start && expectedSummaries[0].end && expectedSummaries[0].endTime);
+    ASSERT_EQ(expectedMessages.last(), QStringLiteral("P9.csv"));
+
+    CureMeasureCache first;
+    QStringList messages;
+    EXPECT_EQ(summaries(first, messages), expectedSummaries);
+    EXPECT_EQ(messages, expectedMessages);
+    EXPECT_EQ(first.summaryReads(), 4);
+    ASSERT_TRUE(first.writeTo(cacheFile()));
+
+    CureMeasureCache next;
+    ASSERT_TRUE(next.readFrom(cacheFile()));
+    EXPECT_EQ(summaries(next, messages), expectedSummaries);
+    EXPECT_EQ(messages, expectedMessages);
+    EXPECT_EQ(next.summaryReads(), 1); // the flagged file only
+
+    gen::CyclePlan plan;
+    plan.seed = 9;
+    plan.start = QDateTime(QDate(2023, 1, 2), QTime(5, 6));
+    plan.decimalSeparator = u',';
+    gen::writeCycleFile(paths[1], gen::generateCycle(plan));
+    CureMeasureCache third;
+    ASSERT_TRUE(third.readFrom(cacheFile()));
+    const QVector<CycleSummary> got = summaries(third, messages);
+    EXPECT_EQ(got[1], summariseCycle(paths[1], today, nullptr));
+    EXPECT_EQ(got[1].start->year, 2023);
+    EXPECT_EQ(got[0], expectedSummaries[0]);
+    EXPECT_EQ(third.summaryReads(), 2);
+
+    // The oven's scan takes the same summaries with a cache as without one.
+    const QString oven = dir.path();
+    LanguageTable language;
+    const OvenScan plain = scanOven(oven, today, language);
+    CureMeasureCache fourth;
+    ASSERT_TRUE(fourth.readFrom(cacheFile()));
+    const OvenScan cached = scanOven(oven, today, language, {}, &fourth);
+    EXPECT_EQ(cached.summaries, plain.summaries);
+    EXPECT_EQ(cached.messages, plain.messages);
+}
+
 // Whatever lies in the cache file, ratings come out right: a file that is not exactly what this
 // program writes is ignored whole and the cycles are measured again.
 TEST_F(MeasureCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
@@ -127,6 +196,25 @@ TEST_F(MeasureCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
         entry(valid + R"(,"programmed":5,"atTemperature":[]})"),
         entry(R"("size":-1,"modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
         entry(R"("modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
+        entry(valid + R"(,"programmed":5,"atTemperature":{},"summary":[]})"),
+        entry(valid + R"(,"programmed":5,"atTemperature":{},"summary":{"startTime":"6:0"}})"),
+        entry(
+            valid +
+            R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-30","startTime":"6:0"}})"),
+        entry(valid +
+              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":6}})"),
+        entry(valid +
+              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+              R"("start":[2024,2,3,6]}})"),
+        entry(valid +
+              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+              R"("end":[2024,13,3,6,0]}})"),
+        entry(valid +
+              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+              R"("endTime":["1","2",3]}})"),
+        entry(valid +
+              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+              R"("consumption":1}})"),
     };
     for (const QByteArray& bytes : cases) {
         writeCache(bytes);

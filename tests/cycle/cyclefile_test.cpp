@@ -1,10 +1,12 @@
 #include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace zunel;
 using namespace zunel::cycle;
@@ -31,6 +33,31 @@ TEST(SplitTest, FieldsFollowTheTable) {
     for (const auto& c : cases) {
         Split(QString::fromLatin1(c.line), QStringLiteral(";"), out);
         EXPECT_EQ(out, c.fields) << '"' << c.line << '"';
+    }
+}
+
+// The loader's field view finds separators several characters at a time; wherever they fall
+// within or across those blocks, and at the line's end, it must give exactly Split's fields.
+TEST(SplitTest, FieldViewGivesSplitsFieldsWhereverSeparatorsFall) {
+    std::mt19937 random(11);
+    QStringList lines;
+    for (int length = 0; length <= 40; ++length)
+        for (int k = 0; k < 60; ++k) {
+            QString line;
+            for (int i = 0; i < length; ++i)
+                line += QChar(u"ab;;;x"[random() % 6]);
+            lines << line;
+        }
+    // A row as long as a cycle's with a separator as its last character.
+    lines << QStringLiteral("1;21,5;").repeated(40) << QStringLiteral(";").repeated(33);
+    QStringList expected;
+    for (const QString& line : lines) {
+        Split(line, QStringLiteral(";"), expected);
+        const FieldView view(line);
+        QStringList got;
+        for (qsizetype i = 0; i < view.size(); ++i)
+            got << view.at(i).toString();
+        ASSERT_EQ(got, expected) << '"' << qPrintable(line) << '"';
     }
 }
 

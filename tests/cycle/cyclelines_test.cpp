@@ -76,7 +76,14 @@ TEST(CycleLinesTest, SameLinesAsTheStringReaders) {
         "\xEF\xBB\xBFm;1\r\n1;\xC5\x81\r\n", // byte-order mark, UTF-8 letter
         "m;1\r\n1;\xa3\xd3\r\n",             // Windows-1250 letters
     };
-    for (const QByteArray& bytes : cases) {
+    // Every printable character at every offset of the blocks the bytes are widened in.
+    QByteArray printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    QList<QByteArray> all(std::begin(cases), std::end(cases));
+    for (int offset = 0; offset < 17; ++offset)
+        all << "m;1\r\n" + QByteArray(offset, 'Z') + printable + printable.toLower() + "\r\n" + printable;
+    for (const QByteArray& bytes : all) {
         const QString path = writeFile(dir, bytes);
         EXPECT_EQ(allLines(*openCycleLines(path, FileForm::Archive, u',')), readCycleBuffer(path))
             << bytes.constData();
@@ -203,4 +210,60 @@ TEST(ChartLabels, RowsShareOneLabelAndATableStartsAfreshWhenEmpty) {
     chart.clearAll();
     EXPECT_EQ(chart.addLabel(u"x"), 1u) << "the table starts afresh once no point uses it";
     EXPECT_THROW(chart.labelText(2), Error);
+}
+
+// Series added row by row keep one y a point while they have a point on every row, and then share
+// the rows' x and label columns; a series that misses a row, starts late, gets a point of its own
+// or stops early (a load that ends on a bad field) ends with exactly the points it was given.
+TEST(ChartRows, SeriesOnEveryRowShareTheColumnsAndOthersKeepTheirOwnPoints) {
+    ChartModel chart;
+    quint32 label[4];
+    for (int r = 0; r < 4; ++r)
+        label[r] = chart.addLabel(QStringLiteral("00:0%1").arg(r));
+    auto row = [&](int r, std::initializer_list<int> series) {
+        chart.startRow(r * 10, label[r]);
+        for (int s : series)
+            chart.addRowPoint(s, s * 100 + r);
+    };
+    row(0, {0, 1, 2, 5});
+    row(1, {0, 1, 5});
+    chart.addXYLabelled(3, 15, 7, label[1]); // a point of its own only
+    row(2, {0, 1, 2, 4, 5});
+    chart.addXYLabelled(1, 25, 31, label[2]); // a point between rows
+    row(3, {0, 5, 3});
+    chart.endRows();
+
+    struct Expected {
+        int series;
+        QVector<double> xs, ys;
+        QVector<quint32> labels;
+    } cases[] = {
+        {0, {0, 10, 20, 30}, {0, 1, 2, 3}, {label[0], label[1], label[2], label[3]}},
+        {5, {0, 10, 20, 30}, {500, 501, 502, 503}, {label[0], label[1], label[2], label[3]}},
+        {1, {0, 10, 20, 25}, {100, 101, 102, 31}, {label[0], label[1], label[2], label[2]}},
+        {2, {0, 20}, {200, 202}, {label[0], label[2]}},
+        {3, {15, 30}, {7, 303}, {label[1], label[3]}},
+        {4, {20}, {402}, {label[2]}},
+    };
+    for (const Expected& e : cases) {
+        const Series& s = chart.series(e.series);
+        EXPECT_EQ(s.xs, e.xs) << e.series;
+        EXPECT_EQ(s.ys, e.ys) << e.series;
+        EXPECT_EQ(s.labelIds, e.labels) << e.series;
+        EXPECT_EQ(chart.pointCount(e.series), e.ys.size()) << e.series;
+    }
+    EXPECT_EQ(chart.series(0).xs.constData(), chart.series(5).xs.constData()) << "one x column, shared";
+    EXPECT_EQ(chart.series(0).labelIds.constData(), chart.series(5).labelIds.constData());
+
+    // Rows that end early for a series: it keeps the rows it had.
+    ChartModel cut;
+    cut.startRow(0, label[0]);
+    cut.addRowPoint(0, 1);
+    cut.addRowPoint(1, 2);
+    cut.startRow(1, label[1]);
+    cut.addRowPoint(0, 3);
+    cut.endRows();
+    EXPECT_EQ(cut.series(0).xs, (QVector<double>{0, 1}));
+    EXPECT_EQ(cut.series(1).xs, QVector<double>{0});
+    EXPECT_EQ(cut.series(1).labelIds, QVector<quint32>{label[0]});
 }

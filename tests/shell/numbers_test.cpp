@@ -49,7 +49,9 @@ TEST(Decimals, ParseWithTheGivenSeparatorOnly) {
                  {"1,5E3", ',', true, 1500}, {"1e-2", '.', true, 0.01},   {"", ',', false, 0},
                  {"1.000,5", ',', false, 0}, {"nan", '.', false, 0},      {"inf", '.', false, 0},
                  {",5", ',', true, 0.5},     {"5,", ',', true, 5},        {",", ',', false, 0},
-                 {"1,2,3", ',', false, 0},   {"e5", '.', false, 0}};
+                 {"1,2,3", ',', false, 0},   {"e5", '.', false, 0},       {"-", ',', false, 0},
+                 {"+5", ',', true, 5},       {"5-", ',', false, 0},       {"-,5", ',', true, -0.5},
+                 {"--5", ',', false, 0},     {"1,5", 'e', false, 0},      {"5e1", 'e', true, 5.1}};
     for (const auto& c : cases) {
         double v = -99;
         EXPECT_EQ(num::tryToDouble(QString::fromLatin1(c.text), QLatin1Char(c.sep), v), c.ok) << c.text;
