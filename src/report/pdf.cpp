@@ -51,7 +51,7 @@ QString number(double v, int decimals) {
 // puts the page number at the foot of each page.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QCPPainter& painter, int total, QString footerText)
+    Pages(QPagedPaintDevice& writer, QCPPainter& painter, int total, QString footerText)
         : writer_(writer), p_(painter), total_(total), footerText_(std::move(footerText)) {
         area_ = QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
         y_ = 0;
@@ -146,7 +146,7 @@ private:
                                : texts::tr("Page %1 of %2").arg(page_).arg(std::max(total_, page_)));
     }
 
-    QPdfWriter& writer_;
+    QPagedPaintDevice& writer_;
     QCPPainter& p_;
     QRectF area_;
     double y_ = 0;
@@ -488,7 +488,7 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart) {
 }
 
 // The whole report onto the writer; returns the number of pages.
-int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages) {
+int render(QPagedPaintDevice& writer, const CycleReport& report, ChartView& chart, int totalPages) {
     QCPPainter painter(&writer);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
@@ -522,6 +522,19 @@ ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QStrin
     }
     text::writeBytesAtomic(path, bytes);
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
+}
+
+void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device) {
+    // A printer takes the pages once: they are counted first on a PDF of the same page and
+    // resolution, for "page N of M".
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter counter(&buffer);
+    counter.setResolution(device.logicalDpiY());
+    counter.setPageLayout(device.pageLayout());
+    const int pages = render(counter, report, chart, 0);
+    render(device, report, chart, pages);
 }
 
 namespace {

@@ -119,7 +119,10 @@ bool TimeLineWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const QString hint = hintAt(help->pos());
-        if (hint.isEmpty())
+        // Between the bars the line says what it is.
+        if (hint.isEmpty() && !toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        else if (hint.isEmpty())
             QToolTip::hideText();
         else
             // The hint holds a file's name, which may hold anything; a tooltip would take markup
