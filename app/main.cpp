@@ -27,11 +27,16 @@ int main(int argc, char** argv) {
         QStringLiteral("Treat FOLDER as one more removable drive (a copy of a controller's drive)."),
         QStringLiteral("FOLDER"));
     options.addOption(drive);
+    const QCommandLineOption folder(QStringLiteral("program-folder"),
+                                    QStringLiteral("The program folder (default: the executable's)."),
+                                    QStringLiteral("DIR"));
+    options.addOption(folder);
     options.addPositionalArgument(QStringLiteral("FILE"),
                                   QStringLiteral("A cycle file to open, as the file dialog opens it."),
                                   QStringLiteral("[FILE]"));
     options.process(app);
-    zunel::ui::GuiPlatform platform;
+    zunel::ui::GuiPlatform platform(
+        options.isSet(folder) ? QFileInfo(options.value(folder)).absoluteFilePath() : QString());
     QStringList extra;
     for (const QString& folder : options.values(drive))
         extra.append(QFileInfo(folder).absoluteFilePath());

@@ -171,6 +171,7 @@ void applyToolTips(QWidget& window) {
 QString userSections(const QString& readme) {
     // A section runs from its "## " heading to the next; the title and the introduction stay.
     static const QStringList kNotForUsers = {QStringLiteral("For developers"),
+                                             QStringLiteral("The two commands"),
                                              QStringLiteral("The headless companion")};
     QStringList kept;
     bool keep = true;

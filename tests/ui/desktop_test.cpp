@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
@@ -301,4 +302,21 @@ TEST_F(Desktop, ScreenFitTheWindowOpensInsideTheScreen) {
         form.reset();
         QFile::remove(dir.filePath(QStringLiteral("Window.ini")));
     }
+}
+
+TEST_F(Desktop, TheAboutBoxNamesTheVersionAndTheLicences) {
+    platform.version = BuildVersion{1, 5, 8, 1};
+    MainWindow& w = start();
+    test::control<QPushButton>(w, QStringLiteral("AboutButton"))->click();
+    auto* box = w.findChild<QMessageBox*>(QStringLiteral("AboutBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().contains(QStringLiteral("v.1.5.8.1")));
+    for (const char* words :
+         {"GNU", "LGPL-3.0", "QCustomPlot (GPL-3.0)", "libxlsxwriter (BSD-2-Clause)", "LICENSE"})
+        EXPECT_TRUE(box->informativeText().contains(QLatin1String(words))) << words;
+    box->close();
+    // The files it names are in the source tree that the package ships.
+    for (const char* file : {"LICENSE", "THIRD-PARTY-NOTICES"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral(ZUNEL_SOURCE_DIR "/") + QLatin1String(file))) << file;
 }
