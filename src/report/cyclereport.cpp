@@ -149,7 +149,8 @@ QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int h
          panel.isShown(Mark::PowerBar) ? num::formatInt(panel.regulacjaMocyBar) + u'%' : yesNo(false)});
     out.append({dynamics, texts::tr("Consumption"), figureOf(panel.caption(Stat::Consumption))});
     out.append({dynamics, texts::tr("Heating"), heatingName(heatingType)});
-    out.append({temperature, texts::tr("Mean T1/T2 difference"), figureOf(panel.caption(Stat::MeanDifference))});
+    out.append(
+        {temperature, texts::tr("Mean T1/T2 difference"), figureOf(panel.caption(Stat::MeanDifference))});
     out.append({temperature, texts::tr("Set point reached"), figureOf(panel.caption(Stat::SetPointReached))});
     if (fuel) {
         const Stat duty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
@@ -161,7 +162,8 @@ QVector<StatisticsEntry> statisticsOf(const cycle::StatisticsPanel& panel, int h
             out.append({cyclePage, texts::tr("Burner %1 switch-ons").arg(k + 1),
                         figureOf(panel.caption(switchOns[k]))});
     }
-    out.append({cyclePage, texts::tr("Temperature coefficient Z1"), figureOf(panel.caption(Stat::CoefficientZ1))});
+    out.append(
+        {cyclePage, texts::tr("Temperature coefficient Z1"), figureOf(panel.caption(Stat::CoefficientZ1))});
     return out;
 }
 
@@ -222,16 +224,6 @@ QString heatingName(int heatingType) {
     default:
         return QString();
     }
-}
-
-QString durationText(qint64 seconds) {
-    const QChar sign = seconds < 0 ? u'-' : QChar();
-    seconds = std::abs(seconds);
-    QString out = QStringLiteral("%1:%2:%3")
-                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return sign.isNull() ? out : sign + out;
 }
 
 std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,

@@ -1,5 +1,6 @@
 #include "ui/richlist.h"
 
+#include "shell/timetext.h"
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
@@ -24,7 +25,7 @@ void layoutDocument(QTextDocument& doc, const QModelIndex& index, const QFont& f
     doc.setHtml(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>") +
                 index.data(RichListBox::CaptionRole).toString() +
                 QStringLiteral("</td><td align=\"right\">") + info + QStringLiteral("</td></tr></table>") +
-                index.data(RichListBox::NotesRole).toString());
+                screenText(index.data(RichListBox::NotesRole).toString()));
     doc.setTextWidth(width);
 }
 
@@ -194,7 +195,7 @@ void RichListBox::setEntry(int index, const RichEntry& e) {
     item->setData(Qt::AccessibleTextRole, e.info);
     // The whole entry in words, which the compact list does not show.
     QStringList tip;
-    for (const QString& part : {e.caption, e.notes})
+    for (const QString& part : {e.caption, screenText(e.notes)})
         if (const QString plain = QTextDocumentFragment::fromHtml(part).toPlainText().trimmed();
             !plain.isEmpty())
             tip.append(plain);

@@ -1,5 +1,6 @@
 #include "ui/timeline.h"
 
+#include "shell/timetext.h"
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,7 +119,7 @@ void TimeLineWidget::paintEvent(QPaintEvent*) {
 bool TimeLineWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const QString hint = hintAt(help->pos());
+        const QString hint = screenText(hintAt(help->pos()));
         // Between the bars the line says what it is.
         if (hint.isEmpty() && !toolTip().isEmpty())
             QToolTip::showText(help->globalPos(), toolTip(), this);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -195,6 +196,10 @@ TEST_F(Desktop, EveryControlSaysWhatItDoes) {
     ASSERT_GT(list->count(), 0);
     const QString tip = list->list()->item(0)->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("Ocena %1 %").arg(list->entry(0).progress))) << tip.toStdString();
+    // Its start and end as hh:mm and hh:mm:ss, as the entry shows them; the entry keeps the file's.
+    static const QRegularExpression unpadded(QStringLiteral("(?<![\\d:])\\d:|:\\d(?![\\d])"));
+    EXPECT_FALSE(tip.contains(unpadded)) << tip.toStdString();
+    EXPECT_TRUE(list->entry(0).notes.contains(unpadded)) << "the fixture's times need padding";
     // In English after a switch.
     w.switchLanguage(QStringLiteral("EN"));
     EXPECT_TRUE(test::control<QWidget>(w, QStringLiteral("AdvSmoothButton10"))->toolTip().startsWith("Hide"));
