@@ -2,8 +2,8 @@
 // order and runs until the main window closes.
 #include "shell/hugepages.h"
 #include "ui/guiplatform.h"
-#include "ui/tform1.h"
 #include "ui/mainwindow.h"
+#include "ui/tform1.h"
 #include "ui/tform3.h"
 
 #include <QApplication>
@@ -27,8 +27,16 @@ int main(int argc, char** argv) {
         QStringLiteral("Treat FOLDER as one more removable drive (a copy of a controller's drive)."),
         QStringLiteral("FOLDER"));
     options.addOption(drive);
+    const QCommandLineOption folder(QStringLiteral("program-folder"),
+                                    QStringLiteral("The program folder (default: the executable's)."),
+                                    QStringLiteral("DIR"));
+    options.addOption(folder);
+    options.addPositionalArgument(QStringLiteral("FILE"),
+                                  QStringLiteral("A cycle file to open, as the file dialog opens it."),
+                                  QStringLiteral("[FILE]"));
     options.process(app);
-    zunel::ui::GuiPlatform platform;
+    zunel::ui::GuiPlatform platform(
+        options.isSet(folder) ? QFileInfo(options.value(folder)).absoluteFilePath() : QString());
     QStringList extra;
     for (const QString& folder : options.values(drive))
         extra.append(QFileInfo(folder).absoluteFilePath());
@@ -38,5 +46,8 @@ int main(int argc, char** argv) {
     zunel::ui::TForm3 form3;
     form2.setForms(&form1, &form3);
     form2.show();
+    // Opened once the window shows, so that a message about the file has its window.
+    if (!options.positionalArguments().isEmpty())
+        form2.openFile(QFileInfo(options.positionalArguments().first()).absoluteFilePath());
     return app.exec();
 }

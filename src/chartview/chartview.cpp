@@ -5,6 +5,7 @@
 #include "chartview/pictures.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/timetext.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -558,7 +559,7 @@ QString ChartView::labelAt(double key) const {
     }
     // A tick between samples (or beyond the data) has no time of its own.
     if (best < 0 || std::fabs(xs[best] - key) > 0.5) return QString();
-    return model_->labelText(s.labelIds[best]);
+    return screenText(model_->labelText(s.labelIds[best]));
 }
 
 bool ChartView::syncFromModel() {
@@ -571,7 +572,7 @@ bool ChartView::syncFromModel() {
     const QString left = model_->leftAxisTitle();
     yAxis->setLabel(left.isEmpty() || left.contains(QStringLiteral("°C")) ? left
                                                                           : left + QStringLiteral(" [°C]"));
-    xAxis->setLabel(model_->bottomAxisTitle());
+    xAxis->setLabel(screenText(model_->bottomAxisTitle()));
     chooseLabelSeries();
     for (const OverlayGraph& o : std::as_const(overlay_))
         o.graph->setVisible(model_->isActive(o.index));

@@ -1,6 +1,7 @@
 #include "live/linksetup.h"
 
 #include "shell/error.h"
+#include "shell/keyvalues.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
 
@@ -71,12 +72,9 @@ LinkSetupRead parseLinkSetup(const QStringList& lines) {
     LinkSetupRead out;
     ConnectionSettings& s = out.setup.settings;
     QStringList bad;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
-        const QString value = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+    for (const KeyValue& kv : parseKeyValues(lines)) {
+        const QString& key = kv.key;
+        const QString& value = kv.value;
         bool ok = true;
         if (key == kPort) {
             ok = !value.isEmpty();
@@ -119,7 +117,7 @@ LinkSetupRead parseLinkSetup(const QStringList& lines) {
         } else {
             ok = false; // an unknown key may be a misspelt one: say so rather than drop it quietly
         }
-        if (!ok) bad.append(QString::number(i + 1));
+        if (!ok) bad.append(QString::number(kv.line + 1));
     }
     if (!bad.isEmpty())
         out.problem = texts::tr("Lines %1 could not be read; their settings keep the defaults.")

@@ -228,16 +228,6 @@ QString heatingName(int heatingType) {
     }
 }
 
-QString durationText(qint64 seconds) {
-    const QChar sign = seconds < 0 ? u'-' : QChar();
-    seconds = std::abs(seconds);
-    QString out = QStringLiteral("%1:%2:%3")
-                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return sign.isNull() ? out : sign + out;
-}
-
 std::optional<CureIndexResult> cureIndexOf(const QVector<analysis::Sample>& samples,
                                            const analysis::CureWindow& window) {
     if (!window.complete() || *window.minMinutes <= 0 || *window.maxMinutes <= 0) return std::nullopt;

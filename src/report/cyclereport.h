@@ -5,6 +5,7 @@
 #include "analysis/probes.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
+#include "shell/timetext.h"
 
 #include <QDateTime>
 #include <QString>
@@ -125,9 +126,6 @@ QString verdictText(analysis::Verdict verdict);
 
 // The heating type in words, in the program's language.
 QString heatingName(int heatingType);
-
-// "hh:mm:ss" for a span of seconds (more hours when it lasts longer).
-QString durationText(qint64 seconds);
 
 // The Cure Index of samples (seconds, °C) against the window; nothing when the window's texts are
 // not usable numbers.

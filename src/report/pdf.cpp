@@ -51,7 +51,7 @@ QString number(double v, int decimals) {
 // puts the page number at the foot of each page.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QCPPainter& painter, int total, QString footerText, bool drawing = true)
+    Pages(QPagedPaintDevice& writer, QCPPainter& painter, int total, QString footerText, bool drawing = true)
         : writer_(writer), p_(painter), total_(total), footerText_(std::move(footerText)), drawing_(drawing) {
         area_ = QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
         y_ = 0;
@@ -154,7 +154,7 @@ private:
                                : texts::tr("Page %1 of %2").arg(page_).arg(std::max(total_, page_)));
     }
 
-    QPdfWriter& writer_;
+    QPagedPaintDevice& writer_;
     QCPPainter& p_;
     QRectF area_;
     double y_ = 0;
@@ -534,7 +534,7 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart,
 }
 
 // The whole report onto the writer; returns the number of pages.
-int render(QPdfWriter& writer, const CycleReport& report, ChartView& chart, int totalPages, bool drawing) {
+int render(QPagedPaintDevice& writer, const CycleReport& report, ChartView& chart, int totalPages, bool drawing) {
     QCPPainter painter(&writer);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
@@ -615,6 +615,17 @@ ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QStrin
     if (drawn != pages) bytes = draw(drawn, drawn);
     text::writeBytesAtomic(path, bytes);
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
+}
+
+void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device) {
+    // A printer takes the pages once: they are counted first on a writer of the same page and
+    // resolution that paints nowhere, for "page N of M".
+    QBuffer nowhere;
+    CountingWriter counter(&nowhere);
+    counter.setResolution(device.logicalDpiY());
+    counter.setPageLayout(device.pageLayout());
+    const int pages = render(counter, report, chart, 0, false);
+    render(device, report, chart, pages, true);
 }
 
 namespace {

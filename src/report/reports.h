@@ -9,6 +9,8 @@
 
 // The cycle reports beside the three exports of the save dialog: a workbook with a chart, a CSV
 // table and a PDF report for the customer. Each takes the report gathered by buildReport.
+class QPagedPaintDevice;
+
 namespace zunel::report {
 
 // name with the extension, unless it already ends with it (in any case).
@@ -31,5 +33,7 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name);
 // shown series and a legend, the statistics, the Cure Index and cure schedule results, model and
 // serial number, a signature line and page numbers. Writes name + ".pdf".
 ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QString& name);
+// The same report onto a printer (or any paged device), pages numbered as in the PDF.
+void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device);
 
 } // namespace zunel::report

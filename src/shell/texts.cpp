@@ -258,6 +258,99 @@ const QHash<QString, QString>& polishTexts() {
             {"Clear cursors", "Usuń kursory"},
             // Comparison with a reference cycle.
             {"Compare with …", "Porównaj z …"},
+            // Shortcuts, tooltips, help and the remembered window.
+            {"Recent files", "Ostatnie pliki"},
+            {"Help", "Pomoc"},
+            {"Compact list", "Zwarta lista"},
+            {"About the program", "O programie"},
+            {"About Qt", "O Qt"},
+            {"Keyboard shortcuts", "Skróty klawiszowe"},
+            {"Print the cycle report", "Drukuj raport cyklu"},
+            {"Save the cycle on screen", "Zapisz cykl z ekranu"},
+            {"Quit the program", "Zakończ program"},
+            {"Zoom in", "Powiększ"},
+            {"Zoom out", "Pomniejsz"},
+            {"Whole cycle (zoom reset)", "Cały cykl (bez powiększenia)"},
+            {"Import the cycles from the oven controller's drive into the archive",
+             "Importuj cykle z dysku sterownika pieca do archiwum"},
+            {"Open a cycle file (%1); a file dropped on the window opens too",
+             "Otwórz plik cyklu (%1); plik upuszczony na okno też się otworzy"},
+            {"Cycle files opened lately", "Ostatnio otwierane pliki cykli"},
+            {"Check the cycle against a cure schedule", "Sprawdź cykl według harmonogramu wypalania"},
+            {"Draw another cycle over this one to compare them", "Narysuj inny cykl na tym, aby je porównać"},
+            {"Time axis as clock time (ticked) or as time from the cycle's start",
+             "Oś czasu jako godzina (zaznaczone) lub jako czas od początku cyklu"},
+            {"How to use the program, and its keyboard shortcuts (%1)",
+             "Jak korzystać z programu i jego skróty klawiszowe (%1)"},
+            {"The program's version and licences", "Wersja programu i licencje"},
+            {"Choose the oven whose cycles the list shows", "Wybierz piec, którego cykle pokazuje lista"},
+            {"Choose the days whose cycles the list and the time line show",
+             "Wybierz dni, których cykle pokazują lista i oś czasu"},
+            {"Cycles of the chosen days; click one to draw it. The bar rates the cycle: the time from "
+             "reaching its "
+             "set temperature to its end as a share of its programmed time",
+             "Cykle wybranych dni; kliknij cykl, aby go narysować. Pasek ocenia cykl: czas od osiągnięcia "
+             "temperatury zadanej do końca jako część czasu zaprogramowanego"},
+            {"The cycles of the chosen days on a time line; point at a bar for its times, click it to draw "
+             "it",
+             "Cykle wybranych dni na osi czasu; wskaż pasek, aby zobaczyć jego czasy, kliknij, aby go "
+             "narysować"},
+            {"Tick the series the chart shows", "Zaznacz serie pokazywane na wykresie"},
+            {"Show every series", "Pokaż wszystkie serie"},
+            {"Hide every series", "Ukryj wszystkie serie"},
+            {"Zoom in (%1)", "Powiększ (%1)"},
+            {"Zoom out (%1)", "Pomniejsz (%1)"},
+            {"Whole cycle (%1)", "Cały cykl (%1)"},
+            {"Zoom of the time axis", "Powiększenie osi czasu"},
+            {"Polish", "Polski"},
+            {"English", "Angielski"},
+            {"Start a new recording of the live readings", "Rozpocznij nowy zapis odczytów na żywo"},
+            {"Start the largest spread on the oven drawing anew",
+             "Zeruj największy rozrzut na rysunku pieca"},
+            {"The curing window the Cure Index counts against",
+             "Okno wypalania, według którego liczony jest Cure Index"},
+            {"Time spent at a temperature", "Czas spędzony w temperaturze"},
+            {"Close the panel", "Zamknij panel"},
+            {"Take the curing window", "Przyjmij okno wypalania"},
+            {"Take the description", "Przyjmij opis"},
+            {"One line a cycle in the list, to see many more at once",
+             "Jeden wiersz na cykl, aby widzieć ich naraz znacznie więcej"},
+            {"Service: the test controls", "Serwis: elementy testowe"},
+            {"Acknowledge the alarm: the banner goes until the next one",
+             "Potwierdź alarm: pasek znika do następnego alarmu"},
+            {"The cure schedule the cycle is checked against",
+             "Harmonogram, według którego sprawdzany jest cykl"},
+            {"Keep the schedule in the program folder", "Zachowaj harmonogram w folderze programu"},
+            {"Remove the cursors from the chart", "Usuń kursory z wykresu"},
+            {"How the two cycles are laid over each other", "Jak nałożyć na siebie oba cykle"},
+            {"Choose the cycle to compare with", "Wybierz cykl do porównania"},
+            {"Remove the compared cycle from the chart", "Usuń porównywany cykl z wykresu"},
+            {"The channel shown at this point of the oven drawing",
+             "Kanał pokazywany w tym punkcie rysunku pieca"},
+            {"Rating %1 %: the time from reaching the set temperature to the end, as a share of the "
+             "programmed time",
+             "Ocena %1 %: czas od osiągnięcia temperatury zadanej do końca jako część czasu "
+             "zaprogramowanego"},
+            {"Lines %1 could not be read.", "Nie udało się odczytać wierszy %1."},
+            {"The window's settings \"%1\" are damaged and were passed over: %2",
+             "Ustawienia okna \"%1\" są uszkodzone i zostały pominięte: %2"},
+            {"This program is free software: you can redistribute it and/or modify it under the terms of "
+             "the GNU General Public License as published by the Free Software Foundation, either "
+             "version 3 of the License, or (at your option) any later version. It comes with NO "
+             "WARRANTY.<br><br>It uses Qt (LGPL-3.0), QCustomPlot (GPL-3.0) and libxlsxwriter "
+             "(BSD-2-Clause). The licence texts are in the files LICENSE and THIRD-PARTY-NOTICES "
+             "shipped with the program.",
+             "Ten program jest wolnym oprogramowaniem: możesz go rozpowszechniać i/lub zmieniać na "
+             "warunkach Powszechnej Licencji Publicznej GNU, wydanej przez Fundację Wolnego "
+             "Oprogramowania, w wersji 3 tej Licencji lub (według twojego wyboru) dowolnej późniejszej. "
+             "Jest dostarczany BEZ ŻADNEJ GWARANCJI.<br><br>Korzysta z Qt (LGPL-3.0), QCustomPlot "
+             "(GPL-3.0) i libxlsxwriter (BSD-2-Clause). Teksty licencji są w plikach LICENSE i "
+             "THIRD-PARTY-NOTICES dostarczanych z programem."},
+
+            {"Nothing to save yet: open a cycle from the list or a file first.",
+             "Nie ma jeszcze czego zapisać: najpierw otwórz cykl z listy lub z pliku."},
+            {"Save the cycle on screen as a spreadsheet, picture, protocol or report (Ctrl+S)",
+             "Zapisz cykl z ekranu jako arkusz, obraz, protokół lub raport (Ctrl+S)"},
             {"Choose a cycle…", "Wybierz cykl…"},
             {"Remove the overlay", "Usuń nakładkę"},
             {"Align at", "Wyrównaj do"},

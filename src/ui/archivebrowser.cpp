@@ -6,6 +6,7 @@
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
+#include "shell/texts.h"
 #include "ui/richlist.h"
 #include "ui/tform1.h"
 #include "ui/timeline.h"
@@ -28,6 +29,14 @@
 #include <memory>
 
 namespace zunel::ui {
+
+namespace {
+QString ratingHint(int percent) {
+    return texts::tr("Rating %1 %: the time from reaching the set temperature to the end, as a share of the "
+                     "programmed time")
+        .arg(percent);
+}
+} // namespace
 
 ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language, QWidget* parent)
     : QWidget(parent), platform_(platform), language_(language) {
@@ -140,6 +149,17 @@ void ArchiveBrowser::chooseOven(int index) {
     });
 }
 
+QString ArchiveBrowser::currentOvenName() const {
+    return currentOvenFolder_.isEmpty() || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
+}
+
+bool ArchiveBrowser::chooseOvenNamed(const QString& name) {
+    const int index = name.isEmpty() ? -1 : ovens_->findText(name, Qt::MatchExactly);
+    if (index < 0) return false;
+    chooseOven(index);
+    return true;
+}
+
 QString ArchiveBrowser::cureMeasuresFile() const {
     // The rating measures of the cycles survive a restart in a file of the program folder (not in
     // the archive, which other programs read).
@@ -167,8 +187,10 @@ void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
         // Kept after a listing that measured something new, so that a new start reads no file again.
         cureCache_.writeTo(cureMeasuresFile());
         list_->list()->setUpdatesEnabled(false);
-        for (const archive::ListEntry& e : listing.entries)
-            list_->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
+        for (const archive::ListEntry& e : listing.entries) {
+            const int i = list_->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});
+            if (e.progress >= 0) list_->setBarHint(i, ratingHint(e.progress));
+        }
         list_->list()->setUpdatesEnabled(true);
         QVector<TimeLineWidget::Section> sections;
         for (const archive::TimelineSection& t : listing.timeline)

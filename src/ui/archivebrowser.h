@@ -61,6 +61,13 @@ public:
     void retranslate();
     // The chart's oven and cycle are the browser's only while the archive view is shown.
     const QString& currentOvenFolder() const { return currentOvenFolder_; }
+    // The oven chosen (empty: none) and the days listed (invalid: none yet), remembered between
+    // starts; chooseOvenNamed gives false when the archive has no such oven any more.
+    QString currentOvenName() const;
+    bool chooseOvenNamed(const QString& name);
+    QDate rangeFrom() const { return rangeFrom_; }
+    QDate rangeTo() const { return rangeTo_; }
+    RichListBox* cycleList() const { return list_; }
     const QVector<archive::CycleSummary>& summaries() const { return summaries_; }
     // The range the list shows; invalid before the first listing.
     const QDate& listedFrom() const { return rangeFrom_; }

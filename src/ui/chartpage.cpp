@@ -1,6 +1,7 @@
 #include "ui/chartpage.h"
 
 #include "chartview/chartview.h"
+#include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
 
@@ -150,7 +151,7 @@ void ChartPage::readOutAt(int x) {
     if (!readOut) return;
     for (int i = 0; i < 9; ++i)
         if (!values_[i]->isHidden() && readOut->values[i]) values_[i]->setText(*readOut->values[i]);
-    time_->setText(readOut->time);
+    time_->setText(screenText(readOut->time));
 }
 
 void ChartPage::showReading(const QString& time, const std::array<QString, 9>& texts) {
@@ -158,7 +159,7 @@ void ChartPage::showReading(const QString& time, const std::array<QString, 9>& t
     // would pair figures that never went together.
     for (int k = 0; k < 9; ++k)
         values_[k]->setText(texts[k]);
-    time_->setText(time);
+    time_->setText(screenText(time));
 }
 
 void ChartPage::readingAdded() {

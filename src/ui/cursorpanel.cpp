@@ -6,6 +6,7 @@
 #include "cycle/loader.h"
 #include "shell/numbers.h"
 #include "shell/texts.h"
+#include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
 
@@ -75,12 +76,12 @@ void CursorPanel::refresh() {
     const analysis::CursorSpan span = analysis::measureCursors(
         chart, shown, analysis::sampleClock(document_.lines()), chart_.chartCursor(0), chart_.chartCursor(1));
     QStringList times;
-    if (span.a) times.append(QStringLiteral("A: ") + span.timeA);
-    if (span.b) times.append(QStringLiteral("B: ") + span.timeB);
+    if (span.a) times.append(QStringLiteral("A: ") + screenText(span.timeA));
+    if (span.b) times.append(QStringLiteral("B: ") + screenText(span.timeB));
     if (span.seconds) {
         const qint64 s = std::llround(*span.seconds);
         times.append(QStringLiteral("Δt: ") + (s < 0 ? QStringLiteral("-") : QString()) +
-                     cycle::elapsedLabel(std::llabs(s)));
+                     screenText(cycle::elapsedLabel(std::llabs(s))));
     }
     times_->setText(times.join(QStringLiteral("   ")));
     auto figure = [](std::optional<double> v) { return v ? num::formatFixed2(*v) : QString(); };

@@ -17,7 +17,10 @@
 #include "ui/widgetkit.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace zunel::ui {
 
@@ -27,7 +30,16 @@ ExportAction::ExportAction(Platform& platform, CycleDocument& document, ChartPag
     : QObject(parent), platform_(platform), document_(document), chart_(chart), live_(live),
       cureWindow_(cureWindow), schedules_(schedules), mainArea_(mainArea) {}
 
+bool ExportAction::canSave() const {
+    return document_.hasCycle() || document_.live();
+}
+
+QString ExportAction::nothingToSaveText() {
+    return texts::tr("Nothing to save yet: open a cycle from the list or a file first.");
+}
+
 void ExportAction::askAndSave(QWidget* dialogParent) {
+    if (!canSave()) return;
     QFileDialog dialog(dialogParent);
     dialog.setObjectName(QStringLiteral("SaveTextFileDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -35,6 +47,9 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowTitle(texts::tr("Save the chart"));
     dialog.setNameFilters(typeNames());
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()) dialog.setDirectory(lastFolder_);
+    if (lastType_ >= 1 && lastType_ <= typeNames().size())
+        dialog.selectNameFilter(typeNames().at(lastType_ - 1));
     // The report's header fields below the file list; the platform's own dialog has no room for
     // them, so the dialog is Qt's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -47,6 +62,7 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     reportFields_ = fields->fields();
     if (!accepted || dialog.selectedFiles().isEmpty()) return;
     const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    setLast(QFileInfo(dialog.selectedFiles().first()).absolutePath(), type);
     save(dialog.selectedFiles().first(), type);
 }
 
@@ -55,6 +71,38 @@ QStringList ExportAction::typeNames() {
     return {texts::tr("Excel file (*.xls)"), texts::tr("Bitmap (*.bmp)"),
             texts::tr("Protocol (*.htm)"),   texts::tr("Excel workbook (*.xlsx)"),
             texts::tr("CSV table (*.csv)"),  texts::tr("PDF cycle report (*.pdf)")};
+}
+
+report::ReportInput ExportAction::reportInput() {
+    report::ReportInput in;
+    in.chart = &document_.chart();
+    in.panel = &document_.statistics();
+    in.values = &document_.values();
+    in.lines = document_.lines();
+    in.file = document_.path();
+    in.cureWindow = cureWindow_.cureWindow();
+    if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
+    const report::ProtocolFields fields = live_.protocolFields();
+    in.model = fields.model;
+    in.serial = fields.serial;
+    in.fields = reportFields_;
+    return in;
+}
+
+void ExportAction::printReport(QWidget* dialogParent) {
+    if (!canSave()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(16, 14, 16, 12), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, dialogParent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setWindowTitle(texts::tr("Print the cycle report"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    guarded(platform_, [&] {
+        chartview::ChartView& chart = *chart_.chart();
+        chart.refresh();
+        report::printReport(report::buildReport(reportInput()), chart, printer);
+    });
 }
 
 void ExportAction::save(const QString& name, int filterIndex) {
@@ -70,21 +118,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
             mainArea_->repaint();
             source.picture = mainArea_->grab().toImage();
         }
-        source.reportInput = [this] {
-            report::ReportInput in;
-            in.chart = &document_.chart();
-            in.panel = &document_.statistics();
-            in.values = &document_.values();
-            in.lines = document_.lines();
-            in.file = document_.path();
-            in.cureWindow = cureWindow_.cureWindow();
-            if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
-            const report::ProtocolFields fields = live_.protocolFields();
-            in.model = fields.model;
-            in.serial = fields.serial;
-            in.fields = reportFields_;
-            return in;
-        };
+        source.reportInput = [this] { return reportInput(); };
         source.programFolder = programFolder_;
         source.fields = live_.protocolFields();
         source.decimalSeparator = num::decimalSeparator();

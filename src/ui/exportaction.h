@@ -31,6 +31,13 @@ public:
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     // Asks for a name and a type, then saves.
     void askAndSave(QWidget* dialogParent);
+    // A cycle is on the chart or the live view is shown: there is something to save. Without it
+    // the dialog is not offered at all, rather than refusing after the user chose a name.
+    bool canSave() const;
+    // The PDF cycle report through the print dialog.
+    void printReport(QWidget* dialogParent);
+    // Why "Zapisz" is greyed out, for its tooltip.
+    static QString nothingToSaveText();
     // The save dialog's types in the program's language, in the order of save()'s filterIndex.
     static QStringList typeNames();
     // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
@@ -40,8 +47,17 @@ public:
     // until changed there.
     const report::ReportFields& reportFields() const { return reportFields_; }
     void setReportFields(const report::ReportFields& fields) { reportFields_ = fields; }
+    // Where and as what the last save went: the dialog opens there with that type next time.
+    const QString& lastFolder() const { return lastFolder_; }
+    int lastType() const { return lastType_; }
+    void setLast(const QString& folder, int type) {
+        lastFolder_ = folder;
+        lastType_ = type;
+    }
 
 private:
+    report::ReportInput reportInput();
+
     Platform& platform_;
     CycleDocument& document_;
     ChartPage& chart_;
@@ -51,6 +67,8 @@ private:
     QWidget* mainArea_;
     QString programFolder_;
     report::ReportFields reportFields_;
+    QString lastFolder_;
+    int lastType_ = 0;
 };
 
 } // namespace zunel::ui

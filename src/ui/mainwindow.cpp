@@ -24,9 +24,13 @@
 #include "ui/timeline.h"
 #include "ui/widgetkit.h"
 #include "ui/widgets.h"
+#include "ui/windowactions.h"
+#include "ui/windowmemory.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,6 +55,7 @@ MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* pare
     setAttribute(Qt::WA_AlwaysShowToolTips);
     document_ = new CycleDocument(platform_, language_, this);
     buildLayout();
+    buildDesktopManners();
     resize(1117, 830);
     move(0, 0);
     startUp();
@@ -60,7 +65,39 @@ MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* pare
     if (options_.openSerialPort) live_->openPortAtStart();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    memory_->save();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    memory_->save();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::buildDesktopManners() {
+    WindowActions::Handlers h;
+    h.open = [this] { openButton_->click(); };
+    h.save = [this] {
+        if (saveButton_->isEnabled()) export_->askAndSave(this);
+    };
+    h.print = [this] { export_->printReport(this); };
+    h.quit = [this] { close(); };
+    h.help = [this] { showHelpWindow(*this, *actions_); };
+    h.zoomIn = [this] {
+        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton2"))->click();
+    };
+    h.zoomOut = [this] {
+        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton3"))->click();
+    };
+    h.zoomReset = [this] {
+        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1"))->click();
+    };
+    actions_ = new WindowActions(*this, std::move(h));
+    memory_ = new WindowMemory(*this, *archive_, *export_, *statusBar_, *recentButton_, *compactList_);
+    connect(memory_, &WindowMemory::openRequested, this, &MainWindow::openFile);
+    connect(helpButton_, &QPushButton::clicked, actions_->action(WindowActions::Help), &QAction::trigger);
+    connect(aboutButton_, &QPushButton::clicked, this, [this] { showAboutBox(*this, versionText()); });
+}
 
 void MainWindow::setForms(TForm1* form1, TForm3* form3) {
     form1_ = form1;
@@ -183,14 +220,21 @@ QWidget* MainWindow::buildToolTabs() {
         if (document_->hasCycle() && !document_->live())
             loadCycle(document_->path(), static_cast<int>(document_->form()), document_->name());
     });
+    recentButton_ = button(mainTab_, "RecentFilesButton", texts::tr("Recent files"));
+    compactList_ = named<QCheckBox>(mainTab_, "CompactListBox", texts::tr("Compact list"));
+    helpButton_ = button(mainTab_, "HelpButton", texts::tr("Help"));
+    aboutButton_ = button(mainTab_, "AboutButton", texts::tr("About the program"));
     live_->newRecordingButton()->setParent(mainTab_);
     for (QWidget* w :
          {static_cast<QWidget*>(live_->newRecordingButton()), static_cast<QWidget*>(importButton_),
-          static_cast<QWidget*>(openButton_), static_cast<QWidget*>(saveButton_),
-          static_cast<QWidget*>(cureScheduleButton_), static_cast<QWidget*>(compareButton_),
-          static_cast<QWidget*>(absoluteCaption_), static_cast<QWidget*>(absoluteTime_)})
+          static_cast<QWidget*>(openButton_), static_cast<QWidget*>(recentButton_),
+          static_cast<QWidget*>(saveButton_), static_cast<QWidget*>(cureScheduleButton_),
+          static_cast<QWidget*>(compareButton_), static_cast<QWidget*>(absoluteCaption_),
+          static_cast<QWidget*>(absoluteTime_), static_cast<QWidget*>(compactList_)})
         mainTab_->layout()->addWidget(w);
     static_cast<QHBoxLayout*>(mainTab_->layout())->addStretch(1);
+    mainTab_->layout()->addWidget(helpButton_);
+    mainTab_->layout()->addWidget(aboutButton_);
     connect(importButton_, &QPushButton::clicked, this, [this] { archive_->importFromDrive(importButton_); });
     connect(openButton_, &QPushButton::clicked, this, [this] {
         const QString fileName = QFileDialog::getOpenFileName(this, texts::tr("Open a cycle file"), QString(),
@@ -292,6 +336,8 @@ void MainWindow::startUp() {
     // The start state in the language just read: an empty chart, every filter hidden.
     document_->reset();
     archive_->refreshOvens();
+    // In the language just read, so that a word about a damaged file is in it.
+    memory_->restore(programFolder_, QSize(1117, 830));
 }
 
 void MainWindow::setServiceControlsVisible(bool visible) {
@@ -331,6 +377,12 @@ void MainWindow::applyOwnLanguage(const QString& code) {
     setPageCaption(centre_, live_->settingsPage(), texts::tr("Oven settings"));
     setPageCaption(centre_, live_->ovenPage(), texts::tr("Oven"));
     absoluteCaption_->setText(texts::tr("Absolute time"));
+    compactList_->setText(texts::tr("Compact list"));
+    helpButton_->setText(texts::tr("Help"));
+    aboutButton_->setText(texts::tr("About the program"));
+    memory_->retranslate();
+    actions_->retranslate();
+    refreshSaveButton();
     live_->retranslate();
     curePanel_->retranslate();
     compare_->retranslate();
@@ -374,6 +426,7 @@ void MainWindow::openFile(const QString& path) {
     if (path.isEmpty() || live_->polling()) return;
     archive_->showChosenFile(path);
     loadCycle(path, static_cast<int>(cycle::FileForm::Chosen), QFileInfo(path).completeBaseName());
+    if (QFileInfo(path).isFile()) memory_->fileOpened(path);
 }
 
 void MainWindow::loadCycle(const QString& path, int form, const QString& name) {
@@ -396,6 +449,15 @@ void MainWindow::showCycle() {
     const cycle::StatisticsPanel& panel = document_->statistics();
     archive_->setFooterPicture(panel.isShown(cycle::Mark::Footer) ? panel.footerPicture : QString());
     toolTabs_->setEnabled(panel.toolTabsEnabled);
+    refreshSaveButton();
+}
+
+void MainWindow::refreshSaveButton() {
+    const bool can = export_->canSave();
+    saveButton_->setEnabled(can);
+    saveButton_->setToolTip(can ? texts::tr("Save the cycle on screen as a spreadsheet, picture, protocol or "
+                                            "report (Ctrl+S)")
+                                : ExportAction::nothingToSaveText());
 }
 
 } // namespace zunel::ui

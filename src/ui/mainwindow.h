@@ -32,6 +32,8 @@ class PeriodReportAction;
 class StatisticsTabs;
 class StatusBar;
 class TForm1;
+class WindowActions;
+class WindowMemory;
 class TForm3;
 
 struct StartupOptions {
@@ -83,6 +85,11 @@ public:
     // A cycle file chosen in the file dialog (or given on the command line).
     void openFile(const QString& path);
     void switchLanguage(const QString& code);
+    WindowActions& actions() const { return *actions_; }
+    WindowMemory& memory() const { return *memory_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildLayout();
@@ -97,6 +104,10 @@ private:
     void showCycle();
     // The archive or the live view in the left column; the archive's buttons only with it.
     void showArchiveView(bool archive);
+    // "Zapisz" only when there is something to save, its tooltip saying why not.
+    void refreshSaveButton();
+    // Shortcuts, help, "O programie", recent files, drops and the remembered state.
+    void buildDesktopManners();
 
     Platform& platform_;
     StartupOptions options_;
@@ -133,6 +144,10 @@ private:
     QLabel* absoluteCaption_ = nullptr;
     QGroupBox* analysisPanel_ = nullptr;
     StatusBar* statusBar_ = nullptr;
+    WindowActions* actions_ = nullptr;
+    WindowMemory* memory_ = nullptr;
+    QPushButton *recentButton_ = nullptr, *helpButton_ = nullptr, *aboutButton_ = nullptr;
+    QCheckBox* compactList_ = nullptr;
 };
 
 } // namespace zunel::ui

@@ -1,9 +1,12 @@
 #include "ui/richlist.h"
 
+#include "shell/timetext.h"
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <cmath>
 
 namespace zunel::ui {
@@ -22,9 +25,20 @@ void layoutDocument(QTextDocument& doc, const QModelIndex& index, const QFont& f
     doc.setHtml(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>") +
                 index.data(RichListBox::CaptionRole).toString() +
                 QStringLiteral("</td><td align=\"right\">") + info + QStringLiteral("</td></tr></table>") +
-                index.data(RichListBox::NotesRole).toString());
+                screenText(index.data(RichListBox::NotesRole).toString()));
     doc.setTextWidth(width);
 }
+
+// The caption on one line: its line breaks become spaces.
+QString compactCaption(const QModelIndex& index) {
+    QString caption = index.data(RichListBox::CaptionRole).toString();
+    caption.replace(
+        QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral(" "));
+    return caption;
+}
+
+constexpr int kCompactBar = 60;
 
 int viewWidth(const QStyleOptionViewItem& option) {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
@@ -41,6 +55,10 @@ void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     opt.text.clear();
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
+    if (compact_) {
+        paintCompact(painter, option, index);
+        return;
+    }
     const QRect r = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     int left = r.left();
     if (index.data(RichListBox::PictureRole).toBool() && !picture_.isNull()) {
@@ -55,33 +73,60 @@ void RichEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     ctx.palette = option.palette;
     doc.documentLayout()->draw(painter, ctx);
     painter->restore();
+    if (index.data(RichListBox::ProgressRole).toInt() >= 0)
+        paintBar(painter, QRect(left, r.bottom() - kBarHeight, r.right() - left, kBarHeight), index, option);
+}
+
+void RichEntryDelegate::paintBar(QPainter* painter, const QRect& bar, const QModelIndex& index,
+                                 const QStyleOptionViewItem& option) const {
     const int progress = index.data(RichListBox::ProgressRole).toInt();
+    painter->save();
+    painter->setPen(QColor(0x90, 0x90, 0x90));
+    painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter->drawRect(bar.adjusted(0, 0, -1, -1));
+    const QVariant maxData = index.data(RichListBox::ProgressMaxRole);
+    const int maximum = maxData.isValid() ? std::max(1, maxData.toInt()) : 100;
+    const int filled = bar.width() * std::clamp(progress, 0, maximum) / maximum;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0x2E, 0xA0, 0x43));
+    painter->drawRect(QRect(bar.left() + 1, bar.top() + 1, std::max(0, filled - 2), bar.height() - 2));
+    if (maxData.isValid()) {
+        QFont small = option.font;
+        small.setPointSize(std::max(6, small.pointSize() - 2));
+        painter->setFont(small);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(bar.adjusted(0, -14, 0, 0), Qt::AlignRight | Qt::AlignTop,
+                          QString::number(progress) + u'%');
+    }
+    painter->restore();
+}
+
+void RichEntryDelegate::paintCompact(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    const QRect r = option.rect.adjusted(kMargin, 1, -kMargin, -1);
+    const int progress = index.data(RichListBox::ProgressRole).toInt();
+    const int barWidth = progress >= 0 ? kCompactBar : 0;
+    QTextDocument doc;
+    doc.setDefaultFont(option.font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(compactCaption(index));
+    doc.setTextWidth(-1);
+    painter->save();
+    painter->setClipRect(QRect(r.left(), r.top(), std::max(0, r.width() - barWidth - kMargin), r.height()));
+    painter->translate(r.left(), r.top() + std::max(0.0, (r.height() - doc.size().height()) / 2));
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = option.palette;
+    doc.documentLayout()->draw(painter, ctx);
+    painter->restore();
     if (progress >= 0) {
-        const QRect bar(left, r.bottom() - kBarHeight, r.right() - left, kBarHeight);
-        painter->save();
-        painter->setPen(QColor(0x90, 0x90, 0x90));
-        painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
-        painter->drawRect(bar.adjusted(0, 0, -1, -1));
-        const QVariant maxData = index.data(RichListBox::ProgressMaxRole);
-        const int maximum = maxData.isValid() ? std::max(1, maxData.toInt()) : 100;
-        const int filled = bar.width() * std::clamp(progress, 0, maximum) / maximum;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0x2E, 0xA0, 0x43));
-        painter->drawRect(QRect(bar.left() + 1, bar.top() + 1, std::max(0, filled - 2), bar.height() - 2));
-        if (maxData.isValid()) {
-            QFont small = option.font;
-            small.setPointSize(std::max(6, small.pointSize() - 2));
-            painter->setFont(small);
-            painter->setPen(option.palette.color(QPalette::Text));
-            painter->drawText(bar.adjusted(0, -14, 0, 0), Qt::AlignRight | Qt::AlignTop,
-                              QString::number(progress) + u'%');
-        }
-        painter->restore();
+        const QRect bar(r.right() - barWidth, r.center().y() - kBarHeight / 2, barWidth, kBarHeight);
+        paintBar(painter, bar, index, option);
     }
 }
 
 QSize RichEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = viewWidth(option);
+    if (compact_) return QSize(width, std::max(QFontMetrics(option.font).height(), kBarHeight) + 4);
     const bool picture = index.data(RichListBox::PictureRole).toBool() && !picture_.isNull();
     QTextDocument doc;
     layoutDocument(doc, index, option.font,
@@ -148,6 +193,22 @@ void RichListBox::setEntry(int index, const RichEntry& e) {
     item->setData(NameRole, e.name);
     item->setData(ProgressRole, e.progress);
     item->setData(Qt::AccessibleTextRole, e.info);
+    // The whole entry in words, which the compact list does not show.
+    QStringList tip;
+    for (const QString& part : {e.caption, screenText(e.notes)})
+        if (const QString plain = QTextDocumentFragment::fromHtml(part).toPlainText().trimmed();
+            !plain.isEmpty())
+            tip.append(plain);
+    if (!e.info.isEmpty()) tip.append(e.info);
+    if (const QString hint = item->data(BarHintRole).toString(); !hint.isEmpty()) tip.append(hint);
+    item->setData(Qt::ToolTipRole, tip.join(u'\n'));
+}
+
+void RichListBox::setBarHint(int index, const QString& hint) {
+    QListWidgetItem* item = list()->item(index);
+    if (!item) return;
+    item->setData(BarHintRole, hint);
+    setEntry(index, entry(index));
 }
 
 void RichListBox::setProgressMaximum(int index, int maximum) {
@@ -166,6 +227,12 @@ int RichListBox::selectedIndex() const {
 
 void RichListBox::select(int index) {
     if (QListWidgetItem* item = list()->item(index)) list()->setCurrentItem(item);
+}
+
+void RichListBox::setCompact(bool on) {
+    delegate_->setCompact(on);
+    list()->doItemsLayout();
+    list()->viewport()->update();
 }
 
 void RichListBox::setPicture(const QPixmap& picture) {

@@ -31,9 +31,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void setPicture(const QPixmap& picture) { picture_ = picture; }
+    // One line an entry: the caption without its break, and the bar beside it; notes, info and
+    // picture go to the entry's tooltip.
+    void setCompact(bool on) { compact_ = on; }
+    bool compact() const { return compact_; }
 
 private:
+    void paintCompact(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintBar(QPainter* painter, const QRect& bar, const QModelIndex& index,
+                  const QStyleOptionViewItem& option) const;
+
     QPixmap picture_;
+    bool compact_ = false;
 };
 
 // The list with a header and a footer line.
@@ -47,7 +56,8 @@ public:
         PictureRole,
         NameRole,
         ProgressRole,
-        ProgressMaxRole
+        ProgressMaxRole,
+        BarHintRole
     };
 
     explicit RichListBox(QWidget* parent = nullptr);
@@ -59,12 +69,17 @@ public:
     void setEntry(int index, const RichEntry& entry);
     // A bar with another maximum than 100 also shows its value as a percentage (live channels).
     void setProgressMaximum(int index, int maximum);
+    // What the bar of an entry rates, added to the entry's tooltip.
+    void setBarHint(int index, const QString& hint);
     int progressMaximum(int index) const;
     // The selected entry, or -1.
     int selectedIndex() const;
     void select(int index);
 
     void setPicture(const QPixmap& picture);
+    // Many more entries in the same height (see RichEntryDelegate::setCompact).
+    void setCompact(bool on);
+    bool compact() const { return delegate_->compact(); }
 
 Q_SIGNALS:
     // A click on an entry, or the keyboard moving the selection onto it.

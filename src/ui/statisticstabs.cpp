@@ -1,6 +1,7 @@
 #include "ui/statisticstabs.h"
 
 #include "chartview/pictures.h"
+#include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
 
@@ -80,7 +81,7 @@ QLabel* StatisticsTabs::addPicture(QWidget* page, cycle::Mark mark, const QStrin
 void StatisticsTabs::show() {
     const cycle::StatisticsPanel& panel = document_.statistics();
     for (const cycle::Stat s : cycle::StatisticsPanel::stats())
-        caption(s)->setText(panel.caption(s));
+        caption(s)->setText(screenText(panel.caption(s)));
     for (const cycle::Mark m : cycle::StatisticsPanel::marks())
         if (QWidget* w = picture(m)) w->setVisible(panel.isShown(m));
     powerBar_->setValue(std::clamp(panel.regulacjaMocyBar, 0, 100));

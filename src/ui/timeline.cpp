@@ -1,5 +1,6 @@
 #include "ui/timeline.h"
 
+#include "shell/timetext.h"
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,8 +119,11 @@ void TimeLineWidget::paintEvent(QPaintEvent*) {
 bool TimeLineWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const QString hint = hintAt(help->pos());
-        if (hint.isEmpty())
+        const QString hint = screenText(hintAt(help->pos()));
+        // Between the bars the line says what it is.
+        if (hint.isEmpty() && !toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        else if (hint.isEmpty())
             QToolTip::hideText();
         else
             // The hint holds a file's name, which may hold anything; a tooltip would take markup

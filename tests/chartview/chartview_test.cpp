@@ -278,6 +278,24 @@ TEST_F(ChartViewTest, BottomAxisLabelsAreTheTimeTextsOfTheSamplesUnderTheTicks) 
     EXPECT_EQ(view.xAxis->tickLabelRotation(), 45);
 }
 
+TEST_F(ChartViewTest, ClockTimesUnderTheTicksAreZeroPadded) {
+    // The model keeps the controller's "7:1:0"; the axis shows 07:01:00.
+    for (int i = 0; i < 60; ++i)
+        model.addXY(0, i, 20, QStringLiteral("7:1:%1").arg(i));
+    view.refresh();
+    view.xAxis->setRange(0, 59);
+    view.replot();
+    const QVector<double> ticks = view.xAxis->tickVector();
+    const QVector<QString> labels = view.xAxis->tickVectorLabels();
+    ASSERT_FALSE(ticks.isEmpty());
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] < 0 || ticks[i] > 59) continue;
+        EXPECT_EQ(labels[i],
+                  QStringLiteral("07:01:%1").arg(static_cast<int>(ticks[i]), 2, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(model.xLabel(0, 0), "7:1:0") << "the model's own text stays as it was";
+}
+
 TEST_F(ChartViewTest, WithoutT1TheNextFilledSeriesLabelsTheTimeAxis) {
     for (int i = 0; i < 10; ++i)
         model.addXY(cycle::series::WorkingChamber, i, 20, QStringLiteral("w%1").arg(i));
@@ -319,7 +337,8 @@ TEST_F(ChartViewTest, TitlesComeFromTheModel) {
     view.refresh();
     EXPECT_EQ(view.title(), QStringLiteral("Komora robocza"));
     EXPECT_EQ(view.leftAxisTitle(), QStringLiteral("Temperatura [°C]"));
-    EXPECT_EQ(view.bottomAxisTitle(), QStringLiteral("Czas 2024-3-7"));
+    // The model's day as the language writes it (English here), never "2024-3-7".
+    EXPECT_EQ(view.bottomAxisTitle(), QStringLiteral("Czas 07/03/2024"));
     EXPECT_FALSE(view.legend->visible());
 }
 

@@ -646,6 +646,8 @@ TEST_F(ArchiveWindow, ThePdfReportDrawsTheTemperaturesWithNothingTicked) {
 
 TEST_F(ArchiveWindow, TheSaveDialogKeepsTheReportFieldsTyped) {
     EXPECT_EQ(form2->exporter().reportFields().product, QString());
+    // The dialog is offered only with a cycle to save.
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
     // The dialog is modal: type into its report panel once it shows, then cancel it.
     QTimer::singleShot(0, form2.get(), [this] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

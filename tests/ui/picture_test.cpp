@@ -304,7 +304,8 @@ TEST_F(WindowPictures, TimelineTooltipShowsTheFileNameAsPlainText) {
     ASSERT_TRUE(QToolTip::isVisible());
     QTextDocument shown;
     shown.setHtml(QToolTip::text());
-    EXPECT_EQ(shown.toPlainText(), hint);
+    // The markup stays text; the times are shown zero-padded.
+    EXPECT_EQ(shown.toPlainText(), "(nr <b>7</b><img src=\"/etc/passwd\">&amp;) 06:05 - 09:30");
     QToolTip::hideText();
 }
 
