@@ -41,7 +41,6 @@ QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDat
         QString message;
         try {
             summaries.append(archive::summariseCycle(dir.filePath(name), today, &message));
-            summaries.last().fileName = name;
         } catch (const Error&) {
             continue; // a file the list cannot show is no cycle of the period either
         }

@@ -34,8 +34,12 @@ void PeriodReportAction::retranslate() {
     button_->setToolTip(texts::tr("One PDF of every cycle listed: a summary page, then each cycle's report"));
 }
 
+bool PeriodReportAction::hasPeriod() const {
+    return !archive_.currentOvenFolder().isEmpty() && archive_.listedFrom().isValid();
+}
+
 void PeriodReportAction::askAndWrite() {
-    if (archive_.currentOvenFolder().isEmpty() || !archive_.listedFrom().isValid()) {
+    if (!hasPeriod()) {
         platform_.showMessage(texts::tr("Choose an oven and the dates of the period first."));
         return;
     }
@@ -52,8 +56,7 @@ void PeriodReportAction::askAndWrite() {
 
 void PeriodReportAction::write(const QString& name) {
     guarded(platform_, [&] {
-        if (archive_.currentOvenFolder().isEmpty() || !archive_.listedFrom().isValid())
-            throw Error(texts::tr("Choose an oven and the dates of the period first."));
+        if (!hasPeriod()) throw Error(texts::tr("Choose an oven and the dates of the period first."));
         // As every report: never over a file of the archive, and asked about the name really written.
         const report::SaveTarget target =
             report::checkSaveTarget(name, report::ExportKind::Pdf, programFolder_ + QStringLiteral("Data/"));

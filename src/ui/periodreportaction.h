@@ -40,6 +40,9 @@ public:
     void write(const QString& name);
 
 private:
+    // An oven chosen and a range listed.
+    bool hasPeriod() const;
+
     Platform& platform_;
     const LanguageTable& language_;
     const ArchiveBrowser& archive_;

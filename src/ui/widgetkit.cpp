@@ -9,10 +9,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
@@ -129,7 +129,10 @@ void showFloating(QGroupBox* panel, const QPoint& at) {
     if (auto* first = panel->findChild<QLineEdit*>()) first->setFocus();
 }
 
-void runBesideWindow(const std::function<void()>& work) {
+namespace {
+// Runs work on a worker thread while a local event loop (with these flags) keeps the window
+// painting; returns when it is done and rethrows what it threw.
+void runOnWorker(const std::function<void()>& work, QEventLoop::ProcessEventsFlags flags) {
     std::exception_ptr failure;
     QEventLoop loop;
     QThread* worker = QThread::create([&] {
@@ -140,13 +143,18 @@ void runBesideWindow(const std::function<void()>& work) {
         }
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     worker->wait();
     delete worker;
-    QApplication::restoreOverrideCursor();
     if (failure) std::rethrow_exception(failure);
+}
+} // namespace
+
+void runBesideWindow(const std::function<void()>& work) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    runOnWorker(work, QEventLoop::ExcludeUserInputEvents);
 }
 
 void runWithProgress(QWidget* parent, const char* dialogName, const QString& text,
@@ -164,36 +172,24 @@ void runWithProgress(QWidget* parent, const char* dialogName, const QString& tex
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setValue(0);
-    QPointer<QProgressDialog> shown(&dialog);
     const WorkProgress progress = [&](int done, int total) {
         const int percent = static_cast<int>(qint64(done) * 100 / std::max(1, total));
+        // Posted to the dialog: dropped with it, never run after it is gone.
         QMetaObject::invokeMethod(
             &dialog,
-            [shown, percent] {
-                if (shown && !shown->wasCanceled()) shown->setValue(percent);
+            [&dialog, percent] {
+                if (!dialog.wasCanceled()) dialog.setValue(percent);
             },
             Qt::QueuedConnection);
         return !cancelled.load();
     };
-    std::exception_ptr failure;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] {
-        try {
-            work(progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     dialog.show();
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     // The last progress posted by the worker goes with the dialog.
-    QCoreApplication::removePostedEvents(&dialog);
-    dialog.hide();
-    if (failure) std::rethrow_exception(failure);
+    const auto close = qScopeGuard([&] {
+        QCoreApplication::removePostedEvents(&dialog);
+        dialog.hide();
+    });
+    runOnWorker([&] { work(progress); }, QEventLoop::AllEvents);
 }
 
 } // namespace zunel::ui
