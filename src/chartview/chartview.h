@@ -13,7 +13,9 @@
 namespace zunel::chartview {
 
 // The QCustomPlot widget that draws the cycle chart: a title above the plot, a temperature axis
-// on the left and a time axis at the bottom, and one graph per series of a ChartModel.
+// on the left and a time axis at the bottom, and one graph per series of a ChartModel. Only
+// temperatures are drawn against the °C axis: the power (a percentage) has the right axis, and the
+// on/off outputs have lanes of their own under the plot, shown while any of them is.
 //
 // The model is the truth: loader, live plotting, export and the read-out work on it, and the
 // view copies what changed into its graphs on syncFromModel (or refresh). The user scrolls by
@@ -62,6 +64,11 @@ public:
     QString leftAxisTitle() const { return yAxis->label(); }
     void setBottomAxisTitle(const QString& text) { xAxis->setLabel(text); }
     QString bottomAxisTitle() const { return xAxis->label(); }
+
+    // The axis of the on/off lanes under the plot (one lane per output, named by its series) and
+    // whether the lanes are on screen.
+    QCPAxis* laneAxis() const;
+    bool lanesShown() const;
 
     void setScrollCheck(ScrollCheck check) { scrollCheck_ = std::move(check); }
 
@@ -124,6 +131,8 @@ private:
     void syncSeries(int index);
     void fitAxes();
     void chooseLabelSeries();
+    void showLanes();
+    void showPercentAxis();
     QString labelAt(double key) const;
     bool scrollAxis(QCPAxis* axis, const QCPRange& from, double shift);
 
@@ -138,6 +147,7 @@ private:
     bool labelKeysSorted_ = true;
 
     QCPTextElement* title_;
+    QCPAxisRect* lanes_;
     ScrollCheck scrollCheck_;
     bool automatic_ = true;
     double trailingSpan_ = 0;
