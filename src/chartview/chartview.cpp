@@ -630,15 +630,22 @@ bool ChartView::lanesShown() const {
     return lanes_->visible();
 }
 
+void ChartView::setOfferedOutputs(const QVector<int>& series) {
+    if (offeredOutputs_ == series) return;
+    offeredOutputs_ = series;
+    synced_ = false; // named anew on the next sync
+}
+
 void ChartView::showLanes() {
-    // Every output the cycle has is named in its lane, drawn or not, so ticking one more leaves
-    // the plot where it was instead of widening the margin for a longer name.
+    // Every output the user can tick is named in its lane, drawn or not, so ticking one more
+    // leaves the plot where it was instead of widening the margin for a longer name.
     auto ticker = laneAxis()->ticker().staticCast<QCPAxisTickerText>();
     ticker->clear();
     bool shown = false;
     for (int i = 0; i < graphs_.size(); ++i) {
         const Series& s = model_->series(i);
         if (s.kind != SeriesKind::Arrow || s.arrows.isEmpty()) continue;
+        if (!s.active && offeredOutputs_ && !offeredOutputs_->contains(i)) continue;
         ticker->addTick(s.arrows.first().y0, screenText(cycle::seriesName(*model_, i)));
         shown = shown || s.active;
     }

@@ -69,6 +69,10 @@ public:
     // whether the lanes are on screen.
     QCPAxis* laneAxis() const;
     bool lanesShown() const;
+    // The outputs the user can tick: their lanes are named whether drawn or not, so ticking one
+    // more leaves the plot where it was. An output outside it (one the cycle records but the
+    // filters do not offer) is named only while drawn. Until set, every output is offered.
+    void setOfferedOutputs(const QVector<int>& series);
 
     void setScrollCheck(ScrollCheck check) { scrollCheck_ = std::move(check); }
 
@@ -148,6 +152,7 @@ private:
 
     QCPTextElement* title_;
     QCPAxisRect* lanes_;
+    std::optional<QVector<int>> offeredOutputs_;
     ScrollCheck scrollCheck_;
     bool automatic_ = true;
     double trailingSpan_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/chartpage.h"
 
 #include "chartview/chartview.h"
+#include "chartview/filters.h"
 #include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
@@ -117,6 +118,11 @@ void ChartPage::showFilters() {
         values_[i]->setVisible(document_.filters().valueLabelShown(i));
         names_[i]->setVisible(document_.filters().valueLabelShown(i));
     }
+    QVector<int> offered;
+    const chartview::SeriesFilters& filters = document_.filters();
+    for (int item = 0; item < filters.count(); ++item)
+        if (filters.item(item).visible) offered.append(chartview::SeriesFilters::seriesOfItem(item));
+    chart_->setOfferedOutputs(offered);
     chart_->setVisible(document_.chart().visible());
     chart_->refresh();
 }
