@@ -62,9 +62,9 @@ protected:
     }
 };
 
-// The outputs' lanes: the lane of each is its bars' height in the model (1 at the top), and the
-// lanes' box is tall enough for each to read its name.
-constexpr double kFirstLane = 1, kLastLane = 5;
+// The outputs' lanes: the lane of each is its bars' height in the model (1 at the top), each
+// tall enough to read its name.
+constexpr double kFirstLane = 1;
 constexpr int kLaneHeight = 15;
 
 // On/off bars: one graph per output, each bar a line from (x0, lane) to (x1, lane) and a NaN
@@ -196,14 +196,11 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), laneTime,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     QCPAxis* lanes = lanes_->axis(QCPAxis::atLeft);
-    lanes->setRange(kFirstLane - 0.6, kLastLane + 0.6);
+
     lanes->setRangeReversed(true);
     lanes->setTicker(QSharedPointer<QCPAxisTickerText>::create());
     lanes->setSubTicks(false);
     lanes->grid()->setVisible(false);
-    const int laneBox = static_cast<int>(kLaneHeight * (kLastLane - kFirstLane + 1.2));
-    lanes_->setMinimumSize(0, laneBox);
-    lanes_->setMaximumSize(QWIDGETSIZE_MAX, laneBox);
     // The plot and the lanes keep their left and right edges in line, whatever the labels' widths.
     auto* edges = new QCPMarginGroup(this);
     axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
@@ -649,6 +646,14 @@ void ChartView::showLanes() {
         ticker->addTick(s.arrows.first().y0, screenText(cycle::seriesName(*model_, i)));
         shown = shown || s.active;
     }
+    // As many lanes as the last one named: no empty band under a cycle of two outputs.
+    double last = kFirstLane;
+    for (auto it = ticker->ticks().cbegin(); it != ticker->ticks().cend(); ++it)
+        last = std::max(last, it.key());
+    laneAxis()->setRange(kFirstLane - 0.6, last + 0.6);
+    const int box = static_cast<int>(kLaneHeight * (last - kFirstLane + 1.2));
+    lanes_->setMinimumSize(0, box);
+    lanes_->setMaximumSize(QWIDGETSIZE_MAX, box);
     if (shown == lanes_->visible()) return;
     lanes_->setVisible(shown);
     if (shown) {

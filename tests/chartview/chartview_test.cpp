@@ -245,11 +245,11 @@ TEST_F(ChartViewTest, BarsAreDrawnOnTheirLanesEvenForASingleSample) {
     view.refresh();
     view.xAxis->setRange(0, 40);
     const QCPAxis* lanes = view.laneAxis();
-    const QRgb background = pixelAt(15, 4, lanes);
+    const QRgb background = pixelAt(15, 1, lanes); // the lane above, empty
     EXPECT_NE(pixelAt(10, 2, lanes), background) << "a single-sample period must stay visible";
     EXPECT_NE(pixelAt(25, 2, lanes), background);
     EXPECT_EQ(pixelAt(15, 2, lanes), background) << "the gap between periods must stay empty";
-    EXPECT_EQ(pixelAt(25, 4, lanes), background) << "the bar must stay on its lane";
+    EXPECT_EQ(pixelAt(25, 1, lanes), background) << "the bar must stay on its lane";
 }
 
 TEST_F(ChartViewTest, OnOffAndPercentSeriesStayOffTheTemperaturePlot) {
