@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
     form2.setForms(&form1, &form3);
     form2.show();
     // Opened once the window shows, so that a message about the file has its window.
-    if (!options.positionalArguments().isEmpty())
-        form2.openFile(QFileInfo(options.positionalArguments().first()).absoluteFilePath());
+    if (!options.positionalArguments().isEmpty()) form2.openFile(options.positionalArguments().first());
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "shell/texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <climits>
 #include <cmath>
 
@@ -69,6 +70,17 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
     out.consumptionText = num::formatGeneral(out.consumption);
     out.dateButton = platform.formatShortDate(from) + QStringLiteral(" - ") + platform.formatShortDate(to);
     return out;
+}
+
+QString consumptionUnit(const QString& cyclePath) {
+    QFile file(cyclePath);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    file.readLine(64 * 1024); // the header
+    const QByteArray row = file.readLine(64 * 1024);
+    const QByteArray type = row.left(row.indexOf(';')).trimmed();
+    if (type == "3") return QStringLiteral("kWh");
+    if (type == "0" || type == "1" || type == "2") return QStringLiteral("kg");
+    return QString();
 }
 
 CycleRating rateCycle(const QString& path, const std::optional<QString>& setTemperature,

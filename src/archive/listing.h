@@ -50,6 +50,11 @@ struct CycleListing {
 // text in bold red, escaped, optionally followed by a line break.
 QString entryCaption(const QString& text, bool lineBreak = false);
 
+// The unit of a cycle file's consumption figures, read from its first data row's heating type:
+// "kWh" for an electric oven, "kg" of fuel for an oil or gas oven, nothing when the row cannot
+// tell. An oven's cycles share their heating, so one file names the unit of the oven's total.
+QString consumptionUnit(const QString& cyclePath);
+
 CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating);

@@ -62,6 +62,11 @@ protected:
     }
 };
 
+// The outputs' lanes: the lane of each is its bars' height in the model (1 at the top), each
+// tall enough to read its name.
+constexpr double kFirstLane = 1;
+constexpr int kLaneHeight = 15;
+
 // On/off bars: one graph per output, each bar a line from (x0, lane) to (x1, lane) and a NaN
 // point between bars, so thousands of periods cost one graph and no items. The pen follows the
 // lane spacing on screen, thick when zoomed in and thin enough to keep lanes apart when not.
@@ -173,6 +178,33 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
     yAxis->setTicker(QSharedPointer<DegreeTicker>::create());
     yAxis->setRange(0, 250);
     xAxis->setRange(0, 100);
+    // The power is a share of the heaters' full power: it reads off a percent axis on the right.
+    yAxis2->setRange(0, 100);
+    yAxis2->setTickLabels(true);
+    yAxis2->setVisible(false);
+
+    // The outputs are on or off: bars in lanes under the plot, on the same time axis, so they
+    // neither sit at some temperature nor stretch the °C axis.
+    lanes_ = new QCPAxisRect(this);
+    lanes_->setVisible(false);
+    lanes_->axis(QCPAxis::atTop)->setVisible(false);
+    lanes_->axis(QCPAxis::atRight)->setVisible(false);
+    QCPAxis* laneTime = lanes_->axis(QCPAxis::atBottom);
+    laneTime->setTicker(xAxis->ticker()); // the grid lines match the chart's above
+    laneTime->setTickLabels(false);
+    laneTime->setRange(xAxis->range());
+    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), laneTime,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
+    QCPAxis* lanes = lanes_->axis(QCPAxis::atLeft);
+
+    lanes->setRangeReversed(true);
+    lanes->setTicker(QSharedPointer<QCPAxisTickerText>::create());
+    lanes->setSubTicks(false);
+    lanes->grid()->setVisible(false);
+    // The plot and the lanes keep their left and right edges in line, whatever the labels' widths.
+    auto* edges = new QCPMarginGroup(this);
+    axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
+    lanes_->setMarginGroup(QCP::msLeft | QCP::msRight, edges);
     // Whatever moves an axis (a zoom step, a reset, a fit after a load, a drag) is drawn: a range
     // that is not on screen would make the read-out report values the user cannot see. Queued, so
     // a burst of changes costs one replot.
@@ -226,10 +258,13 @@ void ChartView::setModel(const ChartModel* model) {
         QCPGraph* graph = nullptr;
         switch (s.kind) {
         case SeriesKind::Arrow:
-            graph = new BarGraph(xAxis, yAxis);
+            graph = new BarGraph(lanes_->axis(QCPAxis::atBottom), laneAxis());
             break;
         case SeriesKind::Bubble:
             graph = new BubbleGraph(xAxis, yAxis, s.statePicture, this);
+            break;
+        case SeriesKind::Area:
+            graph = new DenseGraph(xAxis, yAxis2);
             break;
         default:
             graph = new DenseGraph(xAxis, yAxis);
@@ -249,7 +284,7 @@ void ChartView::styleGraph(int index) {
     case SeriesKind::Line: {
         // QCustomPlot draws straight segments between samples; at one sample every few seconds
         // a curve through them would look the same and could only invent overshoots.
-        QPen pen(colorOf(s.outline ? s.outline : s.color), s.lineWidth);
+        QPen pen(colorOf(s.drawnColour()), s.lineWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         graph->setPen(pen);
         graph->setLineStyle(QCPGraph::lsLine);
@@ -574,12 +609,70 @@ bool ChartView::syncFromModel() {
                                                                           : left + QStringLiteral(" [°C]"));
     xAxis->setLabel(screenText(model_->bottomAxisTitle()));
     chooseLabelSeries();
+    showLanes();
+    showPercentAxis();
     for (const OverlayGraph& o : std::as_const(overlay_))
         o.graph->setVisible(model_->isActive(o.index));
     if (automatic_) fitAxes();
     synced_ = true;
     syncedRevision_ = model_->revision();
     return true;
+}
+
+QCPAxis* ChartView::laneAxis() const {
+    return lanes_->axis(QCPAxis::atLeft);
+}
+
+bool ChartView::lanesShown() const {
+    return lanes_->visible();
+}
+
+void ChartView::setOfferedOutputs(const QVector<int>& series) {
+    if (offeredOutputs_ == series) return;
+    offeredOutputs_ = series;
+    synced_ = false; // named anew on the next sync
+}
+
+void ChartView::showLanes() {
+    // Every output the user can tick is named in its lane, drawn or not, so ticking one more
+    // leaves the plot where it was instead of widening the margin for a longer name.
+    auto ticker = laneAxis()->ticker().staticCast<QCPAxisTickerText>();
+    ticker->clear();
+    bool shown = false;
+    for (int i = 0; i < graphs_.size(); ++i) {
+        const Series& s = model_->series(i);
+        if (s.kind != SeriesKind::Arrow || s.arrows.isEmpty()) continue;
+        if (!s.active && offeredOutputs_ && !offeredOutputs_->contains(i)) continue;
+        ticker->addTick(s.arrows.first().y0, screenText(cycle::seriesName(*model_, i)));
+        shown = shown || s.active;
+    }
+    // As many lanes as the last one named: no empty band under a cycle of two outputs.
+    double last = kFirstLane;
+    for (auto it = ticker->ticks().cbegin(); it != ticker->ticks().cend(); ++it)
+        last = std::max(last, it.key());
+    laneAxis()->setRange(kFirstLane - 0.6, last + 0.6);
+    const int box = static_cast<int>(kLaneHeight * (last - kFirstLane + 1.2));
+    lanes_->setMinimumSize(0, box);
+    lanes_->setMaximumSize(QWIDGETSIZE_MAX, box);
+    if (shown == lanes_->visible()) return;
+    lanes_->setVisible(shown);
+    if (shown) {
+        plotLayout()->addElement(plotLayout()->rowCount(), 0, lanes_);
+    } else {
+        plotLayout()->take(lanes_);
+        plotLayout()->simplify();
+    }
+}
+
+void ChartView::showPercentAxis() {
+    QString names;
+    for (int i = 0; i < graphs_.size(); ++i) {
+        const Series& s = model_->series(i);
+        if (graphs_[i]->valueAxis() == yAxis2 && s.active && s.pointCount() > 0)
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + cycle::seriesName(*model_, i);
+    }
+    yAxis2->setVisible(!names.isEmpty());
+    yAxis2->setLabel(names + QStringLiteral(" [%]"));
 }
 
 void ChartView::refresh() {
@@ -604,8 +697,17 @@ void ChartView::fitAxes() {
     if (trailing) xAxis->setRange(xAxis->range().upper - trailingSpan_, xAxis->range().upper);
     bool found = false;
     QCPRange values;
+    QCPRange percent(0, 100);
     for (QCPGraph* graph : std::as_const(graphs_)) {
         if (!graph->visible()) continue;
+        if (graph->valueAxis() == yAxis2) {
+            // A percent axis reads 0 to 100, more only for a figure beyond full power.
+            bool has = false;
+            const QCPRange r = graph->getValueRange(has);
+            if (has) percent.upper = std::max(percent.upper, r.upper);
+            continue;
+        }
+        if (graph->valueAxis() != yAxis) continue;
         bool has = false;
         const QCPRange r =
             trailing ? graph->getValueRange(has, QCP::sdBoth, xAxis->range()) : graph->getValueRange(has);
@@ -613,6 +715,7 @@ void ChartView::fitAxes() {
         values = found ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
         found = true;
     }
+    yAxis2->setRange(percent.lower, percent.upper * (1 + kValueRoom));
     if (!found) return;
     const double room = values.size() > 0 ? values.size() * kValueRoom : 1.0;
     yAxis->setRange(values.lower - room, values.upper + room);
@@ -726,9 +829,10 @@ std::optional<double> ChartView::chartCursor(int which) const {
 void ChartView::addOverlayCurve(int index, const QVector<double>& xs, const QVector<double>& ys) {
     if (!model_) return;
     const Series& s = model_->series(index);
-    auto* graph = new QCPGraph(xAxis, yAxis);
+    // On the axis of the series it is compared with.
+    auto* graph = new QCPGraph(xAxis, graphs_.value(index) ? graphs_[index]->valueAxis() : yAxis);
     // The colour the series' line is drawn in, thinner and dashed: the loaded cycle stays in front.
-    QPen pen(colorOf(s.outline ? s.outline : s.color), 1, Qt::DashLine);
+    QPen pen(colorOf(s.drawnColour()), 1, Qt::DashLine);
     graph->setPen(pen);
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setAdaptiveSampling(true);

@@ -13,7 +13,9 @@
 namespace zunel::chartview {
 
 // The QCustomPlot widget that draws the cycle chart: a title above the plot, a temperature axis
-// on the left and a time axis at the bottom, and one graph per series of a ChartModel.
+// on the left and a time axis at the bottom, and one graph per series of a ChartModel. Only
+// temperatures are drawn against the °C axis: the power (a percentage) has the right axis, and the
+// on/off outputs have lanes of their own under the plot, shown while any of them is.
 //
 // The model is the truth: loader, live plotting, export and the read-out work on it, and the
 // view copies what changed into its graphs on syncFromModel (or refresh). The user scrolls by
@@ -62,6 +64,15 @@ public:
     QString leftAxisTitle() const { return yAxis->label(); }
     void setBottomAxisTitle(const QString& text) { xAxis->setLabel(text); }
     QString bottomAxisTitle() const { return xAxis->label(); }
+
+    // The axis of the on/off lanes under the plot (one lane per output, named by its series) and
+    // whether the lanes are on screen.
+    QCPAxis* laneAxis() const;
+    bool lanesShown() const;
+    // The outputs the user can tick: their lanes are named whether drawn or not, so ticking one
+    // more leaves the plot where it was. An output outside it (one the cycle records but the
+    // filters do not offer) is named only while drawn. Until set, every output is offered.
+    void setOfferedOutputs(const QVector<int>& series);
 
     void setScrollCheck(ScrollCheck check) { scrollCheck_ = std::move(check); }
 
@@ -124,6 +135,8 @@ private:
     void syncSeries(int index);
     void fitAxes();
     void chooseLabelSeries();
+    void showLanes();
+    void showPercentAxis();
     QString labelAt(double key) const;
     bool scrollAxis(QCPAxis* axis, const QCPRange& from, double shift);
 
@@ -138,6 +151,8 @@ private:
     bool labelKeysSorted_ = true;
 
     QCPTextElement* title_;
+    QCPAxisRect* lanes_;
+    std::optional<QVector<int>> offeredOutputs_;
     ScrollCheck scrollCheck_;
     bool automatic_ = true;
     double trailingSpan_ = 0;

@@ -135,6 +135,17 @@ int SeriesFilters::seriesOfItem(int item) {
     }
 }
 
+int SeriesFilters::swatchSeriesOfItem(int item) {
+    switch (item) {
+    case 3:
+        return cycle::series::T1;
+    case 4:
+        return cycle::series::T2;
+    default:
+        return seriesOfItem(item);
+    }
+}
+
 bool SeriesFilters::valueLabelShown(int label) const {
     return items_[channelItems().at(label)].checked;
 }

@@ -52,6 +52,9 @@ public:
     // The series a check item shows (the first of them for a burner's events), or -1: the
     // filter list draws that series' colour beside the item, so the list is the chart's legend.
     static int seriesOfItem(int item);
+    // The series whose colour an item shows beside its caption: its own, or for the captions
+    // "T1 CH1" and "T2 CH2" (which draw nothing of their own) the line they name. -1: none.
+    static int swatchSeriesOfItem(int item);
 
     // The items that carry the nine live channels, in channel order.
     static const std::array<int, 9>& channelItems();

@@ -11,9 +11,32 @@ namespace {
 
 constexpr int kBurnerBases[8] = {15, 23, 30, 37, 44, 51, 58, 65};
 
-// Palette colours for the series drawn without a colour of their own.
-constexpr Rgb kPalette[] = {0x3CB44B, 0x4363D8, 0xF58231, 0x911EB4, 0x42D4F4, 0xF032E6,
-                            0x808080, 0x9A6324, 0x469990, 0x000075, 0xE6194B, 0xBFEF45};
+// The colour each line, area and bar is drawn in, and its swatch in the filter list. Any two
+// series a cycle can show together (and the nine live channels) differ clearly to the eye: the
+// table test holds every pair at least 20 apart in CIE Lab, so no line can be taken for another.
+constexpr Rgb kSeriesColours[] = {
+    0xFF0D13, // T1
+    0x502BFD, // T2
+    0xE0B000, // Power, an area on the percent axis
+    0xF58231, // Heaters / burner 1
+    0x800040, // Fan
+    0x3CB44B, // Airing
+    0x00A0A0, // Second heating / burner 2
+    0x9A6324, // Fan CH2
+    // The burners' exchangers W1..W8, also the live channels T3..T9.
+    0x000075,
+    0x808000,
+    0x808080,
+    0xE6A8FF,
+    0x000000,
+    0x0B5D1E,
+    0xFF69B4,
+    0x4682B4,
+};
+constexpr Rgb kSetPointColour = 0x911EB4, kPart1Colour = 0x42D4F4, kPart2Colour = 0xF032E6,
+              kPart3Colour = 0x2F4F4F, kCureLimitColour = 0x00FF40, kWorkingColour = 0xFF1117;
+// Burner events are drawn as the picture of the state; this colour is only their graph's pen.
+constexpr Rgb kEventColour = 0xD01010;
 
 } // namespace
 
@@ -32,28 +55,25 @@ ChartModel::ChartModel() {
         return s;
     };
     Series& t1 = set(0, "LineSeries7", SeriesKind::Line, QStringLiteral("T1"), 0xFF8080);
-    t1.outline = 0xFF0D13;
+    t1.outline = kSeriesColours[0];
     t1.lineWidth = 2;
     t1.smoothed = true;
-    Series& t2 = set(1, "LineSeries8", SeriesKind::Line, QStringLiteral("T2"), 0x502BFD);
+    Series& t2 = set(1, "LineSeries8", SeriesKind::Line, QStringLiteral("T2"), kSeriesColours[1]);
     t2.lineWidth = 2;
     t2.smoothed = true;
-    set(2, "AreaSeries4", SeriesKind::Area, QStringLiteral("Moc"), 0xFFFFA8);
-    set(3, "ArrowSeries16", SeriesKind::Arrow, QStringLiteral("Grzałki"), 0xFF8487);
-    set(4, "ArrowSeries17", SeriesKind::Arrow, QStringLiteral("Wentylator"), 0x800040);
-    set(5, "ArrowSeries18", SeriesKind::Arrow, QStringLiteral("Przewietrzanie"), kPalette[0]);
-    set(6, "ArrowSeries19", SeriesKind::Arrow, QStringLiteral("Palnik drugi"), kPalette[1]);
-    set(7, "ArrowSeries20", SeriesKind::Arrow, QStringLiteral("Wentylator CH2"), kPalette[2]);
-    // W4 would take the palette's grey, which W6 has of its own: two live channels in one colour.
+    set(2, "AreaSeries4", SeriesKind::Area, QStringLiteral("Moc"), kSeriesColours[2]);
+    set(3, "ArrowSeries16", SeriesKind::Arrow, QStringLiteral("Grzałki"), kSeriesColours[3]);
+    set(4, "ArrowSeries17", SeriesKind::Arrow, QStringLiteral("Wentylator"), kSeriesColours[4]);
+    set(5, "ArrowSeries18", SeriesKind::Arrow, QStringLiteral("Przewietrzanie"), kSeriesColours[5]);
+    set(6, "ArrowSeries19", SeriesKind::Arrow, QStringLiteral("Palnik drugi"), kSeriesColours[6]);
+    set(7, "ArrowSeries20", SeriesKind::Arrow, QStringLiteral("Wentylator CH2"), kSeriesColours[7]);
     for (int k = 1; k <= 8; ++k) {
         const QByteArray component = "Series" + QByteArray::number(k);
         Series& w = set(7 + k, component.constData(), SeriesKind::Line, QStringLiteral("W%1").arg(k),
-                        k == 6   ? 0x808080
-                        : k == 4 ? kPalette[8]
-                                 : kPalette[(k + 2) % 12]);
+                        kSeriesColours[7 + k]);
         w.smoothed = true;
     }
-    Series& working = set(23, "Series16", SeriesKind::Line, QStringLiteral("T Robocza"), 0xFF1117);
+    Series& working = set(23, "Series16", SeriesKind::Line, QStringLiteral("T Robocza"), kWorkingColour);
     working.lineWidth = 4;
     int component = 9;
     for (int k = 1; k <= 8; ++k) {
@@ -61,16 +81,16 @@ ChartModel::ChartModel() {
             const int index = kBurnerBases[k - 1] + s;
             if (component == 16) ++component; // Series16 is the working-chamber line
             const QByteArray name = "Series" + QByteArray::number(component++);
-            set(index, name.constData(), SeriesKind::Bubble, QStringLiteral("S%1").arg(s), 0xD01010)
+            set(index, name.constData(), SeriesKind::Bubble, QStringLiteral("S%1").arg(s), kEventColour)
                 .statePicture = s;
         }
     }
-    set(73, "SetPoint", SeriesKind::Line, QStringLiteral("SetPoint (Series73)"), kPalette[3]);
-    set(74, "Series66", SeriesKind::Line, QStringLiteral("Series74"), 0x00FF40).active = false;
-    set(75, "Series67", SeriesKind::Line, QStringLiteral("Series75"), 0x00FF40);
-    set(76, "Series68", SeriesKind::Line, QStringLiteral("Series76 (Temp detalu 1)"), kPalette[4]);
-    set(77, "Series69", SeriesKind::Line, QStringLiteral("Series77 (Temp detalu 2)"), kPalette[5]);
-    set(78, "Series70", SeriesKind::Line, QStringLiteral("Series78 (Temp detalu 3)"), kPalette[7]);
+    set(73, "SetPoint", SeriesKind::Line, QStringLiteral("SetPoint (Series73)"), kSetPointColour);
+    set(74, "Series66", SeriesKind::Line, QStringLiteral("Series74"), kCureLimitColour).active = false;
+    set(75, "Series67", SeriesKind::Line, QStringLiteral("Series75"), kCureLimitColour);
+    set(76, "Series68", SeriesKind::Line, QStringLiteral("Series76 (Temp detalu 1)"), kPart1Colour);
+    set(77, "Series69", SeriesKind::Line, QStringLiteral("Series77 (Temp detalu 2)"), kPart2Colour);
+    set(78, "Series70", SeriesKind::Line, QStringLiteral("Series78 (Temp detalu 3)"), kPart3Colour);
 }
 
 int ChartModel::checked(int index) const {

@@ -51,6 +51,9 @@ struct Series {
     bool onRows = false;
 
     int pointCount() const { return static_cast<int>(labelIds.size()); }
+    // The colour a person sees the series in: its outline where it has one. The chart, the filter
+    // list's swatches, the read-out and the reports all take it from here.
+    Rgb drawnColour() const { return outline ? outline : color; }
 };
 
 // The chart's data: 79 series in fixed order, a title and two axis titles. The loader, live

@@ -33,7 +33,7 @@ QVector<ReportColumn> columnsOf(const cycle::ChartModel& chart, int heatingType)
             continue;
         columns.append({i, cycle::seriesName(chart, i),
                         s.kind == cycle::SeriesKind::Area ? QStringLiteral("%") : QStringLiteral("°C"),
-                        s.outline != 0 ? s.outline : s.color});
+                        s.drawnColour()});
     }
     columns.append({kConsumptionColumn, texts::tr("Consumption"),
                     heatingType == static_cast<int>(cycle::HeatingType::Electric) ? QStringLiteral("kWh")

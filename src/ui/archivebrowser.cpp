@@ -55,7 +55,7 @@ ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language
     auto* footerGrid = gridOf(footerPanel);
     footerImage_ = label(footerPanel, "FooterImage", QString());
     footerImage_->hide();
-    footerConsumption_ = label(footerPanel, "FooterConsLabel", QStringLiteral("00.000kg"));
+    footerConsumption_ = label(footerPanel, "FooterConsLabel", QString());
     footerGrid->addWidget(footerImage_, 0, 0);
     footerGrid->addWidget(footerConsumption_, 0, 1);
     setColumnShares(footerGrid, {21.875, 78.125});
@@ -197,7 +197,12 @@ void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
             sections.append({t.start, t.end, t.hint, t.name});
         timeline_->setSections(sections);
         list_->setFooterText(listing.footer);
-        footerConsumption_->setText(listing.consumptionText);
+        // The oven's unit, from any of its cycles: a range without one still totals in it.
+        const QString unit = summaries_.isEmpty()
+                                 ? QString()
+                                 : archive::consumptionUnit(currentOvenFolder_ + summaries_.first().fileName);
+        footerConsumption_->setText(unit.isEmpty() ? listing.consumptionText
+                                                   : listing.consumptionText + u' ' + unit);
         dateButton_->setText(listing.dateButton);
         for (const QString& message : listing.messages)
             platform_.showMessage(message);

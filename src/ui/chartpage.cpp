@@ -1,6 +1,7 @@
 #include "ui/chartpage.h"
 
 #include "chartview/chartview.h"
+#include "chartview/filters.h"
 #include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
@@ -14,6 +15,12 @@
 #include <QTimer>
 
 namespace zunel::ui {
+
+namespace {
+// The strip before the mouse has been over the chart.
+const QString kNoReadingTime = QStringLiteral("--:--:--");
+const QString kNoReadingValue = QStringLiteral("– °C");
+} // namespace
 
 ChartPage::ChartPage(CycleDocument& document, QWidget* parent) : QObject(parent), document_(document) {
     chart_ = named<chartview::ChartView>(parent, "Chart1");
@@ -29,7 +36,7 @@ ChartPage::ChartPage(CycleDocument& document, QWidget* parent) : QObject(parent)
 
     strip_ = named<QWidget>(parent, "dolnyGrid9ch");
     auto* stripGrid = gridOf(strip_);
-    time_ = label(strip_, "CzasLabel", QStringLiteral("00:00"));
+    time_ = label(strip_, "CzasLabel", kNoReadingTime);
     time_->setIndent(4);
     stripGrid->addWidget(time_, 0, 0);
     for (int i = 1; i <= 9; ++i) {
@@ -43,9 +50,8 @@ ChartPage::ChartPage(CycleDocument& document, QWidget* parent) : QObject(parent)
         bold.setBold(true);
         name->setFont(bold);
         const cycle::Series& source = document_.chart().series(chartview::kReadOutSeries[i - 1]);
-        setTextColour(name, QColor(QRgb(source.outline ? source.outline : source.color)).darker(130));
-        auto* t =
-            label(strip_, QStringLiteral("T%1Label").arg(i).toLatin1().constData(), QStringLiteral("0.0°C"));
+        setTextColour(name, QColor(QRgb(source.drawnColour())).darker(130));
+        auto* t = label(strip_, QStringLiteral("T%1Label").arg(i).toLatin1().constData(), kNoReadingValue);
         cell->addWidget(name);
         cell->addWidget(t, 1);
         names_.append(name);
@@ -98,10 +104,11 @@ bool ChartPage::shown() const {
 }
 
 void ChartPage::showCycle() {
-    // Nothing under the mouse yet: the strip holds no value of the cycle before.
-    time_->setText(QStringLiteral("00:00"));
+    // Nothing under the mouse yet: the strip holds no value of the cycle before, and no zero
+    // that would read as a measurement either.
+    time_->setText(kNoReadingTime);
     for (QLabel* v : std::as_const(values_))
-        v->setText(QStringLiteral("0.0°C"));
+        v->setText(kNoReadingValue);
     showFilters();
     zoomReset();
 }
@@ -111,6 +118,11 @@ void ChartPage::showFilters() {
         values_[i]->setVisible(document_.filters().valueLabelShown(i));
         names_[i]->setVisible(document_.filters().valueLabelShown(i));
     }
+    QVector<int> offered;
+    const chartview::SeriesFilters& filters = document_.filters();
+    for (int item = 0; item < filters.count(); ++item)
+        if (filters.item(item).visible) offered.append(chartview::SeriesFilters::seriesOfItem(item));
+    chart_->setOfferedOutputs(offered);
     chart_->setVisible(document_.chart().visible());
     chart_->refresh();
 }

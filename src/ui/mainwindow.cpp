@@ -177,8 +177,7 @@ void MainWindow::buildLayout() {
                                mainArea_, this);
     period_ =
         new PeriodReportAction(platform_, language_, *archive_, *cureWindow_, *curePanel_, *export_, this);
-    static_cast<QHBoxLayout*>(mainTab_->layout())
-        ->insertWidget(mainTab_->layout()->indexOf(compareButton_) + 1, period_->button());
+    cycleRow_->insertWidget(cycleRow_->indexOf(compareButton_) + 1, period_->button());
     connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
     });
@@ -206,7 +205,17 @@ QWidget* MainWindow::buildToolTabs() {
         row->setContentsMargins(6, 4, 6, 4);
         return p;
     };
-    mainTab_ = page("AdvSmoothTabPage2", QString());
+    // The first tab holds a dozen controls: in one row, the last ones were cut off at the
+    // window's smallest width. Files on the first row, what is done with the cycle on the second.
+    mainTab_ = named<QWidget>(toolTabs_, "AdvSmoothTabPage2");
+    toolTabs_->addTab(mainTab_, QString());
+    auto* mainRows = new QVBoxLayout(mainTab_);
+    mainRows->setContentsMargins(6, 2, 6, 2);
+    mainRows->setSpacing(2);
+    fileRow_ = new QHBoxLayout;
+    cycleRow_ = new QHBoxLayout;
+    mainRows->addLayout(fileRow_);
+    mainRows->addLayout(cycleRow_);
     importButton_ = button(mainTab_, "ZunelLoadButton", QString());
     openButton_ = button(mainTab_, "AdvSmoothButton8", QString());
     saveButton_ = button(mainTab_, "AdvSmoothButton11", QStringLiteral("Zapisz"));
@@ -225,16 +234,18 @@ QWidget* MainWindow::buildToolTabs() {
     helpButton_ = button(mainTab_, "HelpButton", texts::tr("Help"));
     aboutButton_ = button(mainTab_, "AboutButton", texts::tr("About the program"));
     live_->newRecordingButton()->setParent(mainTab_);
-    for (QWidget* w :
-         {static_cast<QWidget*>(live_->newRecordingButton()), static_cast<QWidget*>(importButton_),
-          static_cast<QWidget*>(openButton_), static_cast<QWidget*>(recentButton_),
-          static_cast<QWidget*>(saveButton_), static_cast<QWidget*>(cureScheduleButton_),
-          static_cast<QWidget*>(compareButton_), static_cast<QWidget*>(absoluteCaption_),
-          static_cast<QWidget*>(absoluteTime_), static_cast<QWidget*>(compactList_)})
-        mainTab_->layout()->addWidget(w);
-    static_cast<QHBoxLayout*>(mainTab_->layout())->addStretch(1);
-    mainTab_->layout()->addWidget(helpButton_);
-    mainTab_->layout()->addWidget(aboutButton_);
+    for (QWidget* w : {static_cast<QWidget*>(live_->newRecordingButton()),
+                       static_cast<QWidget*>(importButton_), static_cast<QWidget*>(openButton_),
+                       static_cast<QWidget*>(recentButton_), static_cast<QWidget*>(saveButton_)})
+        fileRow_->addWidget(w);
+    fileRow_->addStretch(1);
+    fileRow_->addWidget(helpButton_);
+    fileRow_->addWidget(aboutButton_);
+    for (QWidget* w : {static_cast<QWidget*>(cureScheduleButton_), static_cast<QWidget*>(compareButton_),
+                       static_cast<QWidget*>(absoluteCaption_), static_cast<QWidget*>(absoluteTime_),
+                       static_cast<QWidget*>(compactList_)})
+        cycleRow_->addWidget(w);
+    cycleRow_->addStretch(1);
     connect(importButton_, &QPushButton::clicked, this, [this] { archive_->importFromDrive(importButton_); });
     connect(openButton_, &QPushButton::clicked, this, [this] {
         const QString fileName = QFileDialog::getOpenFileName(this, texts::tr("Open a cycle file"), QString(),
@@ -422,8 +433,11 @@ void MainWindow::showRange(const QDate& from, const QDate& to, const QDateTime& 
     archive_->closeRangePopup();
 }
 
-void MainWindow::openFile(const QString& path) {
-    if (path.isEmpty() || live_->polling()) return;
+void MainWindow::openFile(const QString& given) {
+    if (given.isEmpty() || live_->polling()) return;
+    // A name from the command line is relative to where the program started; the list, the
+    // recent files and a later reload need the whole path.
+    const QString path = QFileInfo(given).absoluteFilePath();
     archive_->showChosenFile(path);
     loadCycle(path, static_cast<int>(cycle::FileForm::Chosen), QFileInfo(path).completeBaseName());
     if (QFileInfo(path).isFile()) memory_->fileOpened(path);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -82,7 +83,8 @@ public:
     // The calendar's range confirmed: the list and the timeline show it, the pop-up closes.
     void showRange(const QDate& from, const QDate& to, const QDateTime& timelineFrom,
                    const QDateTime& timelineTo);
-    // A cycle file chosen in the file dialog (or given on the command line).
+    // A cycle file chosen in the file dialog, dropped, or given on the command line (relative to
+    // the working folder).
     void openFile(const QString& path);
     void switchLanguage(const QString& code);
     WindowActions& actions() const { return *actions_; }
@@ -135,6 +137,7 @@ private:
     QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
     QStackedWidget* leftColumn_ = nullptr;
     QWidget *mainArea_ = nullptr, *chartTab_ = nullptr;
+    QHBoxLayout *fileRow_ = nullptr, *cycleRow_ = nullptr; // the first tab's two rows
     QWidget *mainTab_ = nullptr, *exportTab_ = nullptr, *cycleTab_ = nullptr, *analysisTab_ = nullptr,
             *languageTab_ = nullptr, *inputsTab_ = nullptr, *burningTab_ = nullptr,
             *temperatureTab_ = nullptr, *connectionTab_ = nullptr, *serviceTab_ = nullptr;

@@ -19,12 +19,13 @@ StatisticsTabs::StatisticsTabs(CycleDocument& document, QWidget* inputs, QWidget
     const cycle::StatisticsPanel start; // the figures before any cycle
     for (const Stat s : {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4, Stat::SwitchOns1,
                          Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4, Stat::CoefficientZ1})
-        addLabel(cycle, s, start.caption(s));
+        addLabel(cycle, s, screenCaption(s, start.caption(s)));
 
     inputs->layout()->addWidget(label(inputs, "MinLabel", QStringLiteral("Min")));
-    addLabel(inputs, Stat::ProgrammedTime, start.caption(Stat::ProgrammedTime));
+    addLabel(inputs, Stat::ProgrammedTime,
+             screenCaption(Stat::ProgrammedTime, start.caption(Stat::ProgrammedTime)));
     inputs->layout()->addWidget(label(inputs, "SecLabel", QStringLiteral("Sec")));
-    addLabel(inputs, Stat::SetPoint, start.caption(Stat::SetPoint));
+    addLabel(inputs, Stat::SetPoint, screenCaption(Stat::SetPoint, start.caption(Stat::SetPoint)));
     addPicture(inputs, Mark::BurnerPicture, QStringLiteral("Palnik"));
     QLabel* status = addLabel(inputs, Stat::Burners, QString());
     status->setStyleSheet(
@@ -44,7 +45,7 @@ StatisticsTabs::StatisticsTabs(CycleDocument& document, QWidget* inputs, QWidget
     pictures_[static_cast<std::size_t>(Mark::PowerBar)] = powerBar_;
     static_cast<QHBoxLayout*>(inputs->layout())->addStretch(1);
 
-    addLabel(burning, Stat::Consumption, start.caption(Stat::Consumption));
+    addLabel(burning, Stat::Consumption, screenCaption(Stat::Consumption, start.caption(Stat::Consumption)));
     addPicture(burning, Mark::OilPicture, QStringLiteral("Olej"));
     addPicture(burning, Mark::GasPicture, QStringLiteral("Gaz"));
     addPicture(burning, Mark::ElectricPicture, QStringLiteral("Prąd"));
@@ -78,10 +79,25 @@ QLabel* StatisticsTabs::addPicture(QWidget* page, cycle::Mark mark, const QStrin
     return l;
 }
 
+QString StatisticsTabs::screenCaption(cycle::Stat stat, const QString& caption) {
+    using cycle::Stat;
+    // A figure no cycle has given yet ("00.000kg", "0.000°C", "00:00") is a dash, not a zero
+    // that reads as a measurement.
+    static const cycle::StatisticsPanel start;
+    if ((stat == Stat::Consumption || stat == Stat::SetPoint || stat == Stat::ProgrammedTime) &&
+        caption == start.caption(stat))
+        return QStringLiteral("–");
+    // The fuel's weight keeps a space before its unit, as the energy's "kWh" does.
+    if (stat == Stat::Consumption && caption.endsWith(QLatin1String("kg")) &&
+        !caption.endsWith(QLatin1String(" kg")))
+        return screenText(caption.chopped(2) + QStringLiteral(" kg"));
+    return screenText(caption);
+}
+
 void StatisticsTabs::show() {
     const cycle::StatisticsPanel& panel = document_.statistics();
     for (const cycle::Stat s : cycle::StatisticsPanel::stats())
-        caption(s)->setText(screenText(panel.caption(s)));
+        caption(s)->setText(screenCaption(s, panel.caption(s)));
     for (const cycle::Mark m : cycle::StatisticsPanel::marks())
         if (QWidget* w = picture(m)) w->setVisible(panel.isShown(m));
     powerBar_->setValue(std::clamp(panel.regulacjaMocyBar, 0, 100));

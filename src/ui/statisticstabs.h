@@ -25,6 +25,9 @@ public:
                    QWidget* cycle, QObject* parent);
 
     void show();
+    // A figure of the statistics as the screen shows it: with its unit, a dash before any cycle,
+    // times zero-padded. The panel's own text stays what the companion prints.
+    static QString screenCaption(cycle::Stat stat, const QString& caption);
     QLabel* caption(cycle::Stat s) const { return labels_[static_cast<std::size_t>(s)]; }
     // Null for a mark the pages do not draw (the footer's picture is the archive browser's).
     QWidget* picture(cycle::Mark m) const { return pictures_[static_cast<std::size_t>(m)]; }

@@ -2,6 +2,7 @@
 
 #include "chartview/filteritems.h"
 #include "chartview/filters.h"
+#include "chartview/pictures.h"
 #include "cycle/chartmodel.h"
 
 #include <QPainter>
@@ -108,11 +109,17 @@ void FilterListBox::show(const chartview::SeriesFilters& filters, const cycle::C
         const chartview::FilterItem& f = filters.item(i);
         QListWidgetItem* it = list()->item(i);
         if (it->text() != f.caption) it->setText(f.caption);
-        const int series = chart ? chartview::SeriesFilters::seriesOfItem(i) : -1;
+        const int series = chart ? chartview::SeriesFilters::swatchSeriesOfItem(i) : -1;
         if (series >= 0 && series < chart->seriesCount()) {
             const cycle::Series& s = chart->series(series);
-            const QColor colour = QColor(QRgb(s.outline ? s.outline : s.color));
-            if (it->data(SwatchRole).value<QColor>() != colour) {
+            if (s.kind == cycle::SeriesKind::Bubble) {
+                // Burner events are drawn as the pictures of their states, not in a colour: the
+                // row shows the picture, so it is not read as one more red line.
+                if (it->icon().isNull())
+                    it->setIcon(QIcon(QPixmap::fromImage(chartview::pictures::burnerState(
+                        static_cast<int>(chartview::pictures::BurnerState::Burning), QSize(16, 16)))));
+            } else if (const QColor colour = QColor(QRgb(s.drawnColour()));
+                       it->data(SwatchRole).value<QColor>() != colour) {
                 it->setData(SwatchRole, colour);
                 it->setIcon(swatchIcon(colour));
             }
@@ -127,6 +134,11 @@ void FilterListBox::show(const chartview::SeriesFilters& filters, const cycle::C
 QColor FilterListBox::swatch(int item) const {
     const auto* it = list()->item(item);
     return it ? it->data(SwatchRole).value<QColor>() : QColor();
+}
+
+bool FilterListBox::hasSwatch(int item) const {
+    const auto* it = list()->item(item);
+    return it && !it->icon().isNull();
 }
 
 QString FilterListBox::caption(int item) const {

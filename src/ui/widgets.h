@@ -57,10 +57,13 @@ class FilterListBox : public HeaderedList {
     Q_OBJECT
 public:
     explicit FilterListBox(QWidget* parent = nullptr);
-    // With a chart, each check item carries the colour of its series as a swatch.
+    // With a chart, each check item carries the colour of its series as a swatch (burner events
+    // the picture they are drawn with).
     void show(const chartview::SeriesFilters& filters, const cycle::ChartModel* chart = nullptr);
     // The swatch colour of an item, invalid when it has none.
     QColor swatch(int item) const;
+    // Whether the item shows a colour or a picture beside its caption.
+    bool hasSwatch(int item) const;
     int itemCount() const { return list()->count(); }
     QString caption(int item) const;
     bool isItemVisible(int item) const;

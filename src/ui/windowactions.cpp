@@ -182,6 +182,13 @@ QString userSections(const QString& readme) {
     return kept.join(u'\n');
 }
 
+QString helpText() {
+    // The README is English; its user sections have a Polish telling of their own.
+    QFile readme(texts::polish() ? QStringLiteral(":/help/docs/help.pl.md")
+                                 : QStringLiteral(":/help/README.md"));
+    return readme.open(QIODevice::ReadOnly) ? userSections(QString::fromUtf8(readme.readAll())) : QString();
+}
+
 void showHelpWindow(QWidget& parent, const WindowActions& actions) {
     QDialog* help = parent.findChild<QDialog*>(QStringLiteral("HelpWindow"));
     if (!help) {
@@ -202,8 +209,7 @@ void showHelpWindow(QWidget& parent, const WindowActions& actions) {
         QStringLiteral("## ") + texts::tr("Keyboard shortcuts") + QStringLiteral("\n\n| | |\n|---|---|\n");
     for (const auto& [keys, what] : actions.shortcutRows())
         md += QStringLiteral("| %1 | %2 |\n").arg(keys, what);
-    QFile readme(QStringLiteral(":/help/README.md"));
-    if (readme.open(QIODevice::ReadOnly)) md += u'\n' + userSections(QString::fromUtf8(readme.readAll()));
+    md += u'\n' + helpText();
     help->findChild<QTextBrowser*>(QStringLiteral("HelpText"))->setMarkdown(md);
     help->show();
     help->raise();

@@ -44,6 +44,9 @@ void applyToolTips(QWidget& window);
 // The README's sections for users (not those for developers or the companion), as Markdown.
 QString userSections(const QString& readme);
 
+// The help's text in the program's language: the README's user sections, or their Polish telling.
+QString helpText();
+
 // F1: the shortcuts and the user sections of the README in a window of its own.
 void showHelpWindow(QWidget& parent, const WindowActions& actions);
 

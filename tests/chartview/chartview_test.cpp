@@ -56,10 +56,11 @@ protected:
             model.addXY(series, i, value(i), QStringLiteral("t%1").arg(i));
     }
 
-    // Colour of the rendered chart at the given chart coordinates.
-    QRgb pixelAt(double key, double value) {
+    // Colour of the rendered chart at the given chart coordinates; the value on the given axis.
+    QRgb pixelAt(double key, double value, const QCPAxis* valueAxis = nullptr) {
         const QImage image = view.toPixmap(view.width(), view.height()).toImage();
-        return image.pixel(qRound(view.xAxis->coordToPixel(key)), qRound(view.yAxis->coordToPixel(value)));
+        return image.pixel(qRound(view.xAxis->coordToPixel(key)),
+                           qRound((valueAxis ? valueAxis : view.yAxis)->coordToPixel(value)));
     }
 
     // The rendered chart within radius pixels of the given chart coordinates.
@@ -243,12 +244,70 @@ TEST_F(ChartViewTest, BarsAreDrawnOnTheirLanesEvenForASingleSample) {
     model.addArrow(4, 20, 2, 30, 2, QString());
     view.refresh();
     view.xAxis->setRange(0, 40);
-    view.yAxis->setRange(0, 6);
-    const QRgb background = pixelAt(15, 4);
-    EXPECT_NE(pixelAt(10, 2), background) << "a single-sample period must stay visible";
-    EXPECT_NE(pixelAt(25, 2), background);
-    EXPECT_EQ(pixelAt(15, 2), background) << "the gap between periods must stay empty";
-    EXPECT_EQ(pixelAt(25, 4), background) << "the bar must stay on its lane";
+    const QCPAxis* lanes = view.laneAxis();
+    const QRgb background = pixelAt(15, 1, lanes); // the lane above, empty
+    EXPECT_NE(pixelAt(10, 2, lanes), background) << "a single-sample period must stay visible";
+    EXPECT_NE(pixelAt(25, 2, lanes), background);
+    EXPECT_EQ(pixelAt(15, 2, lanes), background) << "the gap between periods must stay empty";
+    EXPECT_EQ(pixelAt(25, 1, lanes), background) << "the bar must stay on its lane";
+}
+
+TEST_F(ChartViewTest, OnOffAndPercentSeriesStayOffTheTemperaturePlot) {
+    using cycle::series::Fan;
+    using cycle::series::Heaters;
+    using cycle::series::Power;
+    addLine(cycle::series::T1, 50, [](int i) { return 100.0 + 2 * i; }); // 100 .. 198 °C
+    for (int i = 0; i < 50; ++i)
+        model.addXY(Power, i, i < 25 ? 100 : 0, QStringLiteral("t%1").arg(i));
+    model.addArrow(Heaters, 5, 1, 30, 1, QString());
+    model.addArrow(Fan, 10, 2, 40, 2, QString());
+    for (int s = 0; s < model.seriesCount(); ++s)
+        model.setActive(s, false);
+    model.setActive(cycle::series::T1, true);
+    view.refresh();
+    EXPECT_FALSE(view.lanesShown());
+    EXPECT_FALSE(view.yAxis2->visible());
+    const QRect plotOnly = view.axisRect()->rect();
+
+    model.setActive(Power, true);
+    model.setActive(Heaters, true);
+    view.refresh();
+    // The power reads off a percent axis and does not pull the °C axis down to 0.
+    EXPECT_EQ(view.seriesGraph(Power)->valueAxis(), view.yAxis2);
+    EXPECT_TRUE(view.yAxis2->visible());
+    EXPECT_TRUE(view.yAxis2->label().endsWith(QStringLiteral("[%]"))) << view.yAxis2->label().toStdString();
+    EXPECT_GT(view.yAxis->range().lower, 90);
+    // The outputs have lanes under the plot, named by their series, with the plot's edges.
+    ASSERT_TRUE(view.lanesShown());
+    const QCPAxisRect* laneBox = view.laneAxis()->axisRect();
+    EXPECT_NE(laneBox, view.axisRect());
+    EXPECT_GE(laneBox->top(), view.axisRect()->bottom());
+    EXPECT_LT(view.axisRect()->rect().height(), plotOnly.height());
+    EXPECT_EQ(laneBox->left(), view.axisRect()->left());
+    EXPECT_EQ(laneBox->right(), view.axisRect()->right());
+    view.replot();
+    EXPECT_EQ(view.laneAxis()->tickVectorLabels(), (QVector<QString>{model.title(Heaters), model.title(Fan)}))
+        << "each output of the cycle is named in its lane";
+
+    // A second output adds its bar in its lane; the °C plot stays the same picture.
+    auto plotPicture = [this] {
+        return view.toPixmap(view.width(), view.height()).toImage().copy(view.axisRect()->rect());
+    };
+    auto lanePicture = [this, laneBox] {
+        return view.toPixmap(view.width(), view.height()).toImage().copy(laneBox->rect());
+    };
+    const QImage plotBefore = plotPicture(), lanesBefore = lanePicture();
+    model.setActive(Fan, true);
+    view.refresh();
+    EXPECT_EQ(plotPicture(), plotBefore);
+    EXPECT_NE(lanePicture(), lanesBefore);
+    EXPECT_GT(view.yAxis->range().lower, 90) << "the bars never stretch the °C axis";
+
+    model.setActive(Heaters, false);
+    model.setActive(Fan, false);
+    view.refresh();
+    EXPECT_FALSE(view.lanesShown());
+    EXPECT_EQ(view.axisRect()->rect().height(), plotOnly.height()) << "without outputs the plot has the room";
 }
 
 TEST_F(ChartViewTest, BottomAxisLabelsAreTheTimeTextsOfTheSamplesUnderTheTicks) {

@@ -88,7 +88,9 @@ TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
     EXPECT_EQ(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->text(),
               "2026-03-05 - 2026-03-05");
     EXPECT_EQ(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().size(), 2);
-    EXPECT_FALSE(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().isEmpty());
+    // The total in the oven's unit: a gas oven burns kilograms of gas.
+    EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().endsWith(" kg"))
+        << test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().toStdString();
 
     // Another range replaces the list and the timeline sections.
     form2->archive().showRange(QDate(2026, 3, 1), QDate(2026, 3, 4));
@@ -96,7 +98,7 @@ TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
     EXPECT_TRUE(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().isEmpty());
     EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->footerText(),
               "0 " + form2->languageLine(9));
-    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text(), "0");
+    EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text(), "0 kg");
 }
 
 TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
@@ -446,7 +448,7 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
     }
 
     // A binary file and a stray table from the file dialog: said in words, nothing stale left.
-    EXPECT_NE(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "00.000kg");
+    EXPECT_NE(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "–");
     QFile stray(dir.filePath("stray.csv"));
     stray.open(QIODevice::WriteOnly);
     stray.write(
@@ -463,8 +465,9 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
         EXPECT_EQ(form2->document().chart().chartTitle(),
                   "Komora robocza [" + QFileInfo(path).completeBaseName() + "]");
         EXPECT_EQ(form2->document().chart().bottomAxisTitle(), form2->languageLine(43));
-        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "00.000kg");
-        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::SetPoint)->text(), "0.000°C");
+        // The start state: no figure, and no zero that reads as one.
+        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::Consumption)->text(), "–");
+        EXPECT_EQ(form2->statisticsTabs().caption(cycle::Stat::SetPoint)->text(), "–");
         EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterImage"))->isHidden());
         EXPECT_FALSE(test::control<FilterListBox>(*form2, QStringLiteral("ListBoxPrawy"))->isItemVisible(1));
     }

@@ -1,17 +1,21 @@
 // What every desktop program has: shortcuts and tooltips, a state kept between starts, files
 // dropped on the window, a window that fits the screen, a compact list, "Zapisz" only with
 // something to save.
+#include "chartview/chartview.h"
 #include "controls.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
+#include "shell/texts.h"
 #include "ui/mainwindow.h"
 #include "ui/richlist.h"
+#include "ui/statisticstabs.h"
 #include "ui/windowactions.h"
 #include "ui/windowmemory.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -164,13 +168,35 @@ TEST_F(Desktop, ShortcutsReachTheirActions) {
     EXPECT_TRUE(text.contains(QStringLiteral("Skróty klawiszowe")));
     for (int a = WindowActions::Open; a <= WindowActions::ZoomReset; ++a)
         EXPECT_TRUE(text.contains(w.actions().keys(static_cast<WindowActions::Which>(a)))) << a;
-    EXPECT_TRUE(text.contains(QStringLiteral("The program folder")));
+    // The window runs in Polish, and so does its help.
+    EXPECT_TRUE(text.contains(QStringLiteral("Folder programu")));
+    EXPECT_FALSE(text.contains(QStringLiteral("The program folder")));
     EXPECT_FALSE(text.contains(QStringLiteral("For developers")));
     help->close();
 
     press(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Window.ini")))) << "the state is kept on quitting";
+}
+
+TEST(Help, EachLanguageTellsEveryUserSectionOfTheReadme) {
+    // The Polish help is a telling of the README's user sections: a section added to one and not
+    // the other shows here.
+    auto headings = [](const QString& markdown) {
+        QStringList found;
+        for (const QString& line : markdown.split(u'\n'))
+            if (line.startsWith(QLatin1String("## "))) found.append(line.mid(3));
+        return found;
+    };
+    texts::setLanguage(QStringLiteral("EN"));
+    const QStringList english = headings(helpText());
+    texts::setLanguage(QStringLiteral("PL"));
+    const QStringList polish = headings(helpText());
+    EXPECT_EQ(english.value(1), "The program folder");
+    EXPECT_EQ(polish.value(1), "Folder programu");
+    EXPECT_FALSE(english.contains("For developers"));
+    EXPECT_EQ(polish.size(), english.size())
+        << english.join(", ").toStdString() << " / " << polish.join(", ").toStdString();
 }
 
 TEST_F(Desktop, EveryControlSaysWhatItDoes) {
@@ -261,6 +287,46 @@ TEST_F(Desktop, ADroppedCycleOpensAsTheFileDialogOpensIt) {
     EXPECT_EQ(w.document().path(), kCycle);
     EXPECT_EQ(test::control<RichListBox>(w, QStringLiteral("ListBox1"))->entry(0).info, kCycle);
     EXPECT_EQ(test::control<QMenu>(w, QStringLiteral("RecentFilesMenu"))->actions().size(), 1);
+}
+
+TEST_F(Desktop, ACycleNamedOnTheCommandLineOpensAsTheFileDialogOpensIt) {
+    // `zunel FILE` hands the window the name as typed, relative to where the program started.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(kCycle).absolutePath()));
+    MainWindow& w = start();
+    w.openFile(QFileInfo(kCycle).fileName());
+    QDir::setCurrent(started);
+    ASSERT_TRUE(w.document().hasCycle());
+    EXPECT_EQ(w.document().path(), kCycle);
+    EXPECT_EQ(test::control<RichListBox>(w, QStringLiteral("ListBox1"))->entry(0).info, kCycle);
+    ASSERT_EQ(test::control<QMenu>(w, QStringLiteral("RecentFilesMenu"))->actions().size(), 1);
+    // The chart holds the cycle and shows it.
+    auto* chart = test::control<chartview::ChartView>(w, QStringLiteral("Chart1"));
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_GT(w.document().chart().pointCount(cycle::series::T1), 10);
+    EXPECT_GT(chart->seriesGraph(cycle::series::T1)->dataCount(), 10);
+    EXPECT_TRUE(chart->title().contains(QFileInfo(kCycle).completeBaseName()))
+        << chart->title().toStdString();
+    // Nothing read out yet: no zero that reads as a temperature.
+    EXPECT_EQ(test::control<QLabel>(w, QStringLiteral("T1Label"))->text(), "– °C");
+}
+
+TEST(Units, EveryFigureOfTheStatisticsShowsItsUnitOrADash) {
+    using cycle::Stat;
+    struct Case {
+        Stat stat;
+        const char* model;
+        const char* screen;
+    };
+    for (const Case& c :
+         {Case{Stat::Consumption, "29.249kg", "29.249 kg"}, Case{Stat::Consumption, "12,5 kWh", "12,5 kWh"},
+          Case{Stat::Consumption, "00.000kg", "–"}, // before any cycle
+          Case{Stat::SetPoint, "0.000°C", "–"}, Case{Stat::SetPoint, "180 °C", "180 °C"},
+          Case{Stat::ProgrammedTime, "00:00", "–"}, Case{Stat::ProgrammedTime, "5:7", "05:07"},
+          Case{Stat::Duty1, "W1 cykl pracy 40%", "W1 cykl pracy 40%"}})
+        EXPECT_EQ(StatisticsTabs::screenCaption(c.stat, QString::fromUtf8(c.model)),
+                  QString::fromUtf8(c.screen))
+            << c.model;
 }
 
 TEST_F(Desktop, TheCompactListShowsThreeTimesAsManyCycles) {

@@ -1,7 +1,9 @@
 // The window as a person sees it: these tests grab the widgets' pictures and compare a few robust
 // facts (differs, equals, where the ink lies), not golden images that a font change would break.
 #include "chartview/chartview.h"
+#include "chartview/filters.h"
 #include "controls.h"
+#include "gen/cyclegen.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
 #include "ui/mainwindow.h"
@@ -24,6 +26,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -396,4 +400,104 @@ TEST_F(WindowPictures, CursorsMeasureAndFollowZoomFiltersAndLoads) {
         test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(0).has_value());
     EXPECT_FALSE(test::control<QGroupBox>(*form, QStringLiteral("CursorPanel"))->isVisible());
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
+}
+
+namespace {
+
+// How far apart two colours look: the distance in CIE L*a*b* (1976), where about 2 is the least a
+// trained eye tells apart and lines on a chart want well over 10.
+double colourDistance(QRgb a, QRgb b) {
+    auto lab = [](QRgb c) {
+        auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(qRed(c)), g = linear(qGreen(c)), bl = linear(qBlue(c));
+        const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047;
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+        const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto p = lab(a), q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+} // namespace
+
+TEST_F(WindowPictures, EverySeriesOfADemoCycleHasAColourOfItsOwnAndEveryRowASwatch) {
+    struct Oven {
+        int index;
+        const char* kind;
+    };
+    for (const Oven oven : {Oven{1, "gas"}, Oven{2, "electric"}}) {
+        SCOPED_TRACE(oven.kind);
+        const QString path = dir.filePath(QStringLiteral("%1.csv").arg(QLatin1String(oven.kind)));
+        gen::writeCycleFile(path, gen::demoCycle(QDate(2026, 3, 5), 7, oven.index, 3, u','));
+        form->openFile(path);
+        ASSERT_TRUE(form->document().hasCycle());
+        test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click(); // tick every row
+
+        // Every series drawn in a colour differs clearly from every other one shown with it.
+        const cycle::ChartModel& chart = form->document().chart();
+        QVector<int> shown;
+        for (int s = 0; s < chart.seriesCount(); ++s)
+            if (chart.isActive(s) && chart.pointCount(s) > 0 &&
+                chart.series(s).kind != cycle::SeriesKind::Bubble)
+                shown.append(s);
+        EXPECT_GE(shown.size(), 6) << "the demo cycle shows the series of its oven";
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_GE(colourDistance(chart.series(shown[i]).drawnColour(),
+                                         chart.series(shown[j]).drawnColour()),
+                          20)
+                    << cycle::seriesName(chart, shown[i]).toStdString() << " / "
+                    << cycle::seriesName(chart, shown[j]).toStdString();
+
+        // Every row that stands for a line, a bar or the events shows its colour or picture.
+        const auto* rows = test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"));
+        const chartview::SeriesFilters& filters = form->document().filters();
+        for (int item = 0; item < filters.count(); ++item) {
+            if (!filters.item(item).visible || filters.item(item).kind == chartview::FilterKind::Header)
+                continue;
+            EXPECT_TRUE(rows->hasSwatch(item)) << filters.item(item).caption.toStdString();
+        }
+    }
+}
+
+TEST_F(WindowPictures, TheOutputsAreDrawnInLanesOfTheirOwnNotOnTheTemperaturePlot) {
+    const QString path = dir.filePath(QStringLiteral("electric.csv"));
+    gen::writeCycleFile(path, gen::demoCycle(QDate(2026, 3, 5), 7, 2, 3, u','));
+    form->openFile(path);
+    ASSERT_TRUE(form->document().hasCycle());
+    auto* view = test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"));
+    auto* rows = test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"));
+    const chartview::SeriesFilters& filters = form->document().filters();
+    auto rowOf = [&filters](int series) {
+        for (int item = 0; item < filters.count(); ++item)
+            if (chartview::SeriesFilters::seriesOfItem(item) == series) return item;
+        return -1;
+    };
+    const int heaters = rowOf(cycle::series::Heaters), fan = rowOf(cycle::series::Fan);
+    ASSERT_TRUE(filters.item(heaters).visible && filters.item(fan).visible);
+    ASSERT_GT(form->document().chart().pointCount(cycle::series::Fan), 0) << "the demo cycle runs its fan";
+    if (!rows->isChecked(heaters)) rows->click(heaters);
+    if (rows->isChecked(fan)) rows->click(fan);
+    auto plotArea = [view] { return picture(view).copy(view->axisRect()->rect()); };
+    const QImage withoutFan = plotArea();
+    const QCPRange degrees = view->yAxis->range();
+    rows->click(fan);
+    ASSERT_TRUE(form->document().chart().isActive(cycle::series::Fan));
+    // The fan's bars land in its lane under the plot: the °C plot is the same picture, its axis
+    // the same range, and the lanes show more ink than before.
+    EXPECT_EQ(differingPixels(plotArea(), withoutFan), 0);
+    EXPECT_EQ(view->yAxis->range(), degrees);
+    ASSERT_TRUE(view->lanesShown());
+    EXPECT_NE(view->seriesGraph(cycle::series::Fan)->valueAxis()->axisRect(), view->axisRect());
+    const QRect lanes = view->laneAxis()->axisRect()->rect();
+    EXPECT_GE(lanes.top(), view->axisRect()->rect().bottom());
+    rows->click(fan);
+    const QImage lanesWithoutFan = picture(view).copy(lanes);
+    rows->click(fan);
+    EXPECT_GT(differingPixels(picture(view).copy(lanes), lanesWithoutFan), 20);
 }
