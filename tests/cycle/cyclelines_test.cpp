@@ -145,6 +145,29 @@ TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
     damaged[400] = fields.join(u';');
     QStringList upper = lines;
     upper[300] = upper[300].toUpper();
+    // Each reader of a field meets a text it refuses, or one it reads only by its rarer rules; the
+    // file's bytes must give what the text gives, error text and all.
+    const auto withField = [&](int line, int field, const QString& text) {
+        QStringList out = lines;
+        QStringList f = out[line].split(u';');
+        f[field] = text;
+        out[line] = f.join(u';');
+        return out;
+    };
+    const QStringList fieldCases[] = {
+        withField(200, fields::T1, QStringLiteral("1,5E2")),   withField(200, fields::T2, QStringLiteral("+7")),
+        withField(200, 17, QStringLiteral("2x")),              withField(200, 18, QStringLiteral("+5")),
+        withField(200, fields::Year, QStringLiteral("abc")),   withField(200, fields::Year, QStringLiteral("99999")),
+        withField(200, fields::Month, QStringLiteral("13")),   withField(200, fields::Hour, QStringLiteral("24")),
+        withField(200, fields::HeatingType, QStringLiteral("31")),
+        withField(200, fields::ChannelCount, QString(20, u'9')),
+        withField(1, fields::HasAiring, QStringLiteral("1 ")),
+    };
+    for (const QStringList& file : fieldCases) {
+        gen::writeCycleFile(path, file);
+        const auto [mapped, list] = bothWays(path, true);
+        EXPECT_EQ(mapped, list) << list.last().toStdString();
+    }
     for (const QStringList& file : {lines, damaged, upper}) {
         gen::writeCycleFile(path, file);
         for (bool absolute : {false, true}) {
