@@ -183,7 +183,9 @@ void ArchiveBrowser::showScan(const QString& folder, archive::OvenScan scan, con
 }
 
 QString ArchiveBrowser::currentOvenName() const {
-    return currentOvenFolder_.isEmpty() || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
+    // An oven still being scanned is the one chosen: closing the window meanwhile remembers it.
+    const bool chosen = !currentOvenFolder_.isEmpty() || scanning();
+    return !chosen || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
 }
 
 bool ArchiveBrowser::chooseOvenNamed(const QString& name) {

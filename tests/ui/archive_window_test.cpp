@@ -537,6 +537,7 @@ TEST_F(ArchiveWindow, AnOvensScanLeavesTheWindowToTheUserAndASecondChoiceDropsIt
 
     form2->archive().chooseOven(test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->findText("Big"));
     ASSERT_TRUE(form2->archive().scanning());
+    EXPECT_EQ(form2->archive().currentOvenName(), "Big") << "the window closed now remembers it";
     EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isVisible());
     // A click on the date button, through the event loop as a person's click comes, opens the
     // range pop-up while the scan goes on.
