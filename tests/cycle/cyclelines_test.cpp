@@ -228,6 +228,17 @@ TEST(ChartLabels, RowsShareOneLabelAndATableStartsAfreshWhenEmpty) {
     EXPECT_EQ(chart.series(0).labelIds.at(0), chart.series(1).labelIds.at(0)) << "one label for one row";
     EXPECT_THROW(chart.labelText(999), Error);
 
+    // Labels of any text: Latin-1 ones, then one beyond it, after which all still read back.
+    ChartModel wide;
+    const QString texts[] = {QStringLiteral("12:00"), QStringLiteral("zé"), QStringLiteral("łódź"),
+                             QStringLiteral("12:01")};
+    quint32 ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = wide.addLabel(texts[i]);
+    EXPECT_EQ(wide.addLabel(QStringLiteral("12:01")), ids[3]) << "the same text as the label before";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(wide.labelText(ids[i]), texts[i]);
+
     chart.clear(0);
     EXPECT_EQ(chart.xLabel(1, 0), QStringLiteral("00:00")) << "other series keep their labels";
     chart.clearAll();
