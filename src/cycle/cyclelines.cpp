@@ -44,7 +44,8 @@ void lowerInPlace(uchar* data, qsizetype n) {
         const __m128i bytes = _mm_loadu_si128(at);
         // Signed compares are right for ASCII, which is all this is called for.
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
-        _mm_storeu_si128(at, _mm_or_si128(bytes, _mm_and_si128(upper, caseBit)));
+        // Rows are digits and separators: most steps change nothing and write nothing.
+        if (_mm_movemask_epi8(upper) != 0) _mm_storeu_si128(at, _mm_or_si128(bytes, _mm_and_si128(upper, caseBit)));
     }
 #endif
     for (; k < n; ++k)
