@@ -98,22 +98,43 @@ int ChartModel::checked(int index) const {
     return index;
 }
 
+QStringView ChartModel::LabelTable::wideLabel(quint32 id) const {
+    return QStringView(wide).mid(starts[id], starts[id + 1] - starts[id]);
+}
+
+QLatin1StringView ChartModel::LabelTable::narrowLabel(quint32 id) const {
+    return QLatin1StringView(narrow.constData() + starts[id], starts[id + 1] - starts[id]);
+}
+
 quint32 ChartModel::addLabel(QStringView text) {
     if (text.isEmpty()) return kNoLabel;
-    const auto last = static_cast<quint32>(labelStart_.size() - 2);
-    if (last != kNoLabel) {
-        const qsizetype from = labelStart_[last];
-        if (QStringView(labelChars_).mid(from, labelStart_[last + 1] - from) == text) return last;
+    LabelTable& t = labels_;
+    const auto last = static_cast<quint32>(t.starts.size() - 2);
+    if (last != kNoLabel && (t.isWide ? t.wideLabel(last) == text : t.narrowLabel(last) == text)) return last;
+    if (!t.isWide) {
+        const bool fits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+        if (fits) {
+            const qsizetype at = t.narrow.size();
+            t.narrow.resize(at + text.size());
+            char* out = t.narrow.data() + at;
+            for (const QChar c : text)
+                *out++ = static_cast<char>(c.unicode());
+            t.starts.append(static_cast<quint32>(t.narrow.size()));
+            return last + 1;
+        }
+        // The first label beyond Latin-1: the table holds UTF-16 from now on.
+        t.wide = QString::fromLatin1(t.narrow);
+        t.narrow = QByteArray();
+        t.isWide = true;
     }
-    labelChars_.append(text);
-    labelStart_.append(static_cast<quint32>(labelChars_.size()));
+    t.wide.append(text);
+    t.starts.append(static_cast<quint32>(t.wide.size()));
     return last + 1;
 }
 
 QString ChartModel::labelText(quint32 id) const {
-    if (id + 1 >= static_cast<quint32>(labelStart_.size())) throw listIndexError(static_cast<qint64>(id));
-    const qsizetype from = labelStart_[id];
-    return labelChars_.mid(from, labelStart_[id + 1] - from);
+    if (id + 1 >= static_cast<quint32>(labels_.starts.size())) throw listIndexError(static_cast<qint64>(id));
+    return labels_.isWide ? labels_.wideLabel(id).toString() : labels_.narrowLabel(id).toString();
 }
 
 void ChartModel::addXY(int index, double x, double y, const QString& label) {
@@ -151,8 +172,9 @@ void ChartModel::endRows() {
     rowXs_ = {};
     rowLabels_ = {};
     // The table grew by doubling while the rows came; a loaded cycle keeps only what it holds.
-    labelChars_.squeeze();
-    labelStart_.squeeze();
+    labels_.narrow.squeeze();
+    labels_.wide.squeeze();
+    labels_.starts.squeeze();
     ++revision_;
 }
 
@@ -170,11 +192,10 @@ void ChartModel::clear(int index) {
 
 void ChartModel::resetLabelsWhenEmpty() {
     // Labels are only ever added, so the table starts afresh once no point refers to it.
-    if (labelStart_.size() == 2) return;
+    if (labels_.starts.size() == 2) return;
     for (const Series& s : series_)
         if (!s.labelIds.isEmpty()) return;
-    labelChars_ = QString();
-    labelStart_ = {0, 0};
+    labels_ = LabelTable();
 }
 
 void ChartModel::adopt(ChartModel&& loaded) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -165,9 +166,18 @@ private:
     void leaveRows(Series& s);
 
     std::array<Series, kSeriesCount> series_;
-    // Every label's characters one after the other; labelStart_[id] .. labelStart_[id + 1].
-    QString labelChars_;
-    QVector<quint32> labelStart_{0, 0};
+    // Every label's characters one after the other; starts[id] .. starts[id + 1]. Time labels
+    // are Latin-1, and a day of them is kept a byte a character; a label beyond Latin-1 (a
+    // converted file's text may hold any) turns the table into UTF-16 for good.
+    struct LabelTable {
+        QByteArray narrow;
+        QString wide;
+        bool isWide = false;
+        QVector<quint32> starts{0, 0};
+        QStringView wideLabel(quint32 id) const;
+        QLatin1StringView narrowLabel(quint32 id) const;
+    };
+    LabelTable labels_;
     QString chartTitle_, leftAxisTitle_, bottomAxisTitle_;
     QVector<double> lineBreaks_;
     // The rows of a load in progress (startRow .. endRows).

@@ -17,6 +17,11 @@ public:
     // Line i. The text may be written into buffer; the view stays valid while buffer is not
     // changed and this object lives.
     virtual QStringView line(qsizetype i, QString& buffer) const = 0;
+    // Lines held as their bytes, each line's text exactly its bytes read as Latin-1 (an ASCII
+    // file): a reader over many rows may then take them by lineBytes and never widen them.
+    virtual bool holdsBytes() const { return false; }
+    // Line i as bytes; only where holdsBytes. Valid while this object lives.
+    virtual QLatin1StringView lineBytes(qsizetype) const { return {}; }
 };
 
 // Lines already in memory.

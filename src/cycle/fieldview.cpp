@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -15,8 +16,9 @@ namespace zunel::cycle {
 
 namespace {
 
-// Calls found(i) for every i with data[i] == sep, in order. Eight characters a step where the
-// processor has SSE2: a line is a few hundred characters and this runs for every row of a cycle.
+// Calls found(i) for every i with data[i] == sep, in order. A vector of characters a step where
+// the processor has SSE2: a line is a few hundred characters and this runs for every row of a
+// cycle.
 template <class Found> void forEachSeparator(const char16_t* data, qsizetype n, char16_t sep, Found found) {
     qsizetype i = 0;
 #ifdef __SSE2__
@@ -35,32 +37,56 @@ template <class Found> void forEachSeparator(const char16_t* data, qsizetype n, 
         if (data[i] == sep) found(i);
 }
 
+template <class Found> void forEachSeparator(const char* data, qsizetype n, char16_t sep, Found found) {
+    // A separator beyond Latin-1 is in no byte.
+    if (sep > 0xff) return;
+    const char wantedByte = static_cast<char>(sep);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(wantedByte);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, wanted)));
+        while (mask != 0) {
+            found(i + std::countr_zero(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (data[i] == wantedByte) found(i);
+}
+
 } // namespace
 
-void FieldView::split(QStringView line, QChar separator) {
+template <class View> void BasicFieldView<View>::split(View line, QChar separator) {
+    using Char = std::conditional_t<std::is_same_v<View, QStringView>, char16_t, char>;
     const qsizetype n = line.size();
-    const char16_t* data = line.utf16();
+    const Char* data = reinterpret_cast<const Char*>(line.data());
     const char16_t sep = separator.unicode();
     // Room for every field first, so the pass below writes without checking.
     qsizetype separators = 0;
     forEachSeparator(data, n, sep, [&](qsizetype) { ++separators; });
     fields_.resize(separators + 2);
-    QStringView* out = fields_.data();
+    View* out = fields_.data();
     qsizetype count = 0;
     qsizetype start = 0;
     forEachSeparator(data, n, sep, [&](qsizetype i) {
-        out[count++] = QStringView(data + start, i - start);
+        out[count++] = View(line.data() + start, i - start);
         // A separator at the very end adds an empty field only after a non-empty one.
-        if (i + 1 == n && i > start) out[count++] = QStringView();
+        if (i + 1 == n && i > start) out[count++] = View();
         start = i + 1;
     });
-    if (start < n) out[count++] = QStringView(data + start, n - start);
+    if (start < n) out[count++] = View(line.data() + start, n - start);
     fields_.resize(count);
 }
 
-void FieldView::outOfRange(qsizetype index) {
+template <class View> void BasicFieldView<View>::outOfRange(qsizetype index) {
     throw listIndexError(index);
 }
+
+template class BasicFieldView<QStringView>;
+template class BasicFieldView<QLatin1StringView>;
 
 std::optional<int> wholeAt(const FieldView& row, qsizetype index) {
     int v = 0;
@@ -68,11 +94,21 @@ std::optional<int> wholeAt(const FieldView& row, qsizetype index) {
     return v;
 }
 
-int yearOf(QStringView field) {
+namespace {
+template <class View> int yearOfField(View field) {
     const int v = num::toInt(field);
     if (v < kMinYear - 2000 || v > kMaxYear - 2000)
         throw Error(texts::tr("'%1' is not a valid year").arg(field.toString()));
     return 2000 + v;
+}
+} // namespace
+
+int yearOf(QStringView field) {
+    return yearOfField(field);
+}
+
+int yearOf(QLatin1StringView field) {
+    return yearOfField(field);
 }
 
 std::optional<QDate> rowDate(const FieldView& row) {

@@ -31,17 +31,33 @@ constexpr int kOutputCount = 5;
 // every line five more times.
 enum : char { Off = '0', On = '1', Other = 'o', Missing = 'x' };
 
-char outputCode(const FieldView& f, int field) {
+template <class Row> char outputCode(const Row& f, int field) {
     if (field >= f.size()) return Missing;
-    const QStringView v = f.at(field);
-    if (v == u"1") return On;
-    if (v == u"0") return Off;
+    const auto v = f.at(field);
+    if (v.size() != 1) return Other;
+    if (QChar(v[0]) == u'1') return On;
+    if (QChar(v[0]) == u'0') return Off;
     return Other;
 }
 
-QString padOne(QStringView v) {
+template <class View> QString padOne(View v) {
     return v.size() == 1 ? QStringLiteral("0") + v.toString() : v.toString();
 }
+
+// The lines of a load as the row pass reads them: as text, each widened into a buffer, or as the
+// bytes of an ASCII file, split and read where they lie.
+struct TextRows {
+    using View = QStringView;
+    const CycleLines& lines;
+    qsizetype size() const { return lines.size(); }
+    QStringView line(qsizetype i, QString& buffer) const { return lines.line(i, buffer); }
+};
+struct ByteRows {
+    using View = QLatin1StringView;
+    const CycleLines& lines;
+    qsizetype size() const { return lines.size(); }
+    QLatin1StringView line(qsizetype i, QString&) const { return lines.lineBytes(i); }
+};
 
 constexpr Stat kBurnerSwitchOns[4] = {Stat::SwitchOns1, Stat::SwitchOns2, Stat::SwitchOns3, Stat::SwitchOns4};
 constexpr Stat kBurnerDuty[4] = {Stat::Duty1, Stat::Duty2, Stat::Duty3, Stat::Duty4};
@@ -187,6 +203,14 @@ void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
 }
 
 void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
+    if (lines.holdsBytes())
+        readRows(ByteRows{lines}, absoluteTime);
+    else
+        readRows(TextRows{lines}, absoluteTime);
+}
+
+template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absoluteTime) {
+    using Row = BasicFieldView<typename Lines::View>;
     const qsizetype n = lines.size();
     auto L = [this](int line) { return language_.line(line); };
 
@@ -236,7 +260,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     bool dutySet[4] = {};
     auto fieldOf = [&lines](qsizetype line, int field) {
         QString buffer;
-        return FieldView(lines.line(line, buffer)).at(field).toString();
+        return Row(lines.line(line, buffer)).at(field).toString();
     };
     auto flushCaptions = [&] {
         if (wspSet)
@@ -260,7 +284,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     quint32 label = ChartModel::kNoLabel; // the time label of the last data row
     QString labelText;
     QString row;
-    FieldView f;
+    Row f;
     qsizetype at = 0; // the line being read, for an error to name
     // However the rows end, the series get their x and labels.
     auto rowsEnd = qScopeGuard([this] { chart_.endRows(); });
@@ -273,9 +297,10 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
             for (int o = 0; o < kOutputCount; ++o)
                 codes[i * kOutputCount + o] = outputCode(f, kOutputs[o].field);
 
-            const QStringView kind = f.at(fields::HeatingType);
-            const bool dataRow = kind.size() == 1 && kind[0] >= u'0' && kind[0] <= u'3';
-            const bool fuelFired = dataRow && kind[0] != u'3';
+            const auto kind = f.at(fields::HeatingType);
+            const char16_t kindCode = kind.size() == 1 ? QChar(kind[0]).unicode() : u'\0';
+            const bool dataRow = kindCode >= u'0' && kindCode <= u'3';
+            const bool fuelFired = dataRow && kindCode != u'3';
             if (dataRow) {
                 // Elapsed time by the rows' clock, which never runs backwards.
                 const qint64 s = clock.next(f, i);
@@ -384,9 +409,10 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
                     values_.burnerCount = num::toInt(f.at(fields::BurnerCount));
                 }
                 if (f.size() >= 16) {
-                    panel_.setShown(Mark::SecondChannel, f.at(fields::HasSecondChannel) == u"1");
-                    panel_.setShown(Mark::Airing, f.at(fields::HasAiring) == u"1");
-                    const bool regulation = f.at(fields::HasPowerRegulation) == u"1";
+                    const QLatin1StringView one("1");
+                    panel_.setShown(Mark::SecondChannel, f.at(fields::HasSecondChannel) == one);
+                    panel_.setShown(Mark::Airing, f.at(fields::HasAiring) == one);
+                    const bool regulation = f.at(fields::HasPowerRegulation) == one;
                     panel_.setShown(Mark::PowerRegulation, regulation);
                     panel_.setShown(Mark::PowerBar, regulation);
                     if (regulation) panel_.regulacjaMocyBar = num::toInt(f.at(fields::PowerLevel));
@@ -455,7 +481,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
     // On/off periods of the outputs as bars.
     chart_.setStartXDateTime(series::Heaters, true);
     qsizetype lastSplit = n - 3;
-    FieldView extra; // line n-2, split only when a period starts on line n-3
+    Row extra; // line n-2, split only when a period starts on line n-3
     QString extraLine;
     bool extraSplit = false;
     auto code = [&](qsizetype line, int o) -> char {
@@ -495,7 +521,7 @@ void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
 
     // The time axis is titled with the date of the last line the scan read.
     QString lastLine;
-    const FieldView last(lines.line(lastSplit, lastLine));
+    const Row last(lines.line(lastSplit, lastLine));
     chart_.setBottomAxisTitle(QStringLiteral("Czas ") + num::formatInt(yearOf(last.at(fields::Year))) + u'-' +
                               last.at(fields::Month).toString() + u'-' + last.at(fields::Day).toString());
 }

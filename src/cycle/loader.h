@@ -115,6 +115,9 @@ public:
     void setProgress(Progress progress) { progress_ = std::move(progress); }
 
 private:
+    // The row pass over lines read as text or as bytes (see CycleLines::holdsBytes).
+    template <class Lines> void readRows(const Lines& lines, bool absoluteTime);
+
     ChartModel& chart_;
     StatisticsPanel& panel_;
     LoadedValues& values_;

@@ -35,7 +35,8 @@ constexpr qint64 kShiftLimit = qint64(1) << 52;
 
 } // namespace
 
-qint64 rowDateTime(const FieldView& row) {
+namespace {
+template <class Row> qint64 rowDateTimeOf(const Row& row) {
     namespace f = fields;
     const int year = yearOf(row.at(f::Year));
     const int month = num::toInt(row.at(f::Month));
@@ -51,6 +52,15 @@ qint64 rowDateTime(const FieldView& row) {
                              row.at(f::Second).toString()));
     return date.toJulianDay() * 86400 + *time;
 }
+} // namespace
+
+qint64 rowDateTime(const FieldView& row) {
+    return rowDateTimeOf(row);
+}
+
+qint64 rowDateTime(const ByteFieldView& row) {
+    return rowDateTimeOf(row);
+}
 
 int rowTimeOfDay(const FieldView& row) {
     namespace f = fields;
@@ -63,8 +73,7 @@ int rowTimeOfDay(const FieldView& row) {
     return *time;
 }
 
-qint64 RowClock::next(const FieldView& row, qsizetype line) {
-    const qint64 at = rowDateTime(row);
+qint64 RowClock::advance(qint64 at, qsizetype line) {
     if (!started_) {
         started_ = true;
         start_ = previous_ = at;

@@ -16,6 +16,7 @@ namespace zunel::cycle {
 // The row's date and time as seconds from a fixed origin. Throws Error naming the text when the
 // fields make no date and time of day.
 qint64 rowDateTime(const FieldView& row);
+qint64 rowDateTime(const ByteFieldView& row);
 
 // The row's time of day in seconds since midnight, for a row whose date is not known. Throws
 // Error naming the text when the fields make no time of day.
@@ -30,13 +31,16 @@ class RowClock {
 public:
     // The next data row's seconds since the first. line: the row's index in the file (line 0 is
     // the header), for the note. Throws as rowDateTime; such a row leaves the clock as it was.
-    qint64 next(const FieldView& row, qsizetype line);
+    qint64 next(const FieldView& row, qsizetype line) { return advance(rowDateTime(row), line); }
+    qint64 next(const ByteFieldView& row, qsizetype line) { return advance(rowDateTime(row), line); }
 
     // Empty while the clock has never gone back; otherwise, in the program's language, the line
     // of the first step back, how far it went and how many steps there were.
     QString note() const;
 
 private:
+    qint64 advance(qint64 at, qsizetype line);
+
     bool started_ = false;
     qint64 start_ = 0;    // the first row's date and time
     qint64 previous_ = 0; // the date and time written on the row before

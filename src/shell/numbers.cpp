@@ -15,10 +15,10 @@ namespace zunel::num {
 namespace {
 std::atomic<char16_t> g_separator{u'.'};
 
-QString notAnInteger(QStringView text) {
+template <class View> QString notAnInteger(View text) {
     return texts::tr("'%1' is not a valid integer value").arg(text.toString());
 }
-QString notADecimal(QStringView text) {
+template <class View> QString notADecimal(View text) {
     return texts::tr("'%1' is not a valid floating point value").arg(text.toString());
 }
 } // namespace
@@ -31,41 +31,45 @@ void setDecimalSeparator(QChar separator) {
     g_separator.store(separator.isNull() ? u'.' : separator.unicode(), std::memory_order_relaxed);
 }
 
-bool tryToInt(QStringView text, int& out) {
+namespace {
+// The readers below work on the characters of text as they are stored: UTF-16 code units, or the
+// bytes of a Latin-1 view (a line of an ASCII file, read without widening it). Both give the same
+// number for the same text.
+inline const char16_t* charsOf(QStringView text) {
+    return text.utf16();
+}
+inline const uchar* charsOf(QLatin1StringView text) {
+    return reinterpret_cast<const uchar*>(text.data());
+}
+
+template <class View> bool tryToIntOf(View text, int& out) {
     const qsizetype n = text.size();
     if (n == 0 || n > 16) return false;
+    const auto* p = charsOf(text);
     qsizetype start = 0;
-    if (text[0] == u'+' || text[0] == u'-') start = 1;
+    if (p[0] == u'+' || p[0] == u'-') start = 1;
     if (start == n) return false;
     // At most 16 characters: the digits cannot overflow 64 bits.
     long long value = 0;
     for (qsizetype i = start; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = p[i];
         if (c < u'0' || c > u'9') return false;
         value = value * 10 + (c - u'0');
     }
-    if (text[0] == u'-') value = -value;
+    if (p[0] == u'-') value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return false;
     out = static_cast<int>(value);
     return true;
 }
 
-int toInt(QStringView text) {
-    int v = 0;
-    if (!tryToInt(text, v)) throw Error(notAnInteger(text));
-    return v;
-}
-
-namespace {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The common case of a file's numbers: an optional "-", up to 15 digits and at most one
 // separator, with a digit somewhere. Gives what the general reading below gives for the same
 // text, in one pass without a copy; false leaves the text to it.
-bool tryPlainDecimal(QStringView text, char16_t separator, double& out) {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
+template <class Char> bool tryPlainDecimal(const Char* p, qsizetype size, char16_t separator, double& out) {
+    const Char* const end = p + size;
     const bool negative = p != end && *p == u'-';
     if (negative) ++p;
     quint64 mantissa = 0;
@@ -88,14 +92,14 @@ bool tryPlainDecimal(QStringView text, char16_t separator, double& out) {
     out = negative ? -magnitude : magnitude;
     return true;
 }
-} // namespace
 
-bool tryToDouble(QStringView text, QChar separator, double& out) {
+template <class View> bool tryToDoubleOf(View text, QChar separatorChar, double& out) {
     const qsizetype n = text.size();
     if (n == 0 || n > 64) return false;
+    const auto* chars = charsOf(text);
+    const char16_t separator = separatorChar.unicode();
     // Only a separator that is no sign, digit or exponent can take the short way.
-    if ((separator == u',' || separator == u'.') && tryPlainDecimal(text, separator.unicode(), out))
-        return true;
+    if ((separator == u',' || separator == u'.') && tryPlainDecimal(chars, n, separator, out)) return true;
     char buf[72];
     qsizetype len = 0;
     bool digits = false, sepSeen = false, expSeen = false, expDigits = false;
@@ -103,12 +107,12 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
     quint64 mantissa = 0;
     int mantissaDigits = 0, fractionDigits = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const char16_t c = chars[i];
         if (c >= u'0' && c <= u'9') {
             (expSeen ? expDigits : digits) = true;
-            buf[len++] = static_cast<char>(c.unicode());
+            buf[len++] = static_cast<char>(c);
             if (!expSeen) {
-                mantissa = mantissa * 10 + (c.unicode() - u'0');
+                mantissa = mantissa * 10 + (c - u'0');
                 ++mantissaDigits;
                 if (sepSeen) ++fractionDigits;
             }
@@ -116,7 +120,7 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
             sepSeen = true;
             buf[len++] = '.';
         } else if ((c == u'+' || c == u'-') &&
-                   (i == 0 || (expSeen && (text[i - 1] == u'e' || text[i - 1] == u'E')))) {
+                   (i == 0 || (expSeen && (chars[i - 1] == u'e' || chars[i - 1] == u'E')))) {
             if (c == u'-') buf[len++] = '-';
         } else if ((c == u'e' || c == u'E') && digits && !expSeen) {
             expSeen = true;
@@ -139,14 +143,53 @@ bool tryToDouble(QStringView text, QChar separator, double& out) {
     out = value;
     return true;
 }
+} // namespace
+
+bool tryToInt(QStringView text, int& out) {
+    return tryToIntOf(text, out);
+}
+
+bool tryToInt(QLatin1StringView text, int& out) {
+    return tryToIntOf(text, out);
+}
+
+int toInt(QStringView text) {
+    int v = 0;
+    if (!tryToIntOf(text, v)) throw Error(notAnInteger(text));
+    return v;
+}
+
+int toInt(QLatin1StringView text) {
+    int v = 0;
+    if (!tryToIntOf(text, v)) throw Error(notAnInteger(text));
+    return v;
+}
+
+bool tryToDouble(QStringView text, QChar separator, double& out) {
+    return tryToDoubleOf(text, separator, out);
+}
+
+bool tryToDouble(QLatin1StringView text, QChar separator, double& out) {
+    return tryToDoubleOf(text, separator, out);
+}
 
 double toDouble(QStringView text, QChar separator) {
     double v = 0;
-    if (!tryToDouble(text, separator, v)) throw Error(notADecimal(text));
+    if (!tryToDoubleOf(text, separator, v)) throw Error(notADecimal(text));
+    return v;
+}
+
+double toDouble(QLatin1StringView text, QChar separator) {
+    double v = 0;
+    if (!tryToDoubleOf(text, separator, v)) throw Error(notADecimal(text));
     return v;
 }
 
 double toDouble(QStringView text) {
+    return toDouble(text, decimalSeparator());
+}
+
+double toDouble(QLatin1StringView text) {
     return toDouble(text, decimalSeparator());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QLatin1StringView>
 #include <QStringView>
 
 // Every number the program parses from a file or shows to the user goes through here, so the
@@ -13,13 +14,20 @@ QChar decimalSeparator();
 void setDecimalSeparator(QChar separator);
 
 // Whole number: optional sign and decimal digits, 32-bit. Throws Error naming the text.
+// Each reader also takes the text as Latin-1 bytes (a line of an ASCII file, not widened), with
+// the same rules and error texts.
 int toInt(QStringView text);
+int toInt(QLatin1StringView text);
 bool tryToInt(QStringView text, int& out);
+bool tryToInt(QLatin1StringView text, int& out);
 
 // Decimal with the given (or installed) separator, no thousands separator, optional exponent.
 double toDouble(QStringView text);
+double toDouble(QLatin1StringView text);
 double toDouble(QStringView text, QChar separator);
+double toDouble(QLatin1StringView text, QChar separator);
 bool tryToDouble(QStringView text, QChar separator, double& out);
+bool tryToDouble(QLatin1StringView text, QChar separator, double& out);
 
 // General format: shortest form with at most 15 significant digits, no trailing zeros.
 QString formatGeneral(double value);

@@ -4,6 +4,7 @@
 #include "archive/listing.h"
 #include "chartview/pictures.h"
 #include "shell/language.h"
+#include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
@@ -39,7 +40,7 @@ QString ratingHint(int percent) {
 } // namespace
 
 ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language, QWidget* parent)
-    : QWidget(parent), platform_(platform), language_(language) {
+    : QWidget(parent), platform_(platform), language_(language), scan_(this) {
     setObjectName(QStringLiteral("GridLewyNew"));
     auto* grid = gridOf(this);
     ovens_ = named<QComboBox>(this, "ComboPiec");
@@ -121,36 +122,70 @@ void ArchiveBrowser::showProgressDialog() {
 
 void ArchiveBrowser::chooseOven(int index) {
     if (index < 0 || index >= ovens_->count()) return;
-    guarded(platform_, [&] {
-        ovens_->setCurrentIndex(index);
-        list_->setEnabled(true);
-        dateButton_->setEnabled(true);
-        list_->clear();
-        showProgressDialog();
-        // The dialog closes however the scan ends.
-        const auto closeDialog = qScopeGuard([this] { progress_->hide(); });
-        const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
-        // Files summarised before, in this run or an earlier one, are not read again. Thousands of
-        // files take seconds even so: the scan runs beside the window, which keeps painting.
-        readCureCacheOnce();
-        archive::OvenScan scan;
-        const QDate today = platform_.today();
-        const auto progress = progressFromWorker();
-        runBesideWindow([&] { scan = archive::scanOven(folder, today, language_, progress, &cureCache_); });
-        cureCache_.writeTo(cureMeasuresFile());
-        // The folder and its summaries change together, so an entry never names a file of one
-        // oven while the list shows another's.
-        currentOvenFolder_ = folder;
-        summaries_ = std::move(scan.summaries);
-        progress_->hide();
-        for (const QString& message : scan.messages)
-            platform_.showMessage(message);
-        showRange(platform_.today(), platform_.today());
+    ovens_->setCurrentIndex(index);
+    list_->setEnabled(true);
+    dateButton_->setEnabled(true);
+    // Nothing of the oven shown before stays while this one is scanned: an entry must never name a
+    // file of one oven while the box names another.
+    currentOvenFolder_.clear();
+    summaries_.clear();
+    list_->clear();
+    timeline_->setSections({});
+    rangeFrom_ = rangeTo_ = platform_.today();
+    showProgressDialog();
+    // Files summarised before, in this run or an earlier one, are not read again. Thousands of
+    // files take seconds even so: the scan runs on a worker and the window goes on answering the
+    // user. The worker keeps its own copy of the measures, so the window never reads them while
+    // they change; the copy comes back with the result. Choosing again drops this scan.
+    readCureCacheOnce();
+    const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
+    ProgressDialog* dialog = progress_;
+    scan_.start([folder, today = platform_.today(), language = language_, cache = cureCache_,
+                 cacheFile = cureMeasuresFile(), dialog, this](const LatestWork::Job& job) mutable {
+        struct Superseded {};
+        int shown = -1;
+        const auto progress = [&](int i, int count) {
+            if (job.stopped()) throw Superseded();
+            // Posted only when the figure changes: tens of thousands of files would flood the queue.
+            const int percent = (i + 1) * 100 / std::max(1, count);
+            if (std::exchange(shown, percent) != percent) job.post([dialog, percent] { dialog->setProgress(percent); });
+        };
+        try {
+            auto scan = std::make_shared<archive::OvenScan>(archive::scanOven(folder, today, language, progress, &cache));
+            // Kept for a new start; a folder that cannot be written loses only time.
+            cache.writeTo(cacheFile);
+            job.finish([this, folder, scan, cache = std::move(cache)]() mutable {
+                cureCache_ = std::move(cache);
+                showScan(folder, std::move(*scan), QString());
+            });
+        } catch (const Superseded&) {
+        } catch (const Error& e) {
+            job.finish([this, folder, error = e.text()] { showScan(folder, {}, error); });
+        }
     });
 }
 
+void ArchiveBrowser::showScan(const QString& folder, archive::OvenScan scan, const QString& error) {
+    progress_->hide();
+    if (!error.isEmpty()) {
+        platform_.showError(error);
+        return;
+    }
+    // The folder and its summaries change together, so an entry never names a file of one oven
+    // while the list shows another's.
+    currentOvenFolder_ = folder;
+    summaries_ = std::move(scan.summaries);
+    for (const QString& message : scan.messages)
+        platform_.showMessage(message);
+    // Today's cycles, or the range the user asked for while the scan ran.
+    showRange(rangeFrom_, rangeTo_);
+    Q_EMIT ovenListed();
+}
+
 QString ArchiveBrowser::currentOvenName() const {
-    return currentOvenFolder_.isEmpty() || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
+    // An oven still being scanned is the one chosen: closing the window meanwhile remembers it.
+    const bool chosen = !currentOvenFolder_.isEmpty() || scanning();
+    return !chosen || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
 }
 
 bool ArchiveBrowser::chooseOvenNamed(const QString& name) {
@@ -177,6 +212,8 @@ void ArchiveBrowser::readCureCacheOnce() {
 void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
     rangeFrom_ = from;
     rangeTo_ = to;
+    // The oven's cycles are listed once its scan ends, in the range asked for last.
+    if (scan_.running()) return;
     guarded(platform_, [&] {
         list_->clear();
         readCureCacheOnce();

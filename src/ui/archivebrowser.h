@@ -2,6 +2,7 @@
 
 #include "archive/curemeasures.h"
 #include "archive/summaries.h"
+#include "shell/latestwork.h"
 
 #include <QDate>
 #include <QVector>
@@ -41,8 +42,11 @@ public:
     void showToday();
     // The ovens of the archive, none chosen.
     void refreshOvens();
-    // Scans the oven's files and lists today's cycles.
+    // Scans the oven's files on a worker and lists today's cycles once the scan ends (or the range
+    // shown meanwhile); the window answers the user all the while. Choosing again drops a scan
+    // still running: its cycles are never listed.
     void chooseOven(int index);
+    bool scanning() const { return scan_.running(); }
     // Lists the cycles that started in the range, with the timeline and the footer.
     void showRange(const QDate& from, const QDate& to);
     void setTimelineRange(const QDateTime& from, const QDateTime& to);
@@ -79,6 +83,8 @@ public:
 Q_SIGNALS:
     // The user asked for a cycle of the list (name: as the chart's title names it).
     void cycleChosen(const QString& path, const QString& name);
+    // An oven's scan ended and its cycles are listed.
+    void ovenListed();
 
 private:
     QString cureMeasuresFile() const;
@@ -87,6 +93,8 @@ private:
     // The kept measures and summaries, read before the first use.
     void readCureCacheOnce();
     void showProgressDialog();
+    // The end of a scan of folder: its cycles listed, or the error that stopped it shown.
+    void showScan(const QString& folder, archive::OvenScan scan, const QString& error);
 
     Platform& platform_;
     const LanguageTable& language_;
@@ -106,6 +114,7 @@ private:
     QFrame* rangePopup_;
     QLabel* rangePopupHeader_;
     ProgressDialog* progress_;
+    LatestWork scan_; // last: stopped and waited for before the controls go
 };
 
 } // namespace zunel::ui

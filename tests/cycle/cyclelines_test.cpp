@@ -145,6 +145,29 @@ TEST_F(FileLoadTest, MappedFileLoadsLikeTheLinesInMemory) {
     damaged[400] = fields.join(u';');
     QStringList upper = lines;
     upper[300] = upper[300].toUpper();
+    // Each reader of a field meets a text it refuses, or one it reads only by its rarer rules; the
+    // file's bytes must give what the text gives, error text and all.
+    const auto withField = [&](int line, int field, const QString& text) {
+        QStringList out = lines;
+        QStringList f = out[line].split(u';');
+        f[field] = text;
+        out[line] = f.join(u';');
+        return out;
+    };
+    const QStringList fieldCases[] = {
+        withField(200, fields::T1, QStringLiteral("1,5E2")),   withField(200, fields::T2, QStringLiteral("+7")),
+        withField(200, 17, QStringLiteral("2x")),              withField(200, 18, QStringLiteral("+5")),
+        withField(200, fields::Year, QStringLiteral("abc")),   withField(200, fields::Year, QStringLiteral("99999")),
+        withField(200, fields::Month, QStringLiteral("13")),   withField(200, fields::Hour, QStringLiteral("24")),
+        withField(200, fields::HeatingType, QStringLiteral("31")),
+        withField(200, fields::ChannelCount, QString(20, u'9')),
+        withField(1, fields::HasAiring, QStringLiteral("1 ")),
+    };
+    for (const QStringList& file : fieldCases) {
+        gen::writeCycleFile(path, file);
+        const auto [mapped, list] = bothWays(path, true);
+        EXPECT_EQ(mapped, list) << list.last().toStdString();
+    }
     for (const QStringList& file : {lines, damaged, upper}) {
         gen::writeCycleFile(path, file);
         for (bool absolute : {false, true}) {
@@ -204,6 +227,17 @@ TEST(ChartLabels, RowsShareOneLabelAndATableStartsAfreshWhenEmpty) {
     EXPECT_EQ(chart.xLabel(2, 0), QStringLiteral("00:05"));
     EXPECT_EQ(chart.series(0).labelIds.at(0), chart.series(1).labelIds.at(0)) << "one label for one row";
     EXPECT_THROW(chart.labelText(999), Error);
+
+    // Labels of any text: Latin-1 ones, then one beyond it, after which all still read back.
+    ChartModel wide;
+    const QString texts[] = {QStringLiteral("12:00"), QStringLiteral("zé"), QStringLiteral("łódź"),
+                             QStringLiteral("12:01")};
+    quint32 ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = wide.addLabel(texts[i]);
+    EXPECT_EQ(wide.addLabel(QStringLiteral("12:01")), ids[3]) << "the same text as the label before";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(wide.labelText(ids[i]), texts[i]);
 
     chart.clear(0);
     EXPECT_EQ(chart.xLabel(1, 0), QStringLiteral("00:00")) << "other series keep their labels";

@@ -32,9 +32,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zunel;
 using namespace zunel::ui;
@@ -59,10 +61,7 @@ protected:
         form2->setForms(form1.get(), nullptr);
     }
     void TearDown() override { num::setDecimalSeparator(u'.'); }
-    void chooseOven(const QString& name) {
-        form2->archive().chooseOven(
-            test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->findText(name));
-    }
+    void chooseOven(const QString& name) { test::chooseOven(*form2, name); }
 
     QTemporaryDir dir;
     FixedPlatform platform;
@@ -110,8 +109,7 @@ TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
     const QString listed = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).notes;
 
     auto next = std::make_unique<MainWindow>(platform, noPort());
-    next->archive().chooseOven(
-        test::control<QComboBox>(*next, QStringLiteral("ComboPiec"))->findText("piec02gaz"));
+    test::chooseOven(*next, "piec02gaz");
     EXPECT_EQ(next->archive().cureMeasures().fileReads(), 0);
     EXPECT_EQ(test::control<RichListBox>(*next, QStringLiteral("ListBox1"))->entry(0).notes, listed);
 }
@@ -510,6 +508,62 @@ TEST_F(ArchiveWindow, AnOvensFolderAndItsSummariesChangeTogether) {
     form2->archive().clickEntry(1);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(form2->document().chart().pointCount(0), 18) << "Beta's P0010, not piec02gaz's (38 points)";
+}
+
+// An oven of thousands of files is scanned beside the window: the window answers a click while
+// the scan runs, and a second oven chosen meanwhile drops the first scan, whose cycles never
+// reach the list.
+TEST_F(ArchiveWindow, AnOvensScanLeavesTheWindowToTheUserAndASecondChoiceDropsIt) {
+    form2->resize(1117, 830);
+    form2->show();
+    auto* list = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"));
+    const auto listPicture = [&] {
+        QCoreApplication::processEvents();
+        return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    chooseOven("piec02gaz");
+    const QImage piec02gaz = listPicture();
+    ASSERT_EQ(list->count(), 2);
+    chooseOven("Alpha");
+    ASSERT_EQ(list->count(), 0);
+
+    // The big oven: the fixture cycle, started today, under twenty thousand names (hard links).
+    const QString fixture = QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv");
+    QDir(dir.path()).mkpath("Data/Big");
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("Data/Big/P%1.csv").arg(i, 5, 10, QChar(u'0'))));
+        ASSERT_EQ(::link(QFile::encodeName(fixture).constData(), name.constData()), 0);
+    }
+    form2->archive().refreshOvens();
+    int listings = 0;
+    QObject::connect(&form2->archive(), &ArchiveBrowser::ovenListed, [&] { ++listings; });
+
+    form2->archive().chooseOven(test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"))->findText("Big"));
+    ASSERT_TRUE(form2->archive().scanning());
+    EXPECT_EQ(form2->archive().currentOvenName(), "Big") << "the window closed now remembers it";
+    EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isVisible());
+    // A click on the date button, through the event loop as a person's click comes, opens the
+    // range pop-up while the scan goes on.
+    auto* dateButton = test::control<QPushButton>(*form2, QStringLiteral("DataButton"));
+    QTimer::singleShot(0, dateButton, [dateButton] { QTest::mouseClick(dateButton, Qt::LeftButton); });
+    auto* popup = test::control<QFrame>(*form2, QStringLiteral("Popup1"));
+    for (QDeadlineTimer wait(5000); !popup->isVisible() && !wait.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(form2->archive().scanning()) << "the click waited for the scan";
+    form2->archive().closeRangePopup();
+
+    // The other oven, chosen before the big one is done: only its cycles are listed.
+    chooseOven("piec02gaz");
+    EXPECT_EQ(listings, 1);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->entry(1).name, "P0010.csv");
+    EXPECT_EQ(listPicture(), piec02gaz);
+    EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
+    // Nothing of the dropped scan arrives later either.
+    QTest::qWait(300);
+    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(list->count(), 2);
 }
 
 TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {

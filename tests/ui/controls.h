@@ -20,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,21 @@ inline QLabel* pointFigure(const QObject& window, int i) {
     static const char* names[9] = {"T1LabelPiec", "Label13", "Label14", "Label15", "Label16",
                                    "Label17",     "Label18", "Label19", "Label20"};
     return control<QLabel>(window, QString::fromLatin1(names[i]));
+}
+
+// Waits (the event loop running) until the oven's scan ended and its cycles are listed.
+inline void waitForScan(ui::ArchiveBrowser& archive) {
+    QElapsedTimer waited;
+    waited.start();
+    while (archive.scanning() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (archive.scanning()) throw std::runtime_error("the oven's scan did not end");
+}
+
+// Chooses the oven the box names so and waits for its list.
+inline void chooseOven(ui::MainWindow& window, const QString& name) {
+    window.archive().chooseOven(control<QComboBox>(window, QStringLiteral("ComboPiec"))->findText(name));
+    waitForScan(window.archive());
 }
 
 } // namespace zunel::test

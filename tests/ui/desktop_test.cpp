@@ -53,10 +53,7 @@ protected:
         }
         return *form;
     }
-    void chooseOven(const QString& name) {
-        form->archive().chooseOven(
-            test::control<QComboBox>(*form, QStringLiteral("ComboPiec"))->findText(name));
-    }
+    void chooseOven(const QString& name) { test::chooseOven(*form, name); }
     QPushButton* saveButton() const {
         return test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton11"));
     }

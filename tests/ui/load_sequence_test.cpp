@@ -127,8 +127,7 @@ protected:
         }
         if (way != Way::FileDialog && way != Way::AfterLive) {
             const QString oven = way == Way::Recording ? QStringLiteral("Temp") : QStringLiteral("piec01");
-            w->archive().chooseOven(
-                test::control<QComboBox>(*w, QStringLiteral("ComboPiec"))->findText(oven));
+            test::chooseOven(*w, oven);
         }
         return w;
     }

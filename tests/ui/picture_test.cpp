@@ -80,10 +80,7 @@ protected:
         form->openFile(kFixture);
         test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click();
     }
-    void chooseOven() {
-        form->archive().chooseOven(
-            test::control<QComboBox>(*form, QStringLiteral("ComboPiec"))->findText("piec02gaz"));
-    }
+    void chooseOven() { test::chooseOven(*form, "piec02gaz"); }
     QImage chart() { return picture(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))); }
 
     QTemporaryDir dir;
