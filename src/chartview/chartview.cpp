@@ -185,10 +185,14 @@ ChartView::ChartView(QWidget* parent) : QCustomPlot(parent) {
 
     // The outputs are on or off: bars in lanes under the plot, on the same time axis, so they
     // neither sit at some temperature nor stretch the °C axis.
+    laneHeight_ = kLaneHeight;
     lanes_ = new QCPAxisRect(this);
     lanes_->setVisible(false);
     lanes_->axis(QCPAxis::atTop)->setVisible(false);
     lanes_->axis(QCPAxis::atRight)->setVisible(false);
+    // Right under the time axis's title: the lanes need no band of their own above them.
+    lanes_->setAutoMargins(QCP::msLeft | QCP::msRight | QCP::msBottom);
+    lanes_->setMargins(QMargins(0, 2, 0, 0));
     QCPAxis* laneTime = lanes_->axis(QCPAxis::atBottom);
     laneTime->setTicker(xAxis->ticker()); // the grid lines match the chart's above
     laneTime->setTickLabels(false);
@@ -651,7 +655,7 @@ void ChartView::showLanes() {
     for (auto it = ticker->ticks().cbegin(); it != ticker->ticks().cend(); ++it)
         last = std::max(last, it.key());
     laneAxis()->setRange(kFirstLane - 0.6, last + 0.6);
-    const int box = static_cast<int>(kLaneHeight * (last - kFirstLane + 1.2));
+    const int box = static_cast<int>(laneHeight_ * (last - kFirstLane + 1.2));
     lanes_->setMinimumSize(0, box);
     lanes_->setMaximumSize(QWIDGETSIZE_MAX, box);
     if (shown == lanes_->visible()) return;
@@ -662,6 +666,12 @@ void ChartView::showLanes() {
         plotLayout()->take(lanes_);
         plotLayout()->simplify();
     }
+}
+
+void ChartView::setLaneHeight(int pixels) {
+    if (pixels == laneHeight_) return;
+    laneHeight_ = pixels;
+    if (model_) showLanes();
 }
 
 void ChartView::showPercentAxis() {

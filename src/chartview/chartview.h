@@ -69,6 +69,10 @@ public:
     // whether the lanes are on screen.
     QCPAxis* laneAxis() const;
     bool lanesShown() const;
+    // The height of one output's lane in pixels: a printed chart, a fraction of the window's
+    // height, sets a smaller one so its lanes leave the plot its room.
+    int laneHeight() const { return laneHeight_; }
+    void setLaneHeight(int pixels);
     // The outputs the user can tick: their lanes are named whether drawn or not, so ticking one
     // more leaves the plot where it was. An output outside it (one the cycle records but the
     // filters do not offer) is named only while drawn. Until set, every output is offered.
@@ -153,6 +157,7 @@ private:
     QCPTextElement* title_;
     QCPAxisRect* lanes_;
     std::optional<QVector<int>> offeredOutputs_;
+    int laneHeight_;
     ScrollCheck scrollCheck_;
     bool automatic_ = true;
     double trailingSpan_ = 0;

@@ -27,6 +27,8 @@ namespace {
 // The report is laid out at screen resolution: the chart then draws at the sizes it has on the
 // screen, fonts and lines keep their proportions, and everything stays vector in the file.
 constexpr int kDpi = 96;
+// The height of an output's lane on a page, about one line of the axis's small type.
+constexpr int kPrintedLaneHeight = 10;
 const QColor kInk(0x20, 0x20, 0x20), kRule(0xB0, 0xB0, 0xB0), kShade(0xEC, 0xEF, 0xF3),
     kAccent(0x1F, 0x4E, 0x79);
 
@@ -235,11 +237,16 @@ void drawChart(Pages& pages, const CycleReport& report, ChartView& chart, int w,
     if (report.start.isValid())
         drawn->setBottomAxisTitle(texts::tr("Time") + u' ' +
                                   texts::locale().toString(report.start.date(), QLocale::ShortFormat));
+    // A page's chart is a few hundred points tall: lanes as tall as the window's would take the
+    // plot's room, so they are drawn as thin as their names allow.
+    const int laneHeight = drawn->laneHeight();
+    drawn->setLaneHeight(kPrintedLaneHeight);
     painter.save();
     painter.translate(0, pages.y());
     painter.setClipRect(QRectF(0, 0, w, h));
     drawn->toPainter(&painter, w, h);
     painter.restore();
+    drawn->setLaneHeight(laneHeight);
     drawn->setBottomAxisTitle(axisTitle);
     painter.setPen(QPen(kRule, 0.6));
     painter.drawRect(QRectF(0, pages.y(), w, h));
