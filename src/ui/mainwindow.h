@@ -32,6 +32,7 @@ class PeriodReportAction;
 class StatisticsTabs;
 class StatusBar;
 class TForm1;
+class TrendPage;
 class WindowActions;
 class WindowMemory;
 class TForm3;
@@ -69,6 +70,7 @@ public:
     LivePage& livePage() const { return *live_; }
     ExportAction& exporter() const { return *export_; }
     PeriodReportAction& periodReport() const { return *period_; }
+    TrendPage& trendPage() const { return *trends_; }
 
     const QString& languageCode() const { return languageCode_; }
     const QString& programFolder() const { return programFolder_; }
@@ -131,6 +133,7 @@ private:
     LivePage* live_ = nullptr;
     ExportAction* export_ = nullptr;
     PeriodReportAction* period_ = nullptr;
+    TrendPage* trends_ = nullptr;
 
     QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
     QStackedWidget* leftColumn_ = nullptr;
