@@ -119,7 +119,7 @@ Figures run(const IndexSettings& settings, const QString& engine, const QString&
     s.from = kFirstDay.addDays(180);
     s.to = kFirstDay.addDays(210);
     s.schedule = schedules.first().name;
-    s.verdict = QStringLiteral("over");
+    s.verdict = QStringLiteral("under");
     t.restart();
     f.found = static_cast<int>(index.find(s).size());
     f.search = ms(t);

@@ -469,12 +469,16 @@ double measureValue(Measure m, const QVariant& v) {
     return m == Measure::AtTemperature || m == Measure::Duration ? d / 60.0 : d;
 }
 
-// Row times are the controller's wall clock, kept as UTC so that no zone moves them.
+// Row times are the controller's wall clock, kept as UTC so that no zone moves them. They are
+// read by position, as iso() writes them: a year's trend of every oven reads tens of thousands.
 QDateTime fromIso(const QVariant& v) {
     if (v.isNull()) return {};
-    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
+    const QString text = v.toString();
+    if (text.size() != 19) return QDateTime::fromString(text, Qt::ISODate);
+    const QStringView t(text);
+    const QDate date(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+    const QTime time(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt());
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace

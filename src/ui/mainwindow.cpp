@@ -417,6 +417,7 @@ void MainWindow::applyLanguageCaptions() {
     saveButton_->setText(L(42));
     archive_->retranslate();
     period_->retranslate();
+    trends_->retranslate();
     document_->chart().setLeftAxisTitle(L(7));
     document_->chart().setBottomAxisTitle(L(43));
     filters_->retranslate();

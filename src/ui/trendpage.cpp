@@ -35,6 +35,8 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     auto* e = named<QDateEdit>(parent, name, date);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The whole date readable, with room for the calendar's arrow.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 36);
     return e;
 }
 
@@ -63,22 +65,24 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     baselineTo_ = dateEdit(this, "TrendBaselineTo", today.addYears(-1).addMonths(1));
     measure_ = named<QComboBox>(this, "TrendMeasure");
     for (const QString& word : plantindex::measureWords())
-        measure_->addItem(plantindex::measureTitle(*plantindex::measureNamed(word)), word);
+        measure_->addItem(QString(), word);
     schedule_ = named<QComboBox>(this, "TrendSchedule");
-    form->addWidget(new QLabel(texts::tr("From"), this), 0, 0);
+    for (QLabel*& l : labels_)
+        l = new QLabel(this);
+    form->addWidget(labels_[0], 0, 0);
     form->addWidget(from_, 0, 1);
-    form->addWidget(new QLabel(texts::tr("To"), this), 0, 2);
+    form->addWidget(labels_[1], 0, 2);
     form->addWidget(to_, 0, 3);
-    form->addWidget(new QLabel(texts::tr("Measure"), this), 0, 4);
+    form->addWidget(labels_[2], 0, 4);
     form->addWidget(measure_, 0, 5);
-    form->addWidget(new QLabel(texts::tr("Baseline from"), this), 1, 0);
+    form->addWidget(labels_[3], 1, 0);
     form->addWidget(baselineFrom_, 1, 1);
-    form->addWidget(new QLabel(texts::tr("to"), this), 1, 2);
+    form->addWidget(labels_[4], 1, 2);
     form->addWidget(baselineTo_, 1, 3);
-    form->addWidget(new QLabel(texts::tr("Cure schedule"), this), 1, 4);
+    form->addWidget(labels_[5], 1, 4);
     form->addWidget(schedule_, 1, 5);
-    showButton_ = button(this, "TrendShowButton", texts::tr("Show trend"));
-    indexButton_ = button(this, "TrendIndexButton", texts::tr("Update index"));
+    showButton_ = button(this, "TrendShowButton", QString());
+    indexButton_ = button(this, "TrendIndexButton", QString());
     form->addWidget(showButton_, 0, 6);
     form->addWidget(indexButton_, 1, 6);
     choices->addLayout(form, 1);
@@ -98,17 +102,12 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     // The search: the range above, across every oven unless some are ticked.
     auto* find = new QHBoxLayout;
     verdict_ = named<QComboBox>(this, "SearchVerdict");
-    verdict_->addItem(texts::tr("any verdict"), QString());
-    verdict_->addItem(texts::tr("cured"), QStringLiteral("ok"));
-    verdict_->addItem(texts::tr("under-cured"), QStringLiteral("under"));
-    verdict_->addItem(texts::tr("over-baked"), QStringLiteral("over"));
+    for (const char* v : {"", "ok", "under", "over"})
+        verdict_->addItem(QString(), QString::fromLatin1(v));
     product_ = named<QLineEdit>(this, "SearchProduct");
-    product_->setPlaceholderText(texts::tr("Product or part"));
     batch_ = named<QLineEdit>(this, "SearchBatch");
-    batch_->setPlaceholderText(texts::tr("Paint batch"));
     text_ = named<QLineEdit>(this, "SearchText");
-    text_->setPlaceholderText(texts::tr("Text in notes"));
-    searchButton_ = button(this, "SearchButton", texts::tr("Search"));
+    searchButton_ = button(this, "SearchButton", QString());
     for (QWidget* w :
          {static_cast<QWidget*>(verdict_), static_cast<QWidget*>(product_), static_cast<QWidget*>(batch_),
           static_cast<QWidget*>(text_), static_cast<QWidget*>(searchButton_)})
@@ -116,26 +115,11 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     rows->addLayout(find);
     results_ = named<QTreeWidget>(this, "SearchResults");
     results_->setRootIsDecorated(false);
-    results_->setHeaderLabels({texts::tr("Oven"), texts::tr("File"), texts::tr("Start"), texts::tr("Verdict"),
-                               texts::tr("Cure [%]"), texts::tr("Max T1 [°C]"), texts::tr("Product or part"),
-                               texts::tr("Paint batch")});
     rows->addWidget(results_, 2);
 
     // A page of its own makes no demand on the window's width: the archive column keeps its share.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    const std::pair<QWidget*, const char*> tips[] = {
-        {ovens_, "The ovens on the trend and in the search; none ticked searches every oven"},
-        {measure_, "What each cycle's point shows"},
-        {schedule_, "The cure schedule the cure, the verdict and Cpk are taken under"},
-        {showButton_,
-         "One point per cycle of the range, with the baseline's centre line and limits (mean ± 3σ)"},
-        {indexButton_, "Reads new and changed cycle files into the index and drops removed ones"},
-        {verdict_, "Only cycles of this verdict under the cure schedule"},
-        {searchButton_, "Lists the range's cycles that match; a double click opens one"},
-        {chart_, "A click on a point opens its cycle; red points lie beyond the limits"},
-    };
-    for (const auto& [widget, tip] : tips)
-        widget->setToolTip(texts::tr(tip));
+    retranslate();
 
     connect(showButton_, &QPushButton::clicked, this,
             [this] { guarded(platform_, [this] { showTrend(); }); });
@@ -156,6 +140,41 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
 }
 
 TrendPage::~TrendPage() = default;
+
+void TrendPage::retranslate() {
+    const char* captions[] = {"From", "To", "Measure", "Baseline from", "to", "Cure schedule"};
+    for (int i = 0; i < 6; ++i)
+        labels_[i]->setText(texts::tr(captions[i]));
+    showButton_->setText(texts::tr("Show trend"));
+    indexButton_->setText(texts::tr("Update index"));
+    searchButton_->setText(texts::tr("Search"));
+    for (int i = 0; i < measure_->count(); ++i)
+        measure_->setItemText(
+            i, plantindex::measureTitle(*plantindex::measureNamed(measure_->itemData(i).toString())));
+    const char* verdicts[] = {"any verdict", "cured", "under-cured", "over-baked"};
+    for (int i = 0; i < 4; ++i)
+        verdict_->setItemText(i, texts::tr(verdicts[i]));
+    product_->setPlaceholderText(texts::tr("Product or part"));
+    batch_->setPlaceholderText(texts::tr("Paint batch"));
+    text_->setPlaceholderText(texts::tr("Text in notes"));
+    results_->setHeaderLabels({texts::tr("Oven"), texts::tr("File"), texts::tr("Start"), texts::tr("Verdict"),
+                               texts::tr("Cure [%]"), texts::tr("Max T1 [°C]"), texts::tr("Product or part"),
+                               texts::tr("Paint batch")});
+    const std::pair<QWidget*, const char*> tips[] = {
+        {ovens_, "The ovens on the trend and in the search; none ticked searches every oven"},
+        {measure_, "What each cycle's point shows"},
+        {schedule_, "The cure schedule the cure, the verdict and Cpk are taken under"},
+        {showButton_,
+         "One point per cycle of the range, with the baseline's centre line and limits (mean ± 3σ)"},
+        {indexButton_, "Reads new and changed cycle files into the index and drops removed ones"},
+        {verdict_, "Only cycles of this verdict under the cure schedule"},
+        {searchButton_, "Lists the range's cycles that match; a double click opens one"},
+        {chart_, "A click on a point opens its cycle; red points lie beyond the limits"},
+    };
+    for (const auto& [widget, tip] : tips)
+        widget->setToolTip(texts::tr(tip));
+    if (!trend_.points.isEmpty()) draw();
+}
 
 void TrendPage::setProgramFolder(const QString& folder) {
     programFolder_ = folder;

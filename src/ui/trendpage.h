@@ -39,6 +39,8 @@ public:
     void showTrend();
     // Lists the cycles the search fields ask for.
     void search();
+    // Captions and tips in the program's language.
+    void retranslate();
     // Opens the cycle of the trend's point i (its index in trend().points).
     void openPoint(int i);
 
@@ -66,6 +68,7 @@ private:
     plantindex::Trend trend_;
     QString unreachable_;
 
+    QLabel* labels_[6];
     QListWidget* ovens_;
     QDateEdit *from_, *to_, *baselineFrom_, *baselineTo_;
     QComboBox *measure_, *schedule_;
