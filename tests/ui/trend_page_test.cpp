@@ -5,6 +5,7 @@
 #include "chartview/qcp.h"
 #include "controls.h"
 #include "gen/cyclegen.h"
+#include "plantindex/settings.h"
 #include "programfolder.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -138,4 +139,17 @@ TEST_F(TrendWindow, SearchesAcrossOvensAndOpensAResult) {
     EXPECT_EQ(results->topLevelItem(0)->text(0), QStringLiteral("pieca02x"));
     Q_EMIT results->itemActivated(results->topLevelItem(0), 0);
     EXPECT_EQ(QFileInfo(form->document().path()).fileName(), QStringLiteral("P0020.csv"));
+}
+
+// A workstation whose database cannot be reached says so in the status bar, the reason as its tip.
+TEST_F(TrendWindow, AnUnreachableIndexIsNamedInTheStatusBar) {
+    text::writeLinesAtomic(dir.filePath(plantindex::settingsFileName()),
+                           {"engine=postgresql", "host=127.0.0.1", "port=1", "database=zunel", "user=zunel"});
+    form->trendPage().setProgramFolder(dir.path() + u'/');
+    page->refreshIndex();
+    auto* panel = control<QLabel>("DolnyBarPanel3");
+    EXPECT_EQ(panel->text(), QStringLiteral("Brak indeksu"));
+    EXPECT_FALSE(panel->toolTip().isEmpty());
+    EXPECT_TRUE(
+        control<QLabel>("TrendSummary")->text().startsWith(QStringLiteral("Indeks cykli jest nieosiągalny")));
 }
