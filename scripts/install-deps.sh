@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core
   libxlsxwriter-dev python3-openpyxl poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql postgresql-15
 )
 
 missing=()

@@ -72,6 +72,15 @@ QVector<int> decidingProbes(const QVector<ProbeResult>& probes) {
     return out;
 }
 
+std::optional<double> cycleCurePercent(const QVector<ProbeResult>& probes) {
+    const QVector<int> deciding = decidingProbes(probes);
+    std::optional<double> cure;
+    for (const ProbeResult& p : probes)
+        if (deciding.contains(p.index) && p.curePercent)
+            cure = cure ? std::min(*cure, *p.curePercent) : *p.curePercent;
+    return cure;
+}
+
 std::optional<Verdict> cycleVerdict(const QVector<ProbeResult>& probes) {
     const QVector<int> deciding = decidingProbes(probes);
     if (deciding.isEmpty()) return std::nullopt;

@@ -44,6 +44,10 @@ QVector<ProbeResult> cycleProbes(const ProbeSamples& samples, const cycle::Chart
 // air then stands for the part).
 QVector<int> decidingProbes(const QVector<ProbeResult>& probes);
 
+// The cycle's cure under the schedule: the lowest cure of its deciding probes; none without a
+// schedule or without probes.
+std::optional<double> cycleCurePercent(const QVector<ProbeResult>& probes);
+
 // The cycle's one verdict under a schedule: passed when every deciding probe is cured (at least
 // 100% and no more than the over-bake limit); the worst deciding probe's verdict otherwise,
 // under-cured before over-baked. None without a schedule or without probes.

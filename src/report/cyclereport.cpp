@@ -42,6 +42,22 @@ QVector<ReportColumn> columnsOf(const cycle::ChartModel& chart, int heatingType)
     return columns;
 }
 
+} // namespace
+
+QDateTime rowTime(const cycle::FieldView& row) {
+    namespace f = cycle::fields;
+    const QDate date(cycle::yearOf(row.at(f::Year)), num::toInt(row.at(f::Month)),
+                     num::toInt(row.at(f::Day)));
+    const QTime clock(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)),
+                      num::toInt(row.at(f::Second)));
+    if (!date.isValid() || !clock.isValid()) return {};
+    // The controller's wall clock as the row says it, as the rows' clock counts it: no local
+    // zone shifts an hour that a change to summer time skips.
+    return QDateTime(date, clock, Qt::UTC);
+}
+
+namespace {
+
 // The data rows of the lines with their date and time; stops at a row whose date or time does
 // not exist, where the load stopped too.
 void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleReport& report) {
@@ -55,14 +71,8 @@ void fillRows(const cycle::ChartModel& chart, const QStringList& lines, CycleRep
         QDateTime time;
         qint64 elapsed = 0;
         try {
-            const QDate date(cycle::yearOf(row.at(f::Year)), num::toInt(row.at(f::Month)),
-                             num::toInt(row.at(f::Day)));
-            const QTime clock(num::toInt(row.at(f::Hour)), num::toInt(row.at(f::Minute)),
-                              num::toInt(row.at(f::Second)));
-            if (!date.isValid() || !clock.isValid()) break;
-            // The controller's wall clock as the row says it, as the rows' clock counts it: no
-            // local zone shifts an hour that a change to summer time skips.
-            time = QDateTime(date, clock, Qt::UTC);
+            time = rowTime(row);
+            if (!time.isValid()) break;
             // Since the first row by the rows' clock, as the chart and the cure count it.
             elapsed = rowClock.next(row, i);
         } catch (const Error&) {

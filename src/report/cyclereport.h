@@ -4,6 +4,7 @@
 #include "analysis/curewindow.h"
 #include "analysis/probes.h"
 #include "cycle/chartmodel.h"
+#include "cycle/fieldview.h"
 #include "cycle/loader.h"
 #include "shell/timetext.h"
 
@@ -111,6 +112,11 @@ struct ReportInput {
     QString model, serial;
     ReportFields fields;
 };
+
+// The date and time written on a data row, as the report's table states it (the controller's
+// wall clock, kept in UTC so no zone moves it); invalid when it is no date and time. Throws Error
+// at a field that is no number.
+QDateTime rowTime(const cycle::FieldView& row);
 
 // Gathers the report. Rows are the data rows the chart was drawn from; a row whose date or time
 // does not exist ends the table there, as it ended the load. Throws Error when the lines hold

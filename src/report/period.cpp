@@ -48,24 +48,27 @@ QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDat
     return periodFiles(ovenFolder, summaries, from, to);
 }
 
-CycleReport periodCycleReport(const PeriodInput& in, const QString& file) {
-    cycle::ChartModel chart;
-    cycle::StatisticsPanel panel;
-    cycle::LoadedValues values;
+void loadArchivedCycle(const QString& file, const LanguageTable* language, ArchivedCycle& out) {
     chartview::SeriesFilters filters;
     const LanguageTable none;
-    const LanguageTable& language = in.language ? *in.language : none;
-    chartview::applyStartState(chart, filters, language);
+    const LanguageTable& captions = language ? *language : none;
+    chartview::applyStartState(out.chart, filters, captions);
     QStringList messages;
-    cycle::CycleLoader loader(chart, panel, values, language, [&](const QString& m) { messages.append(m); });
-    const QStringList lines = cycle::readCycleBuffer(file);
-    if (!loader.load(lines, false))
+    cycle::CycleLoader loader(out.chart, out.panel, out.values, captions,
+                              [&](const QString& m) { messages.append(m); });
+    out.lines = cycle::readCycleBuffer(file);
+    if (!loader.load(out.lines, false))
         throw Error(messages.isEmpty() ? texts::tr("The file holds no cycle.") : messages.join(u' '));
+}
+
+CycleReport periodCycleReport(const PeriodInput& in, const QString& file) {
+    ArchivedCycle cycle;
+    loadArchivedCycle(file, in.language, cycle);
     ReportInput ri;
-    ri.chart = &chart;
-    ri.panel = &panel;
-    ri.values = &values;
-    ri.lines = lines;
+    ri.chart = &cycle.chart;
+    ri.panel = &cycle.panel;
+    ri.values = &cycle.values;
+    ri.lines = cycle.lines;
     ri.file = file;
     ri.cureWindow = in.cureWindow;
     ri.schedule = in.schedule;
@@ -81,10 +84,7 @@ PeriodCycle periodSummary(const CycleReport& r) {
     c.setPoint = r.setPoint;
     for (const analysis::ProbeResult& p : r.probes)
         if (p.index == cycle::series::T1) c.maxT1 = p.maxTemperature;
-    const QVector<int> deciding = analysis::decidingProbes(r.probes);
-    for (const analysis::ProbeResult& p : r.probes)
-        if (deciding.contains(p.index) && p.curePercent)
-            c.cure = c.cure ? std::min(*c.cure, *p.curePercent) : *p.curePercent;
+    c.cure = analysis::cycleCurePercent(r.probes);
     c.verdict = cycleVerdict(r);
     return c;
 }

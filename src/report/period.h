@@ -46,6 +46,17 @@ QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDat
 QStringList periodFiles(const QString& ovenFolder, const QVector<archive::CycleSummary>& summaries,
                         const QDate& from, const QDate& to);
 
+// A cycle file loaded as a click on its list entry loads it, for work that reads its figures
+// without a window: the chart, the statistics and the lines it was loaded from.
+struct ArchivedCycle {
+    cycle::ChartModel chart;
+    cycle::StatisticsPanel panel;
+    cycle::LoadedValues values;
+    QStringList lines;
+};
+// Throws Error when the file cannot be loaded. language: the captions the load writes (none: empty).
+void loadArchivedCycle(const QString& file, const LanguageTable* language, ArchivedCycle& out);
+
 // One cycle loaded as a click on its list entry loads it, and reported. Throws Error when the
 // file cannot be loaded.
 CycleReport periodCycleReport(const PeriodInput& input, const QString& file);

@@ -22,6 +22,7 @@
 #include "ui/tform1.h"
 #include "ui/tform3.h"
 #include "ui/timeline.h"
+#include "ui/trendpage.h"
 #include "ui/widgetkit.h"
 #include "ui/widgets.h"
 #include "ui/windowactions.h"
@@ -136,6 +137,8 @@ void MainWindow::buildLayout() {
                          this);
     centre_->addTab(live_->settingsPage(), QStringLiteral("Ustawienia pieca"));
     centre_->addTab(live_->ovenPage(), QStringLiteral("Piec"));
+    trends_ = new TrendPage(platform_, centre_);
+    centre_->addTab(trends_, QStringLiteral("Trendy"));
     centre_->setCurrentWidget(chartTab_);
     connect(centre_, &QTabWidget::currentChanged, this, [this] { centre_->currentWidget()->update(); });
 
@@ -180,6 +183,16 @@ void MainWindow::buildLayout() {
     cycleRow_->insertWidget(cycleRow_->indexOf(compareButton_) + 1, period_->button());
     connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
+    });
+    // A point of a trend or a search result opens like a list entry, on the chart.
+    connect(trends_, &TrendPage::cycleChosen, this, [this](const QString& path, const QString& name) {
+        centre_->setCurrentWidget(chartTab_);
+        loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
+    });
+    // The last panel is free: it says so while the index cannot be reached, the reason as its tip.
+    connect(trends_, &TrendPage::indexUnreachable, this, [this](const QString& reason) {
+        statusBar_->setPanelText(3, reason.isEmpty() ? QString() : texts::tr("No index"));
+        statusBar_->setPanelToolTip(3, reason);
     });
     connect(document_, &CycleDocument::replaced, this, &MainWindow::showCycle);
     connect(live_, &LivePage::viewStarted, this, [this] {
@@ -329,6 +342,7 @@ void MainWindow::startUp() {
     live_->setProgramFolder(programFolder_);
     export_->setProgramFolder(programFolder_);
     period_->setProgramFolder(programFolder_);
+    guarded(platform_, [this] { trends_->setProgramFolder(programFolder_); });
     document_->setDecimalSeparator(platform_.decimalSeparator());
     setServiceControlsVisible(false);
     settings_.setPath(programFolder_ + QStringLiteral("Data.dat"));
@@ -414,6 +428,7 @@ void MainWindow::applyLanguageCaptions() {
     saveButton_->setText(L(42));
     archive_->retranslate();
     period_->retranslate();
+    trends_->retranslate();
     document_->chart().setLeftAxisTitle(L(7));
     document_->chart().setBottomAxisTitle(L(43));
     filters_->retranslate();

@@ -33,6 +33,7 @@ class PeriodReportAction;
 class StatisticsTabs;
 class StatusBar;
 class TForm1;
+class TrendPage;
 class WindowActions;
 class WindowMemory;
 class TForm3;
@@ -70,6 +71,7 @@ public:
     LivePage& livePage() const { return *live_; }
     ExportAction& exporter() const { return *export_; }
     PeriodReportAction& periodReport() const { return *period_; }
+    TrendPage& trendPage() const { return *trends_; }
 
     const QString& languageCode() const { return languageCode_; }
     const QString& programFolder() const { return programFolder_; }
@@ -133,6 +135,7 @@ private:
     LivePage* live_ = nullptr;
     ExportAction* export_ = nullptr;
     PeriodReportAction* period_ = nullptr;
+    TrendPage* trends_ = nullptr;
 
     QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
     QStackedWidget* leftColumn_ = nullptr;

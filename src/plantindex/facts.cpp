@@ -1,0 +1,114 @@
+#include "plantindex/facts.h"
+
+#include "analysis/probes.h"
+#include "archive/curemeasures.h"
+#include "archive/listing.h"
+#include "archive/summaries.h"
+#include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
+#include "report/cyclereport.h"
+#include "report/period.h"
+#include "shell/error.h"
+#include "shell/numbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zunel::plantindex {
+
+namespace {
+
+std::optional<double> number(const std::optional<QString>& text) {
+    double v = 0;
+    if (!text || !num::tryToDouble(*text, num::decimalSeparator(), v)) return std::nullopt;
+    return v;
+}
+
+// The first and last data row's date and time over the rows the chart is drawn from (line 0 is
+// the header, the last two close the file), up to a row without a date and time, as the
+// report's table states them.
+void spanOf(const QStringList& lines, CycleFacts& facts) {
+    cycle::FieldView row;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        if (!cycle::isDataRowLine(lines.at(i))) continue;
+        row.split(lines.at(i));
+        QDateTime at;
+        try {
+            at = report::rowTime(row);
+        } catch (const Error&) {
+            break;
+        }
+        if (!at.isValid()) break;
+        if (!facts.start.isValid()) facts.start = at;
+        facts.end = at;
+    }
+    facts.seconds = facts.start.isValid() ? facts.start.secsTo(facts.end) : 0;
+}
+
+} // namespace
+
+CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
+                          const QVector<analysis::CureSchedule>& schedules, const QDate& today) {
+    CycleFacts f;
+    const QString path = QDir(ovenFolder).filePath(file);
+    const QFileInfo info(path);
+    f.oven = QFileInfo(ovenFolder).fileName();
+    if (f.oven.isEmpty()) f.oven = QDir(ovenFolder).dirName();
+    f.file = file;
+    f.size = info.size();
+    f.modified = info.lastModified().toMSecsSinceEpoch();
+
+    QString message;
+    const archive::CycleSummary summary = archive::summariseCycle(path, today, &message);
+    // A date the list fills in with today's is no fact of the cycle.
+    if (summary.start) f.day = summary.startDate;
+    f.setPoint = number(summary.setTemperature);
+    f.consumption = number(summary.consumption);
+    try {
+        archive::CureMeasureCache measures;
+        const archive::CycleRating rating = archive::rateCycle(path, summary.setTemperature, measures);
+        f.rating = rating.percent;
+        f.heldSeconds = rating.heldSeconds;
+        f.programmedSeconds = rating.programmedSeconds;
+    } catch (const Error& e) {
+        f.error = e.text();
+    }
+    if (!message.isEmpty() && f.error.isEmpty()) f.error = QStringLiteral("no dated data rows");
+
+    report::ArchivedCycle cycle;
+    try {
+        report::loadArchivedCycle(path, nullptr, cycle);
+    } catch (const Error& e) {
+        if (f.error.isEmpty()) f.error = e.text();
+        return f;
+    }
+    f.heating = cycle.values.heatingType;
+    f.setPoint = cycle.values.setPoint;
+    spanOf(cycle.lines, f);
+    try {
+        const analysis::ProbeSamples samples(cycle.lines);
+        for (const analysis::ProbeResult& p :
+             analysis::cycleProbes(samples, cycle.chart, cycle.values.setPoint, nullptr)) {
+            f.probes.append({p.index, p.name, p.maxTemperature, p.secondsToSetPoint});
+            if (p.index == cycle::series::T1) f.maxT1 = p.maxTemperature;
+            if (p.index >= cycle::series::Part1)
+                f.maxPart = std::max(f.maxPart.value_or(p.maxTemperature), p.maxTemperature);
+        }
+        for (const analysis::CureSchedule& schedule : schedules) {
+            const QVector<analysis::ProbeResult> probes =
+                analysis::cycleProbes(samples, cycle.chart, cycle.values.setPoint, &schedule);
+            ScheduleOutcome o;
+            o.schedule = schedule.name;
+            o.cure = analysis::cycleCurePercent(probes);
+            o.verdict = analysis::cycleVerdict(probes);
+            for (const analysis::ProbeResult& p : probes)
+                o.probes.append({p.index, p.secondsAtOrAbove, p.curePercent, p.verdict});
+            f.outcomes.append(o);
+        }
+    } catch (const Error& e) {
+        if (f.error.isEmpty()) f.error = e.text();
+    }
+    return f;
+}
+
+} // namespace zunel::plantindex

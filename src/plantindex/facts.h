@@ -1,0 +1,69 @@
+#pragma once
+
+#include "analysis/cureschedule.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace zunel {
+class LanguageTable;
+}
+
+// What the plant's index keeps of one cycle file: the facts the list, the rating and the reports
+// state of it, each taken from the function that states it there, so the index never disagrees
+// with the window.
+namespace zunel::plantindex {
+
+// One probe's measures under one cure schedule.
+struct ProbeCure {
+    int probe = 0;                    // the chart series
+    QVector<qint64> secondsAtOrAbove; // at each of the schedule's temperatures, in its order
+    std::optional<double> cure;       // percent
+    std::optional<analysis::Verdict> verdict;
+};
+
+// The cycle under one cure schedule of the program folder.
+struct ScheduleOutcome {
+    QString schedule;           // its name
+    std::optional<double> cure; // the deciding probes' lowest cure
+    std::optional<analysis::Verdict> verdict;
+    QVector<ProbeCure> probes;
+};
+
+struct ProbeFacts {
+    int probe = 0; // the chart series
+    QString name;  // as the legend names it
+    double maxTemperature = 0;
+    std::optional<qint64> secondsToSetPoint;
+};
+
+struct CycleFacts {
+    QString oven, file; // the oven folder's name and the file name in it
+    qint64 size = 0;
+    qint64 modified = 0; // ms since the epoch
+    // The list's start date (it decides which range lists the cycle); none for a file the list
+    // shows without data rows.
+    std::optional<QDate> day;
+    QDateTime start, end; // the first and last data row's date and time
+    qint64 seconds = 0;   // by the rows' clock
+    int heating = 0;      // the heating type (field 0)
+    std::optional<double> setPoint, consumption;
+    int rating = 0; // the list's rating bar, 0..100
+    qint64 heldSeconds = 0, programmedSeconds = 0;
+    std::optional<double> maxT1, maxPart; // the hottest part probe
+    QVector<ProbeFacts> probes;
+    QVector<ScheduleOutcome> outcomes; // one per schedule, in the schedule file's order
+    // Why the cycle could not be read whole (what the list shows of it is kept); empty when it was.
+    QString error;
+};
+
+// Reads the facts of ovenFolder/file: the list's summary and rating, and the load a click does
+// with the probes' figures under every schedule. Never throws: a cycle that cannot be loaded
+// keeps what its summary gives and says why in error.
+CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
+                          const QVector<analysis::CureSchedule>& schedules, const QDate& today);
+
+} // namespace zunel::plantindex

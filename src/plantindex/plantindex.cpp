@@ -1,0 +1,609 @@
+#include "plantindex/plantindex.h"
+
+#include "archive/summaries.h"
+#include "shell/error.h"
+#include "shell/texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace zunel::plantindex {
+
+namespace {
+
+// Bumped whenever the tables change; an index of another version is made anew.
+const QString kSchemaVersion = QStringLiteral("1");
+
+// Files read before their facts are written in one transaction: short enough that a second
+// workstation never waits long, long enough that the embedded file is not synced per file.
+constexpr int kBatch = 200;
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("zunel-plantindex-%1").arg(++counter);
+}
+
+QString iso(const QDateTime& t) {
+    return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+}
+
+QVariant nullable(const std::optional<double>& v) {
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+}
+
+QVariant text(const QString& s) {
+    return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+std::optional<double> optionalDouble(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
+// The per-probe facts as one JSON text: they are shown and exported, never searched.
+QString probesJson(const CycleFacts& f) {
+    QJsonArray probes;
+    for (const ProbeFacts& p : f.probes) {
+        QJsonObject o{{QStringLiteral("probe"), p.probe},
+                      {QStringLiteral("name"), p.name},
+                      {QStringLiteral("max"), p.maxTemperature}};
+        if (p.secondsToSetPoint) o.insert(QStringLiteral("toSetPoint"), *p.secondsToSetPoint);
+        QJsonObject schedules;
+        for (const ScheduleOutcome& s : f.outcomes)
+            for (const ProbeCure& c : s.probes) {
+                if (c.probe != p.probe) continue;
+                QJsonArray at;
+                for (qint64 seconds : c.secondsAtOrAbove)
+                    at.append(seconds);
+                QJsonObject cure{{QStringLiteral("secondsAtOrAbove"), at}};
+                if (c.cure) cure.insert(QStringLiteral("cure"), *c.cure);
+                if (c.verdict) cure.insert(QStringLiteral("verdict"), analysis::verdictWord(*c.verdict));
+                schedules.insert(s.schedule, cure);
+            }
+        if (!schedules.isEmpty()) o.insert(QStringLiteral("schedules"), schedules);
+        probes.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(probes).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// One prepared statement on the index's connection; every failure is an Error naming the
+// database's complaint (which never carries the password).
+class Statement {
+public:
+    Statement(const QSqlDatabase& db, const QString& sql) : query_(db) {
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql)) fail();
+    }
+    Statement& bind(const QVariant& v) {
+        query_.addBindValue(v);
+        return *this;
+    }
+    Statement& run() {
+        if (!query_.exec()) fail();
+        return *this;
+    }
+    bool next() { return query_.next(); }
+    QVariant at(int i) const { return query_.value(i); }
+    // The first column of the first row, or null; the statement is done with after it (a
+    // statement left open would keep its transaction from committing).
+    QVariant single() {
+        run();
+        const QVariant v = next() ? at(0) : QVariant();
+        query_.finish();
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw Error(texts::tr("The cycle index: %1").arg(query_.lastError().text()));
+    }
+    QSqlQuery query_;
+};
+
+struct PlantIndex::Database {
+    static QSqlDatabase of(const QString& name) { return QSqlDatabase::database(name, false); }
+};
+
+namespace {
+
+// A statement without values (the tables' set-up): run as it is, since PostgreSQL prepares no
+// table definitions.
+void exec(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw Error(texts::tr("The cycle index: %1").arg(q.lastError().text()));
+}
+
+// A transaction that is rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db) : db_(std::move(db)) {
+        if (!db_.transaction()) throw Error(texts::tr("The cycle index: %1").arg(db_.lastError().text()));
+    }
+    ~Transaction() {
+        if (!done_) db_.rollback();
+    }
+    void commit() {
+        if (!db_.commit()) throw Error(texts::tr("The cycle index: %1").arg(db_.lastError().text()));
+        done_ = true;
+    }
+
+private:
+    QSqlDatabase db_;
+    bool done_ = false;
+};
+
+QStringList schemaStatements(Engine engine) {
+    const bool pg = engine == Engine::Postgres;
+    const QString id = pg ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_meta (key VARCHAR(64) PRIMARY KEY, value TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS zunel_cycles (id %1, oven TEXT NOT NULL, file TEXT NOT NULL, "
+            "size BIGINT NOT NULL, modified BIGINT NOT NULL, day TEXT, start_at TEXT, end_at TEXT, "
+            "seconds BIGINT, heating INTEGER, set_point DOUBLE PRECISION, consumption DOUBLE "
+            "PRECISION, rating INTEGER, held_seconds BIGINT, programmed_seconds BIGINT, max_t1 DOUBLE "
+            "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, UNIQUE (oven, file))")
+            .arg(id),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_outcomes (cycle_id BIGINT NOT NULL REFERENCES "
+                       "zunel_cycles(id) ON DELETE CASCADE, schedule TEXT NOT NULL, cure DOUBLE PRECISION, "
+                       "verdict TEXT, PRIMARY KEY (cycle_id, schedule))"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS zunel_fields (oven TEXT NOT NULL, file TEXT NOT NULL, product "
+            "TEXT, line TEXT, batch TEXT, operator TEXT, notes TEXT, PRIMARY KEY (oven, file))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_day ON zunel_cycles (day)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_oven_day ON zunel_cycles (oven, day)"),
+    };
+}
+
+QString metaValue(const QSqlDatabase& db, const QString& key) {
+    return Statement(db, QStringLiteral("SELECT value FROM zunel_meta WHERE key = ?"))
+        .bind(key)
+        .single()
+        .toString();
+}
+
+void setMeta(const QSqlDatabase& db, const QString& key, const QString& value) {
+    Statement(db,
+              QStringLiteral("INSERT INTO zunel_meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE "
+                             "SET value = excluded.value"))
+        .bind(key)
+        .bind(value)
+        .run();
+}
+
+} // namespace
+
+PlantIndex::PlantIndex(IndexSettings settings)
+    : settings_(std::move(settings)), connection_(nextConnectionName()) {
+    messages_ = settings_.notes;
+}
+
+PlantIndex::~PlantIndex() {
+    {
+        QSqlDatabase db = Database::of(connection_);
+        if (db.isValid()) db.close();
+    }
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
+}
+
+void PlantIndex::open() {
+    const bool pg = settings_.engine == Engine::Postgres;
+    const QString driver = pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw Error(
+            texts::tr("The cycle index needs the Qt SQL driver %1, which is not installed.").arg(driver));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
+    if (pg) {
+        db.setHostName(settings_.host);
+        db.setPort(settings_.port);
+        db.setDatabaseName(settings_.database);
+        db.setUserName(settings_.user);
+        db.setPassword(settings_.password);
+        // The server's notes on tables already there are no news to the user.
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cclient_min_messages=warning"));
+    } else {
+        db.setDatabaseName(settings_.sqliteFile);
+        // Another process updating the same file waits its turn instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    }
+    if (!db.open())
+        throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
+                        .arg(describe(settings_), db.lastError().text()));
+    if (pg) {
+        setUp();
+        return;
+    }
+    try {
+        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
+            throw Error(QStringLiteral("damaged"));
+        setUp();
+    } catch (const Error&) {
+        // Derived from the cycle files, the index is worth nothing damaged: it is made anew.
+        db.close();
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(settings_.sqliteFile + suffix);
+        if (!db.open())
+            throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
+                            .arg(describe(settings_), db.lastError().text()));
+        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        setUp();
+        messages_.append(
+            texts::tr("The cycle index was damaged; it is being built again from the cycle files."));
+    }
+}
+
+void PlantIndex::setUp() {
+    QSqlDatabase db = Database::of(connection_);
+    const bool pg = settings_.engine == Engine::Postgres;
+    if (!pg) {
+        exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    Transaction t(db);
+    // Workstations starting together must not create the tables twice.
+    if (pg) exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(7340101)"));
+    exec(db, schemaStatements(settings_.engine).first());
+    if (const QString version = metaValue(db, QStringLiteral("schema")); version != kSchemaVersion) {
+        for (const char* table : {"zunel_outcomes", "zunel_cycles"})
+            exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+    }
+    for (const QString& sql : schemaStatements(settings_.engine))
+        exec(db, sql);
+    setMeta(db, QStringLiteral("schema"), kSchemaVersion);
+    t.commit();
+}
+
+QString PlantIndex::schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const {
+    QStringList lines;
+    for (const analysis::CureSchedule& s : schedules)
+        lines.append(analysis::formatScheduleLine(s));
+    return lines.join(u'\n');
+}
+
+void PlantIndex::write(const QVector<CycleFacts>& facts) {
+    if (facts.isEmpty()) return;
+    QSqlDatabase db = Database::of(connection_);
+    Transaction t(db);
+    Statement upsert(
+        db,
+        QStringLiteral(
+            "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, end_at, seconds, heating, "
+            "set_point, consumption, rating, held_seconds, programmed_seconds, max_t1, max_part, probes, "
+            "error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (oven, file) "
+            "DO "
+            "UPDATE SET size = excluded.size, modified = excluded.modified, day = excluded.day, start_at = "
+            "excluded.start_at, end_at = excluded.end_at, seconds = excluded.seconds, heating = "
+            "excluded.heating, set_point = excluded.set_point, consumption = excluded.consumption, rating = "
+            "excluded.rating, held_seconds = excluded.held_seconds, programmed_seconds = "
+            "excluded.programmed_seconds, max_t1 = excluded.max_t1, max_part = excluded.max_part, probes = "
+            "excluded.probes, error = excluded.error RETURNING id"));
+    Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
+    Statement outcome(db,
+                      QStringLiteral("INSERT INTO zunel_outcomes (cycle_id, schedule, cure, verdict) VALUES "
+                                     "(?, ?, ?, ?)"));
+    for (const CycleFacts& f : facts) {
+        upsert.bind(f.oven)
+            .bind(f.file)
+            .bind(f.size)
+            .bind(f.modified)
+            .bind(text(f.day ? f.day->toString(Qt::ISODate) : QString()))
+            .bind(text(f.start.isValid() ? iso(f.start) : QString()))
+            .bind(text(f.end.isValid() ? iso(f.end) : QString()))
+            .bind(f.seconds)
+            .bind(f.heating)
+            .bind(nullable(f.setPoint))
+            .bind(nullable(f.consumption))
+            .bind(f.rating)
+            .bind(f.heldSeconds)
+            .bind(f.programmedSeconds)
+            .bind(nullable(f.maxT1))
+            .bind(nullable(f.maxPart))
+            .bind(probesJson(f))
+            .bind(text(f.error.isEmpty() ? QString() : f.error));
+        const QVariant id = upsert.single();
+        if (id.isNull()) throw Error(texts::tr("The cycle index: no entry for %1").arg(f.file));
+        clear.bind(id.toLongLong()).run();
+        for (const ScheduleOutcome& o : f.outcomes)
+            outcome.bind(id.toLongLong())
+                .bind(o.schedule)
+                .bind(nullable(o.cure))
+                .bind(text(o.verdict ? analysis::verdictWord(*o.verdict) : QString()))
+                .run();
+    }
+    t.commit();
+}
+
+UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules, const QDate& today,
+                                bool rebuild, const UpdateProgress& progress) {
+    QSqlDatabase db = Database::of(connection_);
+    UpdateResult result;
+    result.messages = messages_;
+    const QString signature = schedulesSignature(schedules);
+    const bool schedulesChanged = metaValue(db, QStringLiteral("schedules")) != signature;
+
+    struct Known {
+        qint64 id, size, modified;
+    };
+    QHash<QString, Known> known; // by oven + "/" + file
+    {
+        Statement q(db, QStringLiteral("SELECT id, oven, file, size, modified FROM zunel_cycles"));
+        q.run();
+        while (q.next())
+            known.insert(q.at(1).toString() + u'/' + q.at(2).toString(),
+                         {q.at(0).toLongLong(), q.at(3).toLongLong(), q.at(4).toLongLong()});
+    }
+
+    struct ToRead {
+        QString ovenFolder, file;
+        bool isNew;
+    };
+    QVector<ToRead> toRead;
+    const QString data = settings_.archiveFolder;
+    for (const QString& oven : archive::listOvens(data)) {
+        const QString folder = QDir(data).filePath(oven);
+        const QDir dir(folder);
+        for (const QString& file : archive::listCycleFiles(folder)) {
+            const QFileInfo info(dir.filePath(file));
+            const auto it = known.constFind(oven + u'/' + file);
+            const bool isNew = it == known.constEnd();
+            if (!isNew && !rebuild && !schedulesChanged && it->size == info.size() &&
+                it->modified == info.lastModified().toMSecsSinceEpoch())
+                ++result.unchanged;
+            else
+                toRead.append({folder, file, isNew});
+            if (!isNew) known.remove(oven + u'/' + file);
+        }
+    }
+
+    // What is left of the known entries has no file any more.
+    if (!known.isEmpty()) {
+        Transaction t(db);
+        Statement drop(db, QStringLiteral("DELETE FROM zunel_cycles WHERE id = ?"));
+        for (const Known& k : std::as_const(known))
+            drop.bind(k.id).run();
+        t.commit();
+        result.removed = static_cast<int>(known.size());
+    }
+
+    QVector<CycleFacts> batch;
+    for (int i = 0; i < toRead.size(); ++i) {
+        const ToRead& r = toRead.at(i);
+        batch.append(readCycleFacts(r.ovenFolder, r.file, schedules, today));
+        if (!batch.last().error.isEmpty()) result.incomplete.append(r.file);
+        ++(r.isNew ? result.added : result.changed);
+        if (batch.size() >= kBatch) {
+            write(batch);
+            batch.clear();
+        }
+        if (progress && !progress(i + 1, static_cast<int>(toRead.size()))) {
+            write(batch);
+            return result;
+        }
+    }
+    write(batch);
+    if (schedulesChanged) {
+        Transaction t(db);
+        setMeta(db, QStringLiteral("schedules"), signature);
+        t.commit();
+    }
+    return result;
+}
+
+UpdateResult PlantIndex::updateFiles(const QString& ovenFolder, const QStringList& files,
+                                     const QVector<analysis::CureSchedule>& schedules, const QDate& today) {
+    UpdateResult result;
+    QVector<CycleFacts> facts;
+    for (const QString& file : files) {
+        facts.append(readCycleFacts(ovenFolder, file, schedules, today));
+        if (!facts.last().error.isEmpty()) result.incomplete.append(file);
+    }
+    write(facts);
+    result.changed = static_cast<int>(files.size());
+    return result;
+}
+
+int PlantIndex::cycleCount() {
+    return Statement(Database::of(connection_), QStringLiteral("SELECT COUNT(*) FROM zunel_cycles"))
+        .single()
+        .toInt();
+}
+
+QStringList PlantIndex::ovens() {
+    Statement q(Database::of(connection_),
+                QStringLiteral("SELECT DISTINCT oven FROM zunel_cycles ORDER BY oven"));
+    q.run();
+    QStringList out;
+    while (q.next())
+        out.append(q.at(0).toString());
+    return out;
+}
+
+namespace {
+
+// "?, ?, ?" for a list of values bound one by one.
+QString placeholders(qsizetype count) {
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+// The column of a measure: fixed texts only, so no word from outside ever reaches the SQL.
+QString measureColumn(Measure m) {
+    switch (m) {
+    case Measure::Cure:
+        return QStringLiteral("o.cure");
+    case Measure::MaxT1:
+        return QStringLiteral("c.max_t1");
+    case Measure::MaxPart:
+        return QStringLiteral("c.max_part");
+    case Measure::AtTemperature:
+        return QStringLiteral("c.held_seconds");
+    case Measure::Consumption:
+        return QStringLiteral("c.consumption");
+    case Measure::Duration:
+        return QStringLiteral("c.seconds");
+    case Measure::Rating:
+        return QStringLiteral("c.rating");
+    }
+    return {};
+}
+
+// Times are kept in seconds and trended in minutes.
+double measureValue(Measure m, const QVariant& v) {
+    const double d = v.toDouble();
+    return m == Measure::AtTemperature || m == Measure::Duration ? d / 60.0 : d;
+}
+
+// Row times are the controller's wall clock, kept as UTC so that no zone moves them. They are
+// read by position, as iso() writes them: a year's trend of every oven reads tens of thousands.
+QDateTime fromIso(const QVariant& v) {
+    if (v.isNull()) return {};
+    const QString text = v.toString();
+    if (text.size() != 19) return QDateTime::fromString(text, Qt::ISODate);
+    const QStringView t(text);
+    const QDate date(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+    const QTime time(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt());
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+QVector<TrendPoint> PlantIndex::trendPoints(const QStringList& ovens, const QDate& from, const QDate& to,
+                                            Measure measure, const QString& schedule) {
+    const QString column = measureColumn(measure);
+    QString sql = QStringLiteral("SELECT c.oven, c.file, c.start_at, %1 FROM zunel_cycles c ").arg(column);
+    if (measure == Measure::Cure)
+        sql += QStringLiteral("JOIN zunel_outcomes o ON o.cycle_id = c.id AND o.schedule = ? ");
+    sql += QStringLiteral("WHERE c.day >= ? AND c.day <= ? AND c.start_at IS NOT NULL AND %1 IS NOT NULL ")
+               .arg(column);
+    if (!ovens.isEmpty()) sql += QStringLiteral("AND c.oven IN (%1) ").arg(placeholders(ovens.size()));
+    sql += QStringLiteral("ORDER BY c.start_at, c.oven, c.file");
+    Statement q(Database::of(connection_), sql);
+    if (measure == Measure::Cure) q.bind(schedule);
+    q.bind(from.toString(Qt::ISODate)).bind(to.toString(Qt::ISODate));
+    for (const QString& oven : ovens)
+        q.bind(oven);
+    q.run();
+    QVector<TrendPoint> out;
+    while (q.next())
+        out.append(
+            {q.at(0).toString(), q.at(1).toString(), fromIso(q.at(2)), measureValue(measure, q.at(3))});
+    return out;
+}
+
+QVector<IndexedCycle> PlantIndex::find(const SearchQuery& query) {
+    QString sql = QStringLiteral(
+        "SELECT c.oven, c.file, c.day, c.start_at, c.end_at, c.seconds, c.set_point, c.consumption, "
+        "c.rating, "
+        "c.max_t1, c.max_part, o.cure, o.verdict, f.product, f.line, f.batch, f.operator, f.notes, c.error "
+        "FROM zunel_cycles c LEFT JOIN zunel_outcomes o ON o.cycle_id = c.id AND o.schedule = ? "
+        "LEFT JOIN zunel_fields f ON f.oven = c.oven AND f.file = c.file WHERE c.day >= ? AND c.day <= ? ");
+    QVariantList values{query.schedule, query.from.toString(Qt::ISODate), query.to.toString(Qt::ISODate)};
+    if (!query.ovens.isEmpty()) {
+        sql += QStringLiteral("AND c.oven IN (%1) ").arg(placeholders(query.ovens.size()));
+        for (const QString& oven : query.ovens)
+            values.append(oven);
+    }
+    if (!query.verdict.isEmpty()) {
+        sql += QStringLiteral("AND o.verdict = ? ");
+        values.append(query.verdict);
+    }
+    if (!query.product.isEmpty()) {
+        sql += QStringLiteral("AND f.product = ? ");
+        values.append(query.product);
+    }
+    if (!query.batch.isEmpty()) {
+        sql += QStringLiteral("AND f.batch = ? ");
+        values.append(query.batch);
+    }
+    if (!query.text.isEmpty()) {
+        sql += QStringLiteral(
+            "AND LOWER(c.file || ' ' || COALESCE(f.product, '') || ' ' || COALESCE(f.line, '') || ' ' || "
+            "COALESCE(f.batch, '') || ' ' || COALESCE(f.operator, '') || ' ' || COALESCE(f.notes, '')) "
+            "LIKE ? ESCAPE '!' ");
+        QString pattern = query.text.toLower();
+        pattern.replace(u'!', QStringLiteral("!!"))
+            .replace(u'%', QStringLiteral("!%"))
+            .replace(u'_', QStringLiteral("!_"));
+        values.append(u'%' + pattern + u'%');
+    }
+    sql += QStringLiteral("ORDER BY c.start_at, c.oven, c.file");
+    Statement q(Database::of(connection_), sql);
+    for (const QVariant& v : values)
+        q.bind(v);
+    q.run();
+    QVector<IndexedCycle> out;
+    while (q.next()) {
+        IndexedCycle c;
+        c.oven = q.at(0).toString();
+        c.file = q.at(1).toString();
+        if (!q.at(2).isNull()) c.day = QDate::fromString(q.at(2).toString(), Qt::ISODate);
+        c.start = fromIso(q.at(3));
+        c.end = fromIso(q.at(4));
+        c.seconds = q.at(5).toLongLong();
+        c.setPoint = optionalDouble(q.at(6));
+        c.consumption = optionalDouble(q.at(7));
+        c.rating = q.at(8).toInt();
+        c.maxT1 = optionalDouble(q.at(9));
+        c.maxPart = optionalDouble(q.at(10));
+        c.cure = optionalDouble(q.at(11));
+        c.verdict = q.at(12).toString();
+        c.fields = {q.at(13).toString(), q.at(14).toString(), q.at(15).toString(), q.at(16).toString(),
+                    q.at(17).toString()};
+        c.error = q.at(18).toString();
+        out.append(c);
+    }
+    return out;
+}
+
+void PlantIndex::setFields(const QString& oven, const QString& file, const CycleFields& f) {
+    QSqlDatabase db = Database::of(connection_);
+    Transaction t(db);
+    Statement(db,
+              QStringLiteral("INSERT INTO zunel_fields (oven, file, product, line, batch, operator, notes) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (oven, file) DO UPDATE SET product = "
+                             "excluded.product, line = excluded.line, batch = excluded.batch, operator = "
+                             "excluded.operator, notes = excluded.notes"))
+        .bind(oven)
+        .bind(file)
+        .bind(f.product)
+        .bind(f.line)
+        .bind(f.batch)
+        .bind(f.operatorName)
+        .bind(f.notes)
+        .run();
+    t.commit();
+}
+
+QVector<analysis::CureSchedule> programSchedules(const QString& programFolder) {
+    return analysis::readScheduleFile(programFolder + analysis::scheduleFileName()).schedules;
+}
+
+Trend runTrend(PlantIndex& index, const TrendQuery& q) {
+    std::optional<double> lowerSpec;
+    if (q.schedule && q.measure == Measure::Cure) lowerSpec = 100.0;
+    if (q.schedule && !q.schedule->points.isEmpty() &&
+        (q.measure == Measure::MaxT1 || q.measure == Measure::MaxPart))
+        lowerSpec = q.schedule->points.first().temperature;
+    return makeTrend(
+        q.measure,
+        index.trendPoints(q.ovens, q.from, q.to, q.measure, q.schedule ? q.schedule->name : QString()),
+        q.baselineFrom, q.baselineTo, lowerSpec);
+}
+
+} // namespace zunel::plantindex

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Control charts of one measure over many cycles: the centre line and the limits of a baseline
+// range (mean ± 3σ), the points beyond them, and the capability against a lower specification.
+namespace zunel::plantindex {
+
+// What a trend plots per cycle. Times in minutes, temperatures in °C, cure and rating in percent.
+enum class Measure { Cure, MaxT1, MaxPart, AtTemperature, Consumption, Duration, Rating };
+
+// The word the companion and the settings use ("cure", "maxT1", ...); none for an unknown word.
+std::optional<Measure> measureNamed(const QString& word);
+QString measureWord(Measure measure);
+QStringList measureWords();
+// In the program's language, with its unit, for the chooser and the axis.
+QString measureTitle(Measure measure);
+
+struct TrendPoint {
+    QString oven, file;
+    QDateTime start;
+    double value = 0;
+};
+
+struct ControlLimits {
+    int count = 0; // baseline points
+    double centre = 0;
+    double sigma = 0; // sample standard deviation (n - 1)
+    double lower = 0, upper = 0;
+};
+
+// The limits of the baseline values; none with fewer than two.
+std::optional<ControlLimits> controlLimits(const QVector<double>& baseline);
+
+// The indices of the points beyond the limits (a point on a limit is within).
+QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits& limits);
+
+// Capability against a lower specification only: (centre - lowerSpec) / 3σ; none when σ is 0.
+std::optional<double> cpkLower(const ControlLimits& limits, double lowerSpec);
+
+// A trend: the points of a range, the limits of the baseline part of it (by start date, both
+// ends included; the whole range when no baseline is given), and what lies beyond them.
+struct Trend {
+    Measure measure = Measure::Cure;
+    QVector<TrendPoint> points;
+    std::optional<ControlLimits> limits;
+    QVector<int> flagged;
+    std::optional<double> cpk;
+};
+
+Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
+                const std::optional<QDate>& baselineTo, std::optional<double> lowerSpec);
+
+} // namespace zunel::plantindex

@@ -1,0 +1,454 @@
+#include "analysis/cureschedule.h"
+#include "archive/curemeasures.h"
+#include "archive/listing.h"
+#include "archive/summaries.h"
+#include "gen/cyclegen.h"
+#include "plantindex/plantindex.h"
+#include "plantindex/postgresserver.h"
+#include "plantindex/settings.h"
+#include "plantindex/trend.h"
+#include "report/period.h"
+#include "shell/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace zunel;
+using namespace zunel::plantindex;
+
+namespace {
+
+// One server for the whole test program, started on the first test that asks for it.
+testpg::PostgresServer* server() {
+    static std::unique_ptr<testpg::PostgresServer> s;
+    static QString failure;
+    if (!s && failure.isEmpty()) {
+        s = std::make_unique<testpg::PostgresServer>();
+        failure = s->start();
+        if (!failure.isEmpty()) {
+            ADD_FAILURE() << "PostgreSQL did not start: " << failure.toStdString();
+            s.reset();
+        }
+    }
+    return s.get();
+}
+
+const QDate kToday(2024, 6, 30);
+
+analysis::CureSchedule schedule() {
+    return analysis::parsePoints(QStringLiteral("powder"), QStringLiteral("200:10,180:15,160:25"));
+}
+
+// A program folder with ovens of generated cycles, and the index settings for one engine.
+class IndexTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + u'/';
+        settings = readIndexSettings(folder);
+        if (GetParam() == Engine::Postgres) {
+            if (!testpg::PostgresServer::available()) GTEST_SKIP() << "PostgreSQL 15 is not installed";
+            testpg::PostgresServer* pg = server();
+            ASSERT_NE(pg, nullptr);
+            settings.engine = Engine::Postgres;
+            settings.host = pg->host();
+            settings.port = pg->port();
+            settings.user = testpg::PostgresServer::user();
+            settings.database = pg->createDatabase();
+            ASSERT_FALSE(settings.database.isEmpty());
+        }
+    }
+
+    // Cycle `number` of an oven, started on day `day` of June; set point and hold shape it.
+    QString write(const QString& oven, int number, int day, double setPoint = 180, int holdMinutes = 30,
+                  int partProbes = 1) {
+        gen::CyclePlan plan;
+        plan.seed = static_cast<quint32>(number * 7 + day);
+        plan.setPoint = setPoint;
+        plan.partProbes = partProbes;
+        plan.intervalSeconds = 60;
+        plan.heatUpSeconds = 20 * 60;
+        plan.holdSeconds = holdMinutes * 60;
+        plan.coolDownSeconds = 10 * 60;
+        plan.start = QDateTime(QDate(2024, 6, day), QTime(6, number % 12 * 2));
+        const QString ovenFolder = folder + QStringLiteral("Data/") + oven;
+        QDir().mkpath(ovenFolder);
+        const QString path = ovenFolder + QStringLiteral("/P%1.csv").arg(number, 4, 10, QLatin1Char('0'));
+        gen::writeCycleFile(path, gen::generateCycle(plan));
+        return path;
+    }
+
+    // The companion finds the index through the program folder's settings.
+    void writeSettingsFile() {
+        if (GetParam() != Engine::Postgres) return;
+        QFile ini(folder + settingsFileName());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+                      .arg(settings.host)
+                      .arg(settings.port)
+                      .arg(settings.database, settings.user)
+                      .toUtf8());
+    }
+
+    QJsonObject cli(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(ZUNEL_CLI), QStringList{QStringLiteral("--program-folder"), folder} + args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    std::unique_ptr<PlantIndex> open() {
+        auto index = std::make_unique<PlantIndex>(settings);
+        index->open();
+        return index;
+    }
+
+    QVector<IndexedCycle> all(PlantIndex& index, const QString& verdict = {}) {
+        SearchQuery q;
+        q.from = QDate(2024, 1, 1);
+        q.to = QDate(2024, 12, 31);
+        q.schedule = QStringLiteral("powder");
+        q.verdict = verdict;
+        return index.find(q);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    IndexSettings settings;
+};
+
+// The index states of every cycle what the list, its rating and the period report state.
+TEST_P(IndexTest, HoldsTheFactsTheListAndTheReportsState) {
+    write(QStringLiteral("pieca01x"), 1, 3);
+    write(QStringLiteral("pieca01x"), 2, 4, 200, 5, 2);
+    write(QStringLiteral("pieca02x"), 3, 5, 160, 40, 0);
+    auto index = open();
+    const UpdateResult r = index->update({schedule()}, kToday);
+    EXPECT_EQ(r.added, 3);
+    EXPECT_TRUE(r.incomplete.isEmpty()) << r.incomplete.join(u',').toStdString();
+    const QVector<IndexedCycle> cycles = all(*index);
+    ASSERT_EQ(cycles.size(), 3);
+    for (const IndexedCycle& c : cycles) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString oven = folder + QStringLiteral("Data/") + c.oven;
+        const QString path = oven + u'/' + c.file;
+        archive::CureMeasureCache cache;
+        const archive::CycleSummary s = archive::summariseCycle(path, kToday, nullptr);
+        EXPECT_EQ(c.day, s.startDate);
+        EXPECT_EQ(c.rating, archive::cycleRating(s, oven, cache));
+        EXPECT_EQ(c.consumption, num::toDouble(*s.consumption));
+        report::PeriodInput in;
+        in.ovenFolder = oven;
+        in.schedule = schedule();
+        const report::CycleReport rep = report::periodCycleReport(in, path);
+        const report::PeriodCycle summary = report::periodSummary(rep);
+        EXPECT_EQ(c.start, rep.start);
+        EXPECT_EQ(c.seconds, summary.seconds);
+        EXPECT_EQ(c.maxT1, summary.maxT1);
+        ASSERT_TRUE(c.cure && summary.cure);
+        EXPECT_NEAR(*c.cure, *summary.cure, 1e-9);
+        ASSERT_TRUE(summary.verdict);
+        EXPECT_EQ(c.verdict == QLatin1String("ok"), summary.verdict->passed);
+    }
+    // The short hot cycle is over-baked or under-cured, the others are not all alike.
+    EXPECT_NE(cycles.at(0).verdict, cycles.at(1).verdict);
+}
+
+// New, changed and removed files are followed by size and time; the rest are not read again.
+TEST_P(IndexTest, FollowsNewChangedAndRemovedFiles) {
+    const QString a = write(QStringLiteral("pieca01x"), 1, 3);
+    const QString b = write(QStringLiteral("pieca01x"), 2, 4);
+    auto index = open();
+    ASSERT_EQ(index->update({schedule()}, kToday).added, 2);
+    const UpdateResult same = index->update({schedule()}, kToday);
+    EXPECT_EQ(same.unchanged, 2);
+    EXPECT_EQ(same.added + same.changed + same.removed, 0);
+
+    // Same name, new content (and a new time, as a copy over it gives).
+    const double before = *all(*index).at(0).maxT1;
+    write(QStringLiteral("pieca01x"), 1, 3, 220);
+    const QDateTime later = QFileInfo(a).lastModified().addSecs(5);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(later, QFileDevice::FileModificationTime));
+    f.close();
+    QFile::remove(b);
+    write(QStringLiteral("pieca02x"), 5, 6);
+    const UpdateResult next = index->update({schedule()}, kToday);
+    EXPECT_EQ(next.changed, 1);
+    EXPECT_EQ(next.removed, 1);
+    EXPECT_EQ(next.added, 1);
+    const QVector<IndexedCycle> cycles = all(*index);
+    ASSERT_EQ(cycles.size(), 2);
+    EXPECT_EQ(cycles.at(0).file, QStringLiteral("P0001.csv"));
+    EXPECT_GT(*cycles.at(0).maxT1, before + 20);
+    EXPECT_EQ(cycles.at(1).oven, QStringLiteral("pieca02x"));
+
+    // Another schedule changes every cycle's cure: all are read again.
+    analysis::CureSchedule other = schedule();
+    other.name = QStringLiteral("other");
+    EXPECT_EQ(index->update({schedule(), other}, kToday).changed, 2);
+    EXPECT_EQ(index->update({schedule(), other}, kToday, true).changed, 2);
+}
+
+// An import that files the same cycle twice, from two workstations, leaves one entry.
+TEST_P(IndexTest, TwoImportsOfOneFileGiveOneEntry) {
+    write(QStringLiteral("pieca01x"), 1, 3);
+    const QString oven = folder + QStringLiteral("Data/pieca01x");
+    auto first = open();
+    auto second = open();
+    first->updateFiles(oven, {QStringLiteral("P0001.csv")}, {schedule()}, kToday);
+    second->updateFiles(oven, {QStringLiteral("P0001.csv")}, {schedule()}, kToday);
+    EXPECT_EQ(first->cycleCount(), 1);
+    second->update({schedule()}, kToday);
+    EXPECT_EQ(second->cycleCount(), 1);
+}
+
+TEST_P(IndexTest, SearchesByOvenVerdictFieldsAndText) {
+    write(QStringLiteral("pieca01x"), 1, 3);
+    write(QStringLiteral("pieca01x"), 2, 10, 200, 5);
+    write(QStringLiteral("pieca02x"), 3, 20);
+    auto index = open();
+    index->update({schedule()}, kToday);
+    index->setFields(QStringLiteral("pieca01x"), QStringLiteral("P0002.csv"),
+                     {QStringLiteral("Frame"), QStringLiteral("L1"), QStringLiteral("4711"),
+                      QStringLiteral("Ann"), QStringLiteral("re-run 50% load")});
+    index->setFields(QStringLiteral("pieca02x"), QStringLiteral("P0003.csv"),
+                     {QStringLiteral("Door"), QStringLiteral("L2"), QStringLiteral("4712"), {}, {}});
+    auto files = [&](SearchQuery q) {
+        if (!q.from.isValid()) q.from = QDate(2024, 6, 1);
+        if (!q.to.isValid()) q.to = QDate(2024, 6, 30);
+        q.schedule = QStringLiteral("powder");
+        QStringList out;
+        for (const IndexedCycle& c : index->find(q))
+            out.append(c.file);
+        return out.join(u',');
+    };
+    const QString verdictOfTwo = all(*index).at(1).verdict;
+    auto with = [](auto set) {
+        SearchQuery q;
+        set(q);
+        return q;
+    };
+    const struct {
+        SearchQuery query;
+        QString expected;
+    } cases[] = {
+        {SearchQuery{}, QStringLiteral("P0001.csv,P0002.csv,P0003.csv")},
+        {with([](SearchQuery& q) { q.from = QDate(2024, 6, 4), q.to = QDate(2024, 6, 10); }),
+         QStringLiteral("P0002.csv")},
+        {with([](SearchQuery& q) { q.ovens = {QStringLiteral("pieca02x")}; }), QStringLiteral("P0003.csv")},
+        {with([](SearchQuery& q) { q.batch = QStringLiteral("4711"); }), QStringLiteral("P0002.csv")},
+        {with([](SearchQuery& q) { q.product = QStringLiteral("Door"); }), QStringLiteral("P0003.csv")},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("RE-RUN"); }), QStringLiteral("P0002.csv")},
+        // A wildcard typed is a character searched for.
+        {with([](SearchQuery& q) { q.text = QStringLiteral("50%"); }), QStringLiteral("P0002.csv")},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("_"); }), QString()},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("'; DROP TABLE zunel_cycles; --"); }), QString()},
+        {with([&](SearchQuery& q) { q.verdict = verdictOfTwo; }), QStringLiteral("P0002.csv")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files(c.query), c.expected) << c.query.text.toStdString() << c.query.batch.toStdString();
+    EXPECT_EQ(index->cycleCount(), 3);
+    // The report fields outlive a rebuild.
+    index->update({schedule()}, kToday, true);
+    EXPECT_EQ(files(with([](SearchQuery& q) { q.batch = QStringLiteral("4711"); })),
+              QStringLiteral("P0002.csv"));
+}
+
+// A drifting oven: the limits come from the baseline days, the hot cycles after them are flagged.
+TEST_P(IndexTest, TrendsAMeasureAgainstTheBaselinesLimits) {
+    const double setPoints[] = {180, 182, 178, 181, 179, 180, 200, 180};
+    for (int i = 0; i < 8; ++i)
+        write(QStringLiteral("pieca01x"), i + 1, i + 1, setPoints[i]);
+    write(QStringLiteral("pieca02x"), 20, 2, 240);
+    auto index = open();
+    index->update({schedule()}, kToday);
+    const QVector<TrendPoint> points = index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
+                                                          QDate(2024, 6, 30), Measure::MaxT1, {});
+    ASSERT_EQ(points.size(), 8);
+    const Trend t = makeTrend(Measure::MaxT1, points, QDate(2024, 6, 1), QDate(2024, 6, 6), std::nullopt);
+    ASSERT_TRUE(t.limits);
+    double sum = 0, squares = 0;
+    for (int i = 0; i < 6; ++i)
+        sum += points.at(i).value;
+    const double mean = sum / 6;
+    for (int i = 0; i < 6; ++i)
+        squares += (points.at(i).value - mean) * (points.at(i).value - mean);
+    const double sigma = std::sqrt(squares / 5);
+    EXPECT_NEAR(t.limits->centre, mean, 1e-9);
+    EXPECT_NEAR(t.limits->upper, mean + 3 * sigma, 1e-9);
+    EXPECT_EQ(t.flagged, QVector<int>{6});
+    EXPECT_EQ(index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::MaxT1, {}).size(), 9);
+    EXPECT_EQ(
+        index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::Cure, QStringLiteral("powder"))
+            .size(),
+        9);
+    EXPECT_TRUE(index
+                    ->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::Cure,
+                                  QStringLiteral("none such"))
+                    .isEmpty());
+}
+
+// Two workstations indexing the same archive at once into one database: every file once.
+TEST_P(IndexTest, TwoProcessesIndexingAtOnceGiveEveryFileOnce) {
+    QStringList files;
+    for (int i = 1; i <= 40; ++i)
+        files.append(
+            QFileInfo(write(i % 2 ? QStringLiteral("pieca01x") : QStringLiteral("pieca02x"), i, i % 28 + 1))
+                .fileName());
+    writeSettingsFile();
+    QProcess a, b;
+    for (QProcess* p : {&a, &b})
+        p->start(QStringLiteral(ZUNEL_CLI), {QStringLiteral("index"), folder});
+    for (QProcess* p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    auto index = open();
+    QStringList indexed;
+    for (const IndexedCycle& c : all(*index))
+        indexed.append(c.file);
+    indexed.sort();
+    files.sort();
+    EXPECT_EQ(indexed, files);
+    EXPECT_EQ(index->cycleCount(), 40);
+}
+
+// The companion's trend and search answer from the index of the program folder it is given.
+TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
+    const double setPoints[] = {180, 182, 178, 181, 179, 180, 200, 180};
+    for (int i = 0; i < 8; ++i)
+        write(QStringLiteral("pieca01x"), i + 1, i + 1, setPoints[i]);
+    write(QStringLiteral("pieca02x"), 20, 2);
+    {
+        QFile f(folder + analysis::scheduleFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("powder = 200:10, 180:15, 160:25\n");
+    }
+    writeSettingsFile();
+    const QJsonObject t =
+        cli({QStringLiteral("trend"), QStringLiteral("pieca01x"), QStringLiteral("2024-06-01"),
+             QStringLiteral("2024-06-30"), QStringLiteral("--measure"), QStringLiteral("maxT1"),
+             QStringLiteral("--baseline"), QStringLiteral("2024-06-01:2024-06-06")});
+    auto index = open();
+    const Trend expected = makeTrend(Measure::MaxT1,
+                                     index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
+                                                        QDate(2024, 6, 30), Measure::MaxT1, {}),
+                                     QDate(2024, 6, 1), QDate(2024, 6, 6), 160.0);
+    ASSERT_TRUE(expected.limits);
+    EXPECT_EQ(t.value(QStringLiteral("points")).toArray().size(), 8);
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("centre")).toDouble(), expected.limits->centre);
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("limits")).toObject().value(QStringLiteral("upper")).toDouble(),
+                     expected.limits->upper);
+    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("cpk")).toDouble(), *expected.cpk);
+    const QJsonArray flagged = t.value(QStringLiteral("flagged")).toArray();
+    ASSERT_EQ(flagged.size(), 1);
+    EXPECT_EQ(flagged.at(0).toObject().value(QStringLiteral("file")).toString(), QStringLiteral("P0007.csv"));
+
+    const QJsonObject all =
+        cli({QStringLiteral("trend"), QStringLiteral("--all"), QStringLiteral("2024-06-01"),
+             QStringLiteral("2024-06-30"), QStringLiteral("--measure"), QStringLiteral("cure")});
+    EXPECT_EQ(all.value(QStringLiteral("points")).toArray().size(), 9);
+    EXPECT_EQ(all.value(QStringLiteral("schedule")).toString(), QStringLiteral("powder"));
+
+    const QJsonObject found =
+        cli({QStringLiteral("find"), QStringLiteral("2024-06-02"), QStringLiteral("2024-06-03"),
+             QStringLiteral("--oven"), QStringLiteral("pieca01x")});
+    const QJsonArray cycles = found.value(QStringLiteral("cycles")).toArray();
+    ASSERT_EQ(cycles.size(), 2);
+    EXPECT_EQ(cycles.at(0).toObject().value(QStringLiteral("file")).toString(), QStringLiteral("P0002.csv"));
+    EXPECT_FALSE(cycles.at(0).toObject().value(QStringLiteral("verdict")).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IndexTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& info) {
+                             return info.param == Engine::Sqlite ? std::string("SQLite")
+                                                                 : std::string("PostgreSQL");
+                         });
+
+TEST(ControlLimits, MeanAndThreeSigmaOfTheBaseline) {
+    const std::optional<ControlLimits> l = controlLimits({10, 12, 14});
+    ASSERT_TRUE(l);
+    EXPECT_DOUBLE_EQ(l->centre, 12);
+    EXPECT_DOUBLE_EQ(l->sigma, 2);
+    EXPECT_DOUBLE_EQ(l->lower, 6);
+    EXPECT_DOUBLE_EQ(l->upper, 18);
+    QVector<TrendPoint> points;
+    for (double v : {6.0, 5.9, 18.0, 18.1, 12.0})
+        points.append({{}, {}, {}, v});
+    // On a limit is within.
+    EXPECT_EQ(beyondLimits(points, *l), (QVector<int>{1, 3}));
+    EXPECT_NEAR(*cpkLower(*l, 100 - 94), 1.0, 1e-12);
+    EXPECT_FALSE(controlLimits({5}));
+    EXPECT_FALSE(cpkLower(*controlLimits({5, 5}), 1));
+}
+
+TEST(IndexDamage, ADamagedFileIsRebuiltWithAMessage) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    QDir().mkpath(folder + QStringLiteral("Data/pieca01x"));
+    gen::writeCycleFile(folder + QStringLiteral("Data/pieca01x/P1.csv"), gen::generateCycle({}));
+    {
+        QFile f(folder + sqliteFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    PlantIndex index(readIndexSettings(folder));
+    index.open();
+    ASSERT_EQ(index.messages().size(), 1);
+    EXPECT_TRUE(index.messages().first().contains(QStringLiteral("damaged")));
+    EXPECT_EQ(index.update({}, kToday).added, 1);
+    EXPECT_EQ(index.cycleCount(), 1);
+}
+
+// The password is taken from the settings file only while the file is its owner's alone.
+TEST(IndexSettings, ThePasswordIsReadOnlyFromAnOwnerOnlyFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString file = folder + settingsFileName();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("engine=postgresql\nhost=db.plant\nport=5433\ndatabase=ovens\nuser=line1\npassword=s3cret\n"
+                "archive=/mnt/share/Data\n");
+    }
+    const struct {
+        mode_t mode;
+        const char* env;
+        const char* password;
+        bool note;
+    } cases[] = {
+        {0600, nullptr, "s3cret", false},     {0400, "other", "s3cret", false}, {0640, nullptr, "", true},
+        {0604, "from-env", "from-env", true}, {0620, nullptr, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        if (c.env)
+            qputenv("ZUNEL_INDEX_PASSWORD", c.env);
+        else
+            qunsetenv("ZUNEL_INDEX_PASSWORD");
+        const IndexSettings s = readIndexSettings(folder);
+        EXPECT_EQ(s.engine, Engine::Postgres);
+        EXPECT_EQ(s.password, QString::fromLatin1(c.password));
+        EXPECT_EQ(s.notes.size(), c.note ? 1 : 0);
+        EXPECT_EQ(s.archiveFolder, QStringLiteral("/mnt/share/Data/"));
+        EXPECT_EQ(describe(s), QStringLiteral("line1@db.plant:5433/ovens"));
+        for (const QString& n : s.notes)
+            EXPECT_FALSE(n.contains(QStringLiteral("s3cret")));
+    }
+    qunsetenv("ZUNEL_INDEX_PASSWORD");
+}
+
+} // namespace
