@@ -595,15 +595,15 @@ QVector<analysis::CureSchedule> programSchedules(const QString& programFolder) {
 }
 
 Trend runTrend(PlantIndex& index, const TrendQuery& q) {
-    std::optional<double> lowerSpec;
-    if (q.schedule && q.measure == Measure::Cure) lowerSpec = 100.0;
+    std::optional<double> lowerLimit;
+    if (q.schedule && q.measure == Measure::Cure) lowerLimit = 100.0;
     if (q.schedule && !q.schedule->points.isEmpty() &&
         (q.measure == Measure::MaxT1 || q.measure == Measure::MaxPart))
-        lowerSpec = q.schedule->points.first().temperature;
+        lowerLimit = q.schedule->points.first().temperature;
     return makeTrend(
         q.measure,
         index.trendPoints(q.ovens, q.from, q.to, q.measure, q.schedule ? q.schedule->name : QString()),
-        q.baselineFrom, q.baselineTo, lowerSpec);
+        q.baselineFrom, q.baselineTo, lowerLimit);
 }
 
 } // namespace zunel::plantindex

@@ -76,13 +76,13 @@ QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits
     return out;
 }
 
-std::optional<double> cpkLower(const ControlLimits& limits, double lowerSpec) {
+std::optional<double> cpkLower(const ControlLimits& limits, double lowerLimit) {
     if (!(limits.sigma > 0)) return std::nullopt;
-    return (limits.centre - lowerSpec) / (3 * limits.sigma);
+    return (limits.centre - lowerLimit) / (3 * limits.sigma);
 }
 
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, std::optional<double> lowerSpec) {
+                const std::optional<QDate>& baselineTo, std::optional<double> lowerLimit) {
     Trend t;
     t.measure = measure;
     t.points = std::move(points);
@@ -95,7 +95,7 @@ Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional
     t.limits = controlLimits(baseline);
     if (t.limits) {
         t.flagged = beyondLimits(t.points, *t.limits);
-        if (lowerSpec) t.cpk = cpkLower(*t.limits, *lowerSpec);
+        if (lowerLimit) t.cpk = cpkLower(*t.limits, *lowerLimit);
     }
     return t;
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Control charts of one measure over many cycles: the centre line and the limits of a baseline
-// range (mean ± 3σ), the points beyond them, and the capability against a lower specification.
+// range (mean ± 3σ), the points beyond them, and the capability against a lower limit.
 namespace zunel::plantindex {
 
 // What a trend plots per cycle. Times in minutes, temperatures in °C, cure and rating in percent.
@@ -38,8 +38,8 @@ std::optional<ControlLimits> controlLimits(const QVector<double>& baseline);
 // The indices of the points beyond the limits (a point on a limit is within).
 QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits& limits);
 
-// Capability against a lower specification only: (centre - lowerSpec) / 3σ; none when σ is 0.
-std::optional<double> cpkLower(const ControlLimits& limits, double lowerSpec);
+// Capability against a lower limit only: (centre - lowerLimit) / 3σ; none when σ is 0.
+std::optional<double> cpkLower(const ControlLimits& limits, double lowerLimit);
 
 // A trend: the points of a range, the limits of the baseline part of it (by start date, both
 // ends included; the whole range when no baseline is given), and what lies beyond them.
@@ -52,6 +52,6 @@ struct Trend {
 };
 
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, std::optional<double> lowerSpec);
+                const std::optional<QDate>& baselineTo, std::optional<double> lowerLimit);
 
 } // namespace zunel::plantindex

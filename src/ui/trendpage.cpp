@@ -69,18 +69,12 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     schedule_ = named<QComboBox>(this, "TrendSchedule");
     for (QLabel*& l : labels_)
         l = new QLabel(this);
-    form->addWidget(labels_[0], 0, 0);
-    form->addWidget(from_, 0, 1);
-    form->addWidget(labels_[1], 0, 2);
-    form->addWidget(to_, 0, 3);
-    form->addWidget(labels_[2], 0, 4);
-    form->addWidget(measure_, 0, 5);
-    form->addWidget(labels_[3], 1, 0);
-    form->addWidget(baselineFrom_, 1, 1);
-    form->addWidget(labels_[4], 1, 2);
-    form->addWidget(baselineTo_, 1, 3);
-    form->addWidget(labels_[5], 1, 4);
-    form->addWidget(schedule_, 1, 5);
+    // Two rows of three captioned fields: the range and the measure, then the baseline and the schedule.
+    QWidget* const fields[] = {from_, to_, measure_, baselineFrom_, baselineTo_, schedule_};
+    for (int i = 0; i < 6; ++i) {
+        form->addWidget(labels_[i], i / 3, i % 3 * 2);
+        form->addWidget(fields[i], i / 3, i % 3 * 2 + 1);
+    }
     showButton_ = button(this, "TrendShowButton", QString());
     indexButton_ = button(this, "TrendIndexButton", QString());
     form->addWidget(showButton_, 0, 6);
