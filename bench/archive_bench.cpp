@@ -10,6 +10,7 @@
 #include "archive/curemeasures.h"
 #include "archive/listing.h"
 #include "archive/summaries.h"
+#include "plantindex/plantindex.h"
 #include "cycle/cyclefile.h"
 #include "shell/language.h"
 #include "shell/numbers.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     int files = 10000, rows = 5400;
     bool scanOnly = false, cold = false;
-    QString cacheFile; // the window's kept rating measures: read before the first listing, written after
+    QString cacheFile; // an SQLite cycle index keeping the list's facts, as the window keeps them
     QString folder = QDir::temp().filePath(QStringLiteral("zunel-bench-oven"));
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--files") && i + 1 < args.size())
@@ -85,6 +86,14 @@ int main(int argc, char** argv) {
     num::setDecimalSeparator(u',');
     const QDate today(2026, 12, 13);
     generate(folder, files, rows, today);
+
+    // The index's archive is the folder that holds the oven's folder.
+    const auto indexSettings = [&] {
+        plantindex::IndexSettings settings;
+        settings.sqliteFile = cacheFile;
+        settings.archiveFolder = QFileInfo(folder).absolutePath() + u'/';
+        return settings;
+    };
 
     LanguageTable language;
     language.load(QStringLiteral(ZUNEL_SOURCE_DIR "/dist/PL.dat"));
@@ -126,9 +135,11 @@ int main(int argc, char** argv) {
         archive::CureMeasureCache summaries;
         QElapsedTimer t;
         t.start();
-        summaries.readFrom(cacheFile);
+        plantindex::PlantIndex index(indexSettings());
+        index.open();
+        index.loadListFacts(folder, summaries);
         const archive::OvenScan cached = archive::scanOven(folder, today, language, {}, &summaries);
-        summaries.writeTo(cacheFile);
+        index.keepListFacts(summaries.takeChanged());
         cachedScan = seconds(t);
         cachedReads = summaries.summaryReads();
         if (cached.summaries != scan.summaries) std::fprintf(stderr, "the cached summaries differ\n");
@@ -175,10 +186,16 @@ int main(int argc, char** argv) {
     auto rating = [&](const archive::CycleSummary& s) { return archive::cycleRating(s, ovenFolder, cache); };
     QElapsedTimer t;
     t.start();
-    const bool cacheRead = !cacheFile.isEmpty() && cache.readFrom(cacheFile);
+    std::unique_ptr<plantindex::PlantIndex> index;
+    if (!cacheFile.isEmpty()) {
+        index = std::make_unique<plantindex::PlantIndex>(indexSettings());
+        index->open();
+        index->loadListFacts(folder, cache);
+    }
+    const bool cacheRead = index && cache.fileReads() == 0 && cache.kept(ovenFolder + scan.summaries.first().fileName);
     archive::CycleListing listing =
         archive::buildListing(scan.summaries, today.addDays(-30), today, language, platform, rating);
-    if (!cacheFile.isEmpty()) cache.writeTo(cacheFile);
+    if (index) index->keepListFacts(cache.takeChanged());
     const double firstListing = seconds(t);
     const int readsAfterFirst = cache.fileReads();
     t.restart();
@@ -195,9 +212,9 @@ int main(int argc, char** argv) {
     std::printf("list 31 days: %lld cycles\n", static_cast<long long>(listing.entries.size()));
     std::printf("  first listing with rating bars:  %.3f s (%d file reads; %s)\n", firstListing,
                 readsAfterFirst,
-                cacheFile.isEmpty() ? "no cache file"
-                : cacheRead         ? "measures taken from the cache file"
-                                    : "no usable cache file yet; written after the listing");
+                cacheFile.isEmpty() ? "no index"
+                : cacheRead         ? "measures taken from the index"
+                                    : "nothing in the index yet; kept after the listing");
     std::printf("  later listings, measures kept:    %.4f s (%d more file reads)\n", warmListings,
                 cache.fileReads() - readsAfterFirst);
     return 0;

@@ -116,7 +116,7 @@ int CureMeasureCache::secondsAtTemperature(const QString& path, double setPoint)
     ++reads_;
     const int v = archive::secondsAtTemperature(path, setPoint);
     e.atTemperature.insert(setPoint, v);
-    changed_ = true;
+    changed_.insert(path);
     return v;
 }
 
@@ -137,7 +137,7 @@ CycleSummary CureMeasureCache::summary(const QString& path, const QDate& today, 
         e.summary = s;
         e.summary->fileName.clear();
         e.summary->number.clear();
-        changed_ = true;
+        changed_.insert(path);
     }
     if (message) *message = flagged;
     return s;
@@ -148,7 +148,7 @@ int CureMeasureCache::programmedSeconds(const QString& path) {
     if (e.programmed < 0) {
         ++reads_;
         e.programmed = archive::programmedSeconds(path);
-        changed_ = true;
+        changed_.insert(path);
     }
     return e.programmed;
 }

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
+#include <QVector>
 #include <QString>
 #include <optional>
 
@@ -20,8 +22,8 @@ int secondsAtTemperature(const QString& path, double setPoint);
 int programmedSeconds(const QString& path);
 
 // Both measures of a cycle file and its summary, kept while the file stays the same (size and
-// modification time), so changing the listed range or choosing the oven again after a restart
-// does not read every file again.
+// modification time), so changing the listed range does not read every file again. Between runs
+// the entries live in the plant's index, so choosing an oven after a restart does not either.
 class CureMeasureCache {
 public:
     int secondsAtTemperature(const QString& path, double setPoint);
@@ -33,16 +35,24 @@ public:
     int fileReads() const { return reads_; }
     int summaryReads() const { return summaryReads_; }
 
-    // The measures kept in a file between runs, so a new start does not read every cycle again.
-    // Reading takes the entries of a cache file this program wrote; a missing, damaged or foreign
-    // file is ignored whole (the measures are then read from the cycles as they are needed) and
-    // false returned. Writing keeps the entries whose file is still the same, atomically, and only
-    // when something was measured since; a folder that cannot be written loses nothing but time,
-    // so writing reports failure by returning false rather than stopping the listing. A cache file
-    // that is no regular file (a FIFO, a link to a device) or is far too large is refused at once,
-    // without blocking; refusal, when given, then receives the reason to show.
-    bool readFrom(const QString& cacheFile, QString* refusal = nullptr);
-    bool writeTo(const QString& cacheFile);
+    // One file's entry as a store beside the cycle files keeps it (the plant's index): the file's
+    // size and modification time, and the measures and summary as JSON text that only this class
+    // writes and reads.
+    struct Kept {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0; // ms since the epoch
+        QByteArray facts;
+    };
+    // Takes an entry a store kept. Facts that are not exactly as this class writes them are
+    // passed over whole (the file is then read again when asked for) and false returned; an entry
+    // made in this run is newer and stays.
+    bool take(const Kept& kept);
+    // The entries measured or summarised since they were taken or last handed out, whose file is
+    // still as it was when they were made, for the store to keep. Each is handed out once.
+    QVector<Kept> takeChanged();
+    // The entry of one file as it is kept; none when nothing of it is known.
+    std::optional<Kept> kept(const QString& path) const;
 
 private:
     struct Entry {
@@ -57,7 +67,7 @@ private:
     QHash<QString, Entry> entries_;
     int reads_ = 0;
     int summaryReads_ = 0;
-    bool changed_ = false;
+    QSet<QString> changed_; // paths whose entry is newer than the store's
 };
 
 } // namespace zunel::archive

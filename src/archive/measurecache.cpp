@@ -1,10 +1,9 @@
-// The file behind CureMeasureCache: JSON, written by this program only.
+// How CureMeasureCache hands its entries to a store and takes them back: JSON, written by this
+// program only.
 #include "archive/curemeasures.h"
 
 #include "cycle/setpoint.h"
 
-#include "shell/error.h"
-#include "shell/textfile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -19,9 +18,6 @@ namespace zunel::archive {
 
 namespace {
 
-const QString kFormat = QStringLiteral("zunel cure measures");
-constexpr int kVersion = 1;
-
 // A JSON number that is a whole number within [low, high].
 std::optional<qint64> whole(const QJsonValue& v, qint64 low, qint64 high) {
     if (!v.isDouble()) return std::nullopt;
@@ -33,8 +29,6 @@ std::optional<qint64> whole(const QJsonValue& v, qint64 low, qint64 high) {
 
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
-// Whole numbers a double carries exactly.
-constexpr qint64 kExact = qint64(1) << 53;
 
 // A set point as the file names it: the shortest text that reads back as the same number, so
 // whole degrees stay "180" as they always were.
@@ -110,97 +104,64 @@ std::optional<CycleSummary> summaryFrom(const QJsonObject& o) {
 
 } // namespace
 
-bool CureMeasureCache::readFrom(const QString& cacheFile, QString* refusal) {
-    if (!QFileInfo::exists(cacheFile) && !QFileInfo(cacheFile).isSymLink()) return false;
-    QByteArray bytes;
-    try {
-        // A FIFO there would hold the window at its first listing, a link to a device would read
-        // without end: only a regular file of a sane size is read.
-        bytes = text::readProgramFile(cacheFile);
-    } catch (const Error& e) {
-        if (refusal) *refusal = e.text();
-        return false;
-    }
+bool CureMeasureCache::take(const Kept& kept) {
+    if (entries_.contains(kept.path)) return true;
+    // Every part is checked before any is taken: one odd part says the facts are not ours.
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-    const QJsonObject root = doc.object();
-    if (root.value(QStringLiteral("format")).toString() != kFormat ||
-        whole(root.value(QStringLiteral("version")), kVersion, kVersion) != kVersion ||
-        !root.value(QStringLiteral("entries")).isArray())
+    const QJsonDocument doc = QJsonDocument::fromJson(kept.facts, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || kept.path.isEmpty() || kept.size < 0)
         return false;
-
-    // Every entry is checked before any is taken: one odd entry says the file is not ours.
-    QHash<QString, Entry> read;
-    for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
-        if (!value.isObject()) return false;
-        const QJsonObject o = value.toObject();
-        const QString path = o.value(QStringLiteral("path")).toString();
-        const auto size = whole(o.value(QStringLiteral("size")), 0, kExact);
-        const auto modified = whole(o.value(QStringLiteral("modified")), -kExact, kExact);
-        const auto programmed = whole(o.value(QStringLiteral("programmed")), -1, kIntMax);
-        const QJsonValue temperatures = o.value(QStringLiteral("atTemperature"));
-        if (path.isEmpty() || !size || !modified || !programmed || !temperatures.isObject() ||
-            read.contains(path))
-            return false;
-        Entry e;
-        e.size = *size;
-        e.modified = QDateTime::fromMSecsSinceEpoch(*modified, Qt::UTC);
-        e.programmed = static_cast<int>(*programmed);
-        const QJsonObject t = temperatures.toObject();
-        for (auto it = t.begin(); it != t.end(); ++it) {
-            bool ok = false;
-            const double setPoint = it.key().toDouble(&ok);
-            const auto seconds = whole(it.value(), kIntMin, kIntMax);
-            if (!ok || !std::isfinite(setPoint) || it.key() != setPointKey(setPoint) || !seconds)
-                return false;
-            // Set points that are none were measured by an older program; they are never asked for.
-            if (cycle::isSetPoint(setPoint)) e.atTemperature.insert(setPoint, static_cast<int>(*seconds));
-        }
-        // Written by a program that kept no summaries: the summary is read from the cycle.
-        if (o.contains(QStringLiteral("summary"))) {
-            const QJsonValue summary = o.value(QStringLiteral("summary"));
-            if (!summary.isObject()) return false;
-            e.summary = summaryFrom(summary.toObject());
-            if (!e.summary) return false;
-        }
-        read.insert(path, e);
+    const QJsonObject o = doc.object();
+    const auto programmed = whole(o.value(QStringLiteral("programmed")), -1, kIntMax);
+    const QJsonValue temperatures = o.value(QStringLiteral("atTemperature"));
+    if (!programmed || !temperatures.isObject()) return false;
+    Entry e;
+    e.size = kept.size;
+    e.modified = QDateTime::fromMSecsSinceEpoch(kept.modified, Qt::UTC);
+    e.programmed = static_cast<int>(*programmed);
+    const QJsonObject t = temperatures.toObject();
+    for (auto it = t.begin(); it != t.end(); ++it) {
+        bool ok = false;
+        const double setPoint = it.key().toDouble(&ok);
+        const auto seconds = whole(it.value(), kIntMin, kIntMax);
+        if (!ok || !std::isfinite(setPoint) || it.key() != setPointKey(setPoint) || !seconds) return false;
+        // Set points that are none were measured by an older program; they are never asked for.
+        if (cycle::isSetPoint(setPoint)) e.atTemperature.insert(setPoint, static_cast<int>(*seconds));
     }
-    // Measures made in this run are newer than the file's.
-    for (auto it = read.begin(); it != read.end(); ++it)
-        if (!entries_.contains(it.key())) entries_.insert(it.key(), it.value());
+    if (o.contains(QStringLiteral("summary"))) {
+        const QJsonValue summary = o.value(QStringLiteral("summary"));
+        if (!summary.isObject()) return false;
+        e.summary = summaryFrom(summary.toObject());
+        if (!e.summary) return false;
+    }
+    entries_.insert(kept.path, e);
     return true;
 }
 
-bool CureMeasureCache::writeTo(const QString& cacheFile) {
-    if (!changed_) return true;
-    QJsonArray entries;
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-        const Entry& e = it.value();
-        // Files gone or changed since they were measured would only ever be measured again.
-        const QFileInfo info(it.key());
+std::optional<CureMeasureCache::Kept> CureMeasureCache::kept(const QString& path) const {
+    const auto it = entries_.constFind(path);
+    if (it == entries_.constEnd()) return std::nullopt;
+    const Entry& e = *it;
+    QJsonObject temperatures;
+    for (auto t = e.atTemperature.cbegin(); t != e.atTemperature.cend(); ++t)
+        temperatures.insert(setPointKey(t.key()), t.value());
+    QJsonObject facts{{QStringLiteral("programmed"), e.programmed},
+                      {QStringLiteral("atTemperature"), temperatures}};
+    if (e.summary) facts.insert(QStringLiteral("summary"), summaryJson(*e.summary));
+    return Kept{path, e.size, e.modified.toMSecsSinceEpoch(), QJsonDocument(facts).toJson(QJsonDocument::Compact)};
+}
+
+QVector<CureMeasureCache::Kept> CureMeasureCache::takeChanged() {
+    QVector<Kept> out;
+    for (const QString& path : std::as_const(changed_)) {
+        // A file gone or changed since it was measured would only ever be measured again.
+        const QFileInfo info(path);
+        const Entry& e = entries_[path];
         if (!info.exists() || info.size() != e.size || info.lastModified() != e.modified) continue;
-        QJsonObject temperatures;
-        for (auto t = e.atTemperature.cbegin(); t != e.atTemperature.cend(); ++t)
-            temperatures.insert(setPointKey(t.key()), t.value());
-        QJsonObject entry{{QStringLiteral("path"), it.key()},
-                          {QStringLiteral("size"), e.size},
-                          {QStringLiteral("modified"), e.modified.toMSecsSinceEpoch()},
-                          {QStringLiteral("programmed"), e.programmed},
-                          {QStringLiteral("atTemperature"), temperatures}};
-        if (e.summary) entry.insert(QStringLiteral("summary"), summaryJson(*e.summary));
-        entries.append(entry);
+        if (auto k = kept(path)) out.append(std::move(*k));
     }
-    const QJsonObject root{{QStringLiteral("format"), kFormat},
-                           {QStringLiteral("version"), kVersion},
-                           {QStringLiteral("entries"), entries}};
-    try {
-        text::writeBytesAtomic(cacheFile, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    } catch (const Error&) {
-        return false;
-    }
-    changed_ = false;
-    return true;
+    changed_.clear();
+    return out;
 }
 
 } // namespace zunel::archive

@@ -12,7 +12,9 @@
 #include "shell/numbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace zunel::plantindex {
 
@@ -47,25 +49,37 @@ void spanOf(const QStringList& lines, CycleFacts& facts) {
 
 } // namespace
 
+std::optional<FileStamp> fileStamp(const QString& path) {
+    // One stat, and no trip through a local date and time: an update looks at every file of the
+    // archive, and converting tens of thousands of times to the local zone took most of it.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<qint64>(st.st_size),
+                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+}
+
 CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
                           const QVector<analysis::CureSchedule>& schedules, const QDate& today) {
     CycleFacts f;
     const QString path = QDir(ovenFolder).filePath(file);
-    const QFileInfo info(path);
     f.oven = QFileInfo(ovenFolder).fileName();
     if (f.oven.isEmpty()) f.oven = QDir(ovenFolder).dirName();
     f.file = file;
-    f.size = info.size();
-    f.modified = info.lastModified().toMSecsSinceEpoch();
+    if (const auto stamp = fileStamp(path)) {
+        f.size = stamp->size;
+        f.modified = stamp->modified;
+    }
 
+    // Summarised and rated through the list's own cache, so that the list takes its entry from
+    // the index as it would have made it.
+    archive::CureMeasureCache measures;
     QString message;
-    const archive::CycleSummary summary = archive::summariseCycle(path, today, &message);
+    const archive::CycleSummary summary = measures.summary(path, today, &message);
     // A date the list fills in with today's is no fact of the cycle.
     if (summary.start) f.day = summary.startDate;
     f.setPoint = number(summary.setTemperature);
     f.consumption = number(summary.consumption);
     try {
-        archive::CureMeasureCache measures;
         const archive::CycleRating rating = archive::rateCycle(path, summary.setTemperature, measures);
         f.rating = rating.percent;
         f.heldSeconds = rating.heldSeconds;
@@ -73,6 +87,7 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
     } catch (const Error& e) {
         f.error = e.text();
     }
+    if (const auto kept = measures.kept(path)) f.listFacts = kept->facts;
     if (!message.isEmpty() && f.error.isEmpty()) f.error = QStringLiteral("no dated data rows");
 
     report::ArchivedCycle cycle;

@@ -56,9 +56,18 @@ struct CycleFacts {
     std::optional<double> maxT1, maxPart; // the hottest part probe
     QVector<ProbeFacts> probes;
     QVector<ScheduleOutcome> outcomes; // one per schedule, in the schedule file's order
+    // The archive list's measures and summary of the file, as archive::CureMeasureCache keeps them.
+    QByteArray listFacts;
     // Why the cycle could not be read whole (what the list shows of it is kept); empty when it was.
     QString error;
 };
+
+// What the index follows a file by: its size and modification time (ms since the epoch, as
+// QFileInfo gives them). None for a file that cannot be looked at.
+struct FileStamp {
+    qint64 size = 0, modified = 0;
+};
+std::optional<FileStamp> fileStamp(const QString& path);
 
 // Reads the facts of ovenFolder/file: the list's summary and rating, and the load a click does
 // with the probes' figures under every schedule. Never throws: a cycle that cannot be loaded

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +23,7 @@ namespace zunel::plantindex {
 namespace {
 
 // Bumped whenever the tables change; an index of another version is made anew.
-const QString kSchemaVersion = QStringLiteral("1");
+const QString kSchemaVersion = QStringLiteral("2");
 
 // Files read before their facts are written in one transaction: short enough that a second
 // workstation never waits long, long enough that the embedded file is not synced per file.
@@ -154,7 +155,8 @@ QStringList schemaStatements(Engine engine) {
             "size BIGINT NOT NULL, modified BIGINT NOT NULL, day TEXT, start_at TEXT, end_at TEXT, "
             "seconds BIGINT, heating INTEGER, set_point DOUBLE PRECISION, consumption DOUBLE "
             "PRECISION, rating INTEGER, held_seconds BIGINT, programmed_seconds BIGINT, max_t1 DOUBLE "
-            "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, UNIQUE (oven, file))")
+            "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, list_facts TEXT, complete INTEGER "
+            "NOT NULL DEFAULT 1, UNIQUE (oven, file))")
             .arg(id),
         QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_outcomes (cycle_id BIGINT NOT NULL REFERENCES "
                        "zunel_cycles(id) ON DELETE CASCADE, schedule TEXT NOT NULL, cure DOUBLE PRECISION, "
@@ -214,6 +216,12 @@ void PlantIndex::open() {
         // The server's notes on tables already there are no news to the user.
         db.setConnectOptions(QStringLiteral("connect_timeout=5;options=-cclient_min_messages=warning"));
     } else {
+        // A FIFO in its place would hold whoever opens it, a link to a device would be read
+        // without end: only a regular file, or none yet, is opened.
+        const QFileInfo file(settings_.sqliteFile);
+        if ((file.exists() || file.isSymLink()) && (!file.isFile() || file.isSymLink()))
+            throw Error(texts::tr("The cycle index %1 is not a regular file; it is not opened.")
+                            .arg(settings_.sqliteFile));
         db.setDatabaseName(settings_.sqliteFile);
         // Another process updating the same file waits its turn instead of failing.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
@@ -283,14 +291,15 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
         QStringLiteral(
             "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, end_at, seconds, heating, "
             "set_point, consumption, rating, held_seconds, programmed_seconds, max_t1, max_part, probes, "
-            "error) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (oven, file) "
+            "error, list_facts, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+            "ON CONFLICT (oven, file) "
             "DO "
             "UPDATE SET size = excluded.size, modified = excluded.modified, day = excluded.day, start_at = "
             "excluded.start_at, end_at = excluded.end_at, seconds = excluded.seconds, heating = "
             "excluded.heating, set_point = excluded.set_point, consumption = excluded.consumption, rating = "
             "excluded.rating, held_seconds = excluded.held_seconds, programmed_seconds = "
             "excluded.programmed_seconds, max_t1 = excluded.max_t1, max_part = excluded.max_part, probes = "
-            "excluded.probes, error = excluded.error RETURNING id"));
+            "excluded.probes, error = excluded.error, list_facts = excluded.list_facts, complete = 1 RETURNING id"));
     Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
     Statement outcome(db,
                       QStringLiteral("INSERT INTO zunel_outcomes (cycle_id, schedule, cure, verdict) VALUES "
@@ -313,7 +322,9 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             .bind(nullable(f.maxT1))
             .bind(nullable(f.maxPart))
             .bind(probesJson(f))
-            .bind(text(f.error.isEmpty() ? QString() : f.error));
+            .bind(text(f.error.isEmpty() ? QString() : f.error))
+            .bind(f.listFacts.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                        : QVariant(QString::fromUtf8(f.listFacts)));
         const QVariant id = upsert.single();
         if (id.isNull()) throw Error(texts::tr("The cycle index: no entry for %1").arg(f.file));
         clear.bind(id.toLongLong()).run();
@@ -337,14 +348,26 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
 
     struct Known {
         qint64 id, size, modified;
+        bool complete; // false: the list kept its facts since the index last read the file whole
+        bool read;     // the index ever read the file whole
     };
-    QHash<QString, Known> known; // by oven + "/" + file
+    // By oven, then file: the oven's names are looked up without building a key per file.
+    QHash<QString, QHash<QString, Known>> known;
     {
-        Statement q(db, QStringLiteral("SELECT id, oven, file, size, modified FROM zunel_cycles"));
+        Statement q(db, QStringLiteral("SELECT id, oven, file, size, modified, complete, probes IS NOT NULL FROM zunel_cycles"));
         q.run();
-        while (q.next())
-            known.insert(q.at(1).toString() + u'/' + q.at(2).toString(),
-                         {q.at(0).toLongLong(), q.at(3).toLongLong(), q.at(4).toLongLong()});
+        QHash<QString, Known>* oven = nullptr;
+        QString ovenName;
+        while (q.next()) {
+            const QString name = q.at(1).toString();
+            if (!oven || name != ovenName) {
+                ovenName = name;
+                oven = &known[name];
+            }
+            oven->insert(q.at(2).toString(),
+                         {q.at(0).toLongLong(), q.at(3).toLongLong(), q.at(4).toLongLong(), q.at(5).toInt() != 0,
+                          q.at(6).toInt() != 0});
+        }
     }
 
     struct ToRead {
@@ -355,28 +378,33 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     const QString data = settings_.archiveFolder;
     for (const QString& oven : archive::listOvens(data)) {
         const QString folder = QDir(data).filePath(oven);
-        const QDir dir(folder);
+        const QString prefix = folder + u'/';
+        QHash<QString, Known>& files = known[oven];
         for (const QString& file : archive::listCycleFiles(folder)) {
-            const QFileInfo info(dir.filePath(file));
-            const auto it = known.constFind(oven + u'/' + file);
-            const bool isNew = it == known.constEnd();
-            if (!isNew && !rebuild && !schedulesChanged && it->size == info.size() &&
-                it->modified == info.lastModified().toMSecsSinceEpoch())
+            const std::optional<FileStamp> stamp = fileStamp(prefix + file);
+            const auto it = files.constFind(file);
+            const bool isNew = it == files.constEnd() || !it->read;
+            if (!isNew && it->complete && !rebuild && !schedulesChanged && stamp && it->size == stamp->size &&
+                it->modified == stamp->modified)
                 ++result.unchanged;
             else
                 toRead.append({folder, file, isNew});
-            if (!isNew) known.remove(oven + u'/' + file);
+            if (it != files.constEnd()) files.remove(file);
         }
     }
 
     // What is left of the known entries has no file any more.
-    if (!known.isEmpty()) {
+    QVector<qint64> gone;
+    for (const QHash<QString, Known>& files : std::as_const(known))
+        for (const Known& k : files)
+            gone.append(k.id);
+    if (!gone.isEmpty()) {
         Transaction t(db);
         Statement drop(db, QStringLiteral("DELETE FROM zunel_cycles WHERE id = ?"));
-        for (const Known& k : std::as_const(known))
-            drop.bind(k.id).run();
+        for (qint64 id : std::as_const(gone))
+            drop.bind(id).run();
         t.commit();
-        result.removed = static_cast<int>(known.size());
+        result.removed = static_cast<int>(gone.size());
     }
 
     QVector<CycleFacts> batch;
@@ -571,6 +599,50 @@ QVector<IndexedCycle> PlantIndex::find(const SearchQuery& query) {
     return out;
 }
 
+QString PlantIndex::ovenOf(const QString& ovenFolder) const {
+    const QFileInfo folder(ovenFolder.endsWith(u'/') ? ovenFolder.chopped(1) : ovenFolder);
+    const QString archive = QFileInfo(settings_.archiveFolder).canonicalFilePath();
+    if (archive.isEmpty() || QFileInfo(folder.absolutePath()).canonicalFilePath() != archive) return {};
+    return folder.fileName();
+}
+
+void PlantIndex::loadListFacts(const QString& ovenFolder, archive::CureMeasureCache& cache) {
+    const QString oven = ovenOf(ovenFolder);
+    if (oven.isEmpty()) return;
+    const QString prefix = QDir(ovenFolder).path() + u'/';
+    Statement q(Database::of(connection_),
+                QStringLiteral("SELECT file, size, modified, list_facts FROM zunel_cycles WHERE oven = ? AND "
+                               "list_facts IS NOT NULL"));
+    q.bind(oven).run();
+    // An entry that is not as the cache writes it is passed over: its file is read again.
+    while (q.next())
+        cache.take({prefix + q.at(0).toString(), q.at(1).toLongLong(), q.at(2).toLongLong(),
+                    q.at(3).toString().toUtf8()});
+}
+
+void PlantIndex::keepListFacts(const QVector<archive::CureMeasureCache::Kept>& kept) {
+    if (kept.isEmpty()) return;
+    QSqlDatabase db = Database::of(connection_);
+    Transaction t(db);
+    // A file whose size or time differs from what the index read of it is read whole again by the
+    // next update; until then its other facts are those of its earlier content.
+    Statement upsert(
+        db, QStringLiteral(
+                "INSERT INTO zunel_cycles (oven, file, size, modified, list_facts, complete) VALUES (?, ?, ?, ?, "
+                "?, 0) ON CONFLICT (oven, file) DO UPDATE SET list_facts = excluded.list_facts, complete = CASE "
+                "WHEN zunel_cycles.size = excluded.size AND zunel_cycles.modified = excluded.modified THEN "
+                "zunel_cycles.complete ELSE 0 END, size = excluded.size, modified = excluded.modified"));
+    QHash<QString, QString> ovens; // by folder
+    for (const archive::CureMeasureCache::Kept& k : kept) {
+        const QFileInfo file(k.path);
+        auto it = ovens.find(file.path());
+        if (it == ovens.end()) it = ovens.insert(file.path(), ovenOf(file.path()));
+        if (it->isEmpty()) continue;
+        upsert.bind(*it).bind(file.fileName()).bind(k.size).bind(k.modified).bind(QString::fromUtf8(k.facts)).run();
+    }
+    t.commit();
+}
+
 void PlantIndex::setFields(const QString& oven, const QString& file, const CycleFields& f) {
     QSqlDatabase db = Database::of(connection_);
     Transaction t(db);
@@ -588,6 +660,30 @@ void PlantIndex::setFields(const QString& oven, const QString& file, const Cycle
         .bind(f.notes)
         .run();
     t.commit();
+}
+
+std::unique_ptr<PlantIndex> openProgramIndex(const QString& programFolder) {
+    static QMutex mutex;
+    static QHash<QString, QDateTime> unreachable; // by the index's description, when last found so
+    IndexSettings settings = readIndexSettings(programFolder);
+    const QString name = describe(settings);
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = unreachable.constFind(name);
+        if (it != unreachable.constEnd() && it->secsTo(QDateTime::currentDateTimeUtc()) < 60)
+            throw Error(texts::tr("The cycle index %1 could not be reached a moment ago.").arg(name));
+    }
+    auto index = std::make_unique<PlantIndex>(std::move(settings));
+    try {
+        index->open();
+    } catch (const Error&) {
+        const QMutexLocker lock(&mutex);
+        unreachable.insert(name, QDateTime::currentDateTimeUtc());
+        throw;
+    }
+    const QMutexLocker lock(&mutex);
+    unreachable.remove(name);
+    return index;
 }
 
 QVector<analysis::CureSchedule> programSchedules(const QString& programFolder) {

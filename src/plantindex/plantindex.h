@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/cureschedule.h"
+#include "archive/curemeasures.h"
 #include "plantindex/facts.h"
 #include "plantindex/settings.h"
 #include "plantindex/trend.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The plant's index: every cycle of the archive with the facts the list, the rating and the
@@ -88,6 +90,14 @@ public:
     // The ovens the index holds, in name order.
     QStringList ovens();
 
+    // The archive list's kept measures and summaries of an oven folder's files, taken into cache,
+    // so that choosing the oven reads only files that changed since. Nothing is taken for a
+    // folder outside the archive folder the index covers.
+    void loadListFacts(const QString& ovenFolder, archive::CureMeasureCache& cache);
+    // Keeps what the cache measured or summarised since. A file the index has not read whole (new
+    // or changed) gets an entry that the next update reads.
+    void keepListFacts(const QVector<archive::CureMeasureCache::Kept>& kept);
+
     // Keeps the report fields a report gave a cycle; they outlive a rebuild.
     void setFields(const QString& oven, const QString& file, const CycleFields& fields);
 
@@ -96,11 +106,19 @@ private:
     void setUp();
     void write(const QVector<CycleFacts>& facts);
     QString schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const;
+    // The oven of a folder under the archive folder; empty for any other folder.
+    QString ovenOf(const QString& ovenFolder) const;
 
     IndexSettings settings_;
     QString connection_;
     QStringList messages_;
 };
+
+// The index of a program folder (with a trailing slash), opened on the calling thread, for work
+// that only profits from it (the archive list's kept facts). Throws Error naming why it cannot be
+// opened. An index found unreachable is not tried again for a minute, so such work does not wait
+// on a server that is away every time it runs.
+std::unique_ptr<PlantIndex> openProgramIndex(const QString& programFolder);
 
 // The schedules of the program folder's schedule file (with a trailing slash); none without one.
 QVector<analysis::CureSchedule> programSchedules(const QString& programFolder);

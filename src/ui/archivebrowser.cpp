@@ -3,6 +3,7 @@
 #include "archive/importer.h"
 #include "archive/listing.h"
 #include "chartview/pictures.h"
+#include "plantindex/plantindex.h"
 #include "shell/language.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -42,6 +43,7 @@ QString ratingHint(int percent) {
 ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language, QWidget* parent)
     : QWidget(parent), platform_(platform), language_(language), scan_(this) {
     setObjectName(QStringLiteral("GridLewyNew"));
+    keeper_.setMaxThreadCount(1);
     auto* grid = gridOf(this);
     ovens_ = named<QComboBox>(this, "ComboPiec");
     ovens_->setPlaceholderText(QStringLiteral("Wybierz piec"));
@@ -133,15 +135,15 @@ void ArchiveBrowser::chooseOven(int index) {
     timeline_->setSections({});
     rangeFrom_ = rangeTo_ = platform_.today();
     showProgressDialog();
-    // Files summarised before, in this run or an earlier one, are not read again. Thousands of
-    // files take seconds even so: the scan runs on a worker and the window goes on answering the
-    // user. The worker keeps its own copy of the measures, so the window never reads them while
-    // they change; the copy comes back with the result. Choosing again drops this scan.
-    readCureCacheOnce();
+    // Files summarised before, in this run or an earlier one, are not read again: their facts are
+    // kept in the cycle index. Thousands of files take seconds even so: the scan runs on a worker
+    // and the window goes on answering the user. The worker makes its own measures, so the window
+    // never reads them while they change; they come back with the result. Choosing again drops
+    // this scan.
     const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
     ProgressDialog* dialog = progress_;
-    scan_.start([folder, today = platform_.today(), language = language_, cache = cureCache_,
-                 cacheFile = cureMeasuresFile(), dialog, this](const LatestWork::Job& job) mutable {
+    scan_.start([folder, programFolder = programFolder_, today = platform_.today(), language = language_,
+                 dialog, this](const LatestWork::Job& job) {
         struct Superseded {};
         int shown = -1;
         const auto progress = [&](int i, int count) {
@@ -151,11 +153,28 @@ void ArchiveBrowser::chooseOven(int index) {
             if (std::exchange(shown, percent) != percent) job.post([dialog, percent] { dialog->setProgress(percent); });
         };
         try {
+            archive::CureMeasureCache cache;
+            // Without the index every file is read, as it always could be.
+            std::unique_ptr<plantindex::PlantIndex> index;
+            QString unreachable;
+            try {
+                index = plantindex::openProgramIndex(programFolder);
+                index->loadListFacts(folder, cache);
+            } catch (const Error& e) {
+                index.reset();
+                unreachable = e.text();
+            }
             auto scan = std::make_shared<archive::OvenScan>(archive::scanOven(folder, today, language, progress, &cache));
-            // Kept for a new start; a folder that cannot be written loses only time.
-            cache.writeTo(cacheFile);
-            job.finish([this, folder, scan, cache = std::move(cache)]() mutable {
+            if (index) {
+                try {
+                    index->keepListFacts(cache.takeChanged());
+                } catch (const Error& e) {
+                    unreachable = e.text();
+                }
+            }
+            job.finish([this, folder, scan, unreachable, cache = std::move(cache)]() mutable {
                 cureCache_ = std::move(cache);
+                if (!unreachable.isEmpty()) Q_EMIT indexUnreachable(unreachable);
                 showScan(folder, std::move(*scan), QString());
             });
         } catch (const Superseded&) {
@@ -195,18 +214,16 @@ bool ArchiveBrowser::chooseOvenNamed(const QString& name) {
     return true;
 }
 
-QString ArchiveBrowser::cureMeasuresFile() const {
-    // The rating measures of the cycles survive a restart in a file of the program folder (not in
-    // the archive, which other programs read).
-    return programFolder_ + QStringLiteral("CureMeasures.cache");
-}
-
-void ArchiveBrowser::readCureCacheOnce() {
-    if (std::exchange(cureCacheRead_, true)) return;
-    // A cache that is no regular file of a sane size is not read: everything is read again.
-    QString refusal;
-    if (!cureCache_.readFrom(cureMeasuresFile(), &refusal) && !refusal.isEmpty())
-        platform_.showMessage(refusal);
+void ArchiveBrowser::keepListFacts() {
+    QVector<archive::CureMeasureCache::Kept> kept = cureCache_.takeChanged();
+    if (kept.isEmpty()) return;
+    keeper_.start([programFolder = programFolder_, kept = std::move(kept)] {
+        try {
+            plantindex::openProgramIndex(programFolder)->keepListFacts(kept);
+        } catch (const Error&) {
+            // Kept facts only save time: the files are read again the next time they are needed.
+        }
+    });
 }
 
 void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
@@ -216,13 +233,12 @@ void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
     if (scan_.running()) return;
     guarded(platform_, [&] {
         list_->clear();
-        readCureCacheOnce();
         const archive::CycleListing listing = archive::buildListing(
             summaries_, from, to, language_, platform_, [this](const archive::CycleSummary& s) {
                 return archive::cycleRating(s, currentOvenFolder_, cureCache_);
             });
         // Kept after a listing that measured something new, so that a new start reads no file again.
-        cureCache_.writeTo(cureMeasuresFile());
+        keepListFacts();
         list_->list()->setUpdatesEnabled(false);
         for (const archive::ListEntry& e : listing.entries) {
             const int i = list_->addEntry(RichEntry{e.caption, e.notes, e.info, true, e.name, e.progress});

@@ -5,6 +5,7 @@
 #include "shell/latestwork.h"
 
 #include <QDate>
+#include <QThreadPool>
 #include <QVector>
 #include <QWidget>
 #include <functional>
@@ -77,6 +78,8 @@ public:
     const QDate& listedFrom() const { return rangeFrom_; }
     const QDate& listedTo() const { return rangeTo_; }
     const archive::CureMeasureCache& cureMeasures() const { return cureCache_; }
+    // Waits until the measures made so far are kept in the cycle index.
+    void finishKeeping() { keeper_.waitForDone(); }
     TimeLineWidget* timeline() const { return timeline_; }
     bool dataDriveFound() const { return dataDriveFound_; }
 
@@ -85,13 +88,14 @@ Q_SIGNALS:
     void cycleChosen(const QString& path, const QString& name);
     // An oven's scan ended and its cycles are listed.
     void ovenListed();
+    // The cycle index could not be reached (why): the list is read from the files alone.
+    void indexUnreachable(const QString& text);
 
 private:
-    QString cureMeasuresFile() const;
     // Progress of work on a worker thread, shown by the dialog on the window's thread.
     std::function<void(int, int)> progressFromWorker();
-    // The kept measures and summaries, read before the first use.
-    void readCureCacheOnce();
+    // Hands what the list measured since to the cycle index, on a worker of its own.
+    void keepListFacts();
     void showProgressDialog();
     // The end of a scan of folder: its cycles listed, or the error that stopped it shown.
     void showScan(const QString& folder, archive::OvenScan scan, const QString& error);
@@ -104,7 +108,6 @@ private:
     QDate rangeFrom_, rangeTo_; // the range listed
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;
-    bool cureCacheRead_ = false;
     bool dataDriveFound_ = false;
     QComboBox* ovens_;
     QPushButton* dateButton_;
@@ -114,6 +117,9 @@ private:
     QFrame* rangePopup_;
     QLabel* rangePopupHeader_;
     ProgressDialog* progress_;
+    // One worker, so the list's facts reach the index in the order they were made; waited for
+    // when the browser goes.
+    QThreadPool keeper_;
     LatestWork scan_; // last: stopped and waited for before the controls go
 };
 

@@ -190,10 +190,12 @@ void MainWindow::buildLayout() {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
     });
     // The last panel is free: it says so while the index cannot be reached, the reason as its tip.
-    connect(trends_, &TrendPage::indexUnreachable, this, [this](const QString& reason) {
+    const auto showIndexState = [this](const QString& reason) {
         statusBar_->setPanelText(3, reason.isEmpty() ? QString() : texts::tr("No index"));
         statusBar_->setPanelToolTip(3, reason);
-    });
+    };
+    connect(trends_, &TrendPage::indexUnreachable, this, showIndexState);
+    connect(archive_, &ArchiveBrowser::indexUnreachable, this, showIndexState);
     connect(document_, &CycleDocument::replaced, this, &MainWindow::showCycle);
     connect(live_, &LivePage::viewStarted, this, [this] {
         showArchiveView(false);

@@ -112,18 +112,9 @@ TEST_F(SetPointCallers, NameTheSameRow) {
 TEST_F(SetPointCallers, AStoredMeasureOfNoSetPointIsNotReused) {
     const QString path = write(cycleOf("0", {{0, "20"}, {600, "100"}, {1200, "100"}}));
     const QFileInfo info(path);
-    const QString cacheFile = dir.filePath("CureMeasures.cache");
-    QFile f(cacheFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral(R"({"format":"zunel cure measures","version":1,"entries":[{"path":"%1","size":%2,)"
-                           R"("modified":%3,"programmed":3600,"atTemperature":{"0":1200,"180.5":7}}]})")
-                .arg(path)
-                .arg(info.size())
-                .arg(info.lastModified().toMSecsSinceEpoch())
-                .toUtf8());
-    f.close();
     archive::CureMeasureCache cache;
-    ASSERT_TRUE(cache.readFrom(cacheFile));
+    ASSERT_TRUE(cache.take({path, info.size(), info.lastModified().toMSecsSinceEpoch(),
+                            R"({"programmed":3600,"atTemperature":{"0":1200,"180.5":7}})"}));
     EXPECT_EQ(cache.secondsAtTemperature(path, 0), 0);
     EXPECT_EQ(cache.secondsAtTemperature(path, 180.5), 7); // a fractional set point is kept as written
     EXPECT_EQ(cache.fileReads(), 0);

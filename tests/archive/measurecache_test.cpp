@@ -7,9 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace zunel;
 using namespace zunel::archive;
@@ -48,19 +46,15 @@ protected:
             out << measures(cache, path);
         return out;
     }
-    QString cacheFile() const { return dir.filePath(QStringLiteral("CureMeasures.cache")); }
-    void writeCache(const QByteArray& bytes) const {
-        QFile f(cacheFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QByteArray goodCache() {
+    // What a store keeps of a cache after it measured every cycle.
+    QVector<CureMeasureCache::Kept> goodEntries() {
         CureMeasureCache cache;
         all(cache);
-        EXPECT_TRUE(cache.writeTo(cacheFile()));
-        QFile f(cacheFile());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
+        return cache.takeChanged();
+    }
+    static void takeAll(CureMeasureCache& cache, const QVector<CureMeasureCache::Kept>& kept) {
+        for (const CureMeasureCache::Kept& k : kept)
+            EXPECT_TRUE(cache.take(k)) << k.facts.constData();
     }
 
     QTemporaryDir dir;
@@ -71,11 +65,13 @@ protected:
 } // namespace
 
 TEST_F(MeasureCacheTest, ANewStartTakesTheKeptMeasuresAndRereadsOnlyChangedFiles) {
-    goodCache();
+    const QVector<CureMeasureCache::Kept> kept = goodEntries();
+    ASSERT_EQ(kept.size(), 3);
     CureMeasureCache next;
-    ASSERT_TRUE(next.readFrom(cacheFile()));
+    takeAll(next, kept);
     EXPECT_EQ(all(next), expected);
     EXPECT_EQ(next.fileReads(), 0);
+    EXPECT_TRUE(next.takeChanged().isEmpty()) << "nothing new to keep";
 
     // A cycle written again under the same name is measured again; the others are not.
     gen::CyclePlan plan;
@@ -84,16 +80,26 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptMeasuresAndRereadsOnlyChangedFiles
     plan.decimalSeparator = u',';
     gen::writeCycleFile(paths[1], gen::generateCycle(plan));
     CureMeasureCache third;
-    ASSERT_TRUE(third.readFrom(cacheFile()));
+    takeAll(third, kept);
     EXPECT_EQ(measures(third, paths[1]).second, 90 * 60);
     EXPECT_EQ(measures(third, paths[0]), expected[0]);
     EXPECT_EQ(third.fileReads(), 2);
 
-    // Written again, the file keeps what is still true and drops the file that is gone.
+    // Only the new measures are handed to the store.
+    const QVector<CureMeasureCache::Kept> changed = third.takeChanged();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0].path, paths[1]);
+    // None of a file gone since it was measured.
+    CureMeasureCache fresh;
+    all(fresh);
     QFile::remove(paths[2]);
-    ASSERT_TRUE(third.writeTo(cacheFile()));
+    const QVector<CureMeasureCache::Kept> left = fresh.takeChanged();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_NE(left[0].path, paths[2]);
+    EXPECT_NE(left[1].path, paths[2]);
     CureMeasureCache fourth;
-    ASSERT_TRUE(fourth.readFrom(cacheFile()));
+    takeAll(fourth, changed);
+    takeAll(fourth, kept);
     EXPECT_EQ(measures(fourth, paths[1]).second, 90 * 60);
     EXPECT_EQ(measures(fourth, paths[0]), expected[0]);
     EXPECT_EQ(fourth.fileReads(), 0);
@@ -135,10 +141,10 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptSummariesAndRereadsOnlyChangedFile
     EXPECT_EQ(summaries(first, messages), expectedSummaries);
     EXPECT_EQ(messages, expectedMessages);
     EXPECT_EQ(first.summaryReads(), 4);
-    ASSERT_TRUE(first.writeTo(cacheFile()));
+    const QVector<CureMeasureCache::Kept> kept = first.takeChanged();
 
     CureMeasureCache next;
-    ASSERT_TRUE(next.readFrom(cacheFile()));
+    takeAll(next, kept);
     EXPECT_EQ(summaries(next, messages), expectedSummaries);
     EXPECT_EQ(messages, expectedMessages);
     EXPECT_EQ(next.summaryReads(), 1); // the flagged file only
@@ -149,7 +155,7 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptSummariesAndRereadsOnlyChangedFile
     plan.decimalSeparator = u',';
     gen::writeCycleFile(paths[1], gen::generateCycle(plan));
     CureMeasureCache third;
-    ASSERT_TRUE(third.readFrom(cacheFile()));
+    takeAll(third, kept);
     const QVector<CycleSummary> got = summaries(third, messages);
     EXPECT_EQ(got[1], summariseCycle(paths[1], today, nullptr));
     EXPECT_EQ(got[1].start->year, 2023);
@@ -161,125 +167,58 @@ TEST_F(MeasureCacheTest, ANewStartTakesTheKeptSummariesAndRereadsOnlyChangedFile
     LanguageTable language;
     const OvenScan plain = scanOven(oven, today, language);
     CureMeasureCache fourth;
-    ASSERT_TRUE(fourth.readFrom(cacheFile()));
+    takeAll(fourth, third.takeChanged());
     const OvenScan cached = scanOven(oven, today, language, {}, &fourth);
     EXPECT_EQ(cached.summaries, plain.summaries);
     EXPECT_EQ(cached.messages, plain.messages);
 }
 
-// Whatever lies in the cache file, ratings come out right: a file that is not exactly what this
-// program writes is ignored whole and the cycles are measured again.
-TEST_F(MeasureCacheTest, DamagedOrForeignCacheFilesAreIgnored) {
-    const QByteArray good = goodCache();
-    const QByteArray path = QDir::toNativeSeparators(paths[0]).toUtf8().replace("\\", "\\\\");
-    const QByteArray size = QByteArray::number(QFileInfo(paths[0]).size());
-    const QByteArray modified = QByteArray::number(QFileInfo(paths[0]).lastModified().toMSecsSinceEpoch());
-    auto entry = [&](const QByteArray& fields) {
-        return R"({"format":"zunel cure measures","version":1,"entries":[{"path":")" + path + R"(",)" +
-               fields + "}]}";
+// Whatever a store hands back, ratings come out right: facts that are not exactly what this
+// program writes are passed over and the cycle is measured again.
+TEST_F(MeasureCacheTest, DamagedOrForeignEntriesAreIgnored) {
+    const CureMeasureCache::Kept good = goodEntries().at(0);
+    auto entry = [&](const QByteArray& facts) {
+        CureMeasureCache::Kept k = good;
+        k.facts = facts;
+        return k;
     };
-    const QByteArray valid = R"("size":)" + size + R"(,"modified":)" + modified;
     const QByteArray cases[] = {
         "",
         "\x00\x01garbage",
-        good.left(good.size() / 2),
+        good.facts.left(good.facts.size() / 2),
         "[1,2,3]",
-        R"({"format":"other","version":1,"entries":[]})",
-        R"({"format":"zunel cure measures","version":2,"entries":[]})",
-        R"({"format":"zunel cure measures","version":1,"entries":{}})",
-        entry(valid + R"(,"programmed":"60","atTemperature":{}})"),
-        entry(valid + R"(,"programmed":1.5,"atTemperature":{}})"),
-        entry(valid + R"(,"programmed":1e300,"atTemperature":{}})"),
-        entry(valid + R"(,"programmed":-7,"atTemperature":{}})"),
-        entry(valid + R"(,"programmed":5,"atTemperature":{"18x":5}})"),
-        entry(valid + R"(,"programmed":5,"atTemperature":{"180":"5"}})"),
-        entry(valid + R"(,"programmed":5,"atTemperature":[]})"),
-        entry(R"("size":-1,"modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
-        entry(R"("modified":)" + modified + R"(,"programmed":5,"atTemperature":{}})"),
-        entry(valid + R"(,"programmed":5,"atTemperature":{},"summary":[]})"),
-        entry(valid + R"(,"programmed":5,"atTemperature":{},"summary":{"startTime":"6:0"}})"),
-        entry(
-            valid +
-            R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-30","startTime":"6:0"}})"),
-        entry(valid +
-              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":6}})"),
-        entry(valid +
-              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
-              R"("start":[2024,2,3,6]}})"),
-        entry(valid +
-              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
-              R"("end":[2024,13,3,6,0]}})"),
-        entry(valid +
-              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
-              R"("endTime":["1","2",3]}})"),
-        entry(valid +
-              R"(,"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
-              R"("consumption":1}})"),
+        R"({"programmed":"60","atTemperature":{}})",
+        R"({"programmed":1.5,"atTemperature":{}})",
+        R"({"programmed":1e300,"atTemperature":{}})",
+        R"({"programmed":-7,"atTemperature":{}})",
+        R"({"programmed":5,"atTemperature":{"18x":5}})",
+        R"({"programmed":5,"atTemperature":{"180":"5"}})",
+        R"({"programmed":5,"atTemperature":[]})",
+        R"({"atTemperature":{}})",
+        R"({"programmed":5,"atTemperature":{},"summary":[]})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startTime":"6:0"}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-30","startTime":"6:0"}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":6}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+        R"("start":[2024,2,3,6]}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+        R"("end":[2024,13,3,6,0]}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+        R"("endTime":["1","2",3]}})",
+        R"({"programmed":5,"atTemperature":{},"summary":{"startDate":"2024-02-03","startTime":"6:0",)"
+        R"("consumption":1}})",
     };
-    for (const QByteArray& bytes : cases) {
-        writeCache(bytes);
+    for (const QByteArray& facts : cases) {
         CureMeasureCache cache;
-        EXPECT_FALSE(cache.readFrom(cacheFile())) << bytes.constData();
-        EXPECT_EQ(all(cache), expected) << bytes.constData();
-        EXPECT_EQ(cache.fileReads(), 6) << bytes.constData();
+        EXPECT_FALSE(cache.take(entry(facts))) << facts.constData();
+        EXPECT_EQ(all(cache), expected) << facts.constData();
+        EXPECT_EQ(cache.fileReads(), 6) << facts.constData();
     }
 
     // Well formed, for a file of another size: the entry does not fit the file and is not used.
-    writeCache(R"({"format":"zunel cure measures","version":1,"entries":[{"path":")" + path +
-               R"(","size":1,"modified":)" + modified + R"(,"programmed":5,"atTemperature":{"180":7}}]})");
+    CureMeasureCache::Kept other = entry(R"({"programmed":5,"atTemperature":{"180":7}})");
+    other.size = 1;
     CureMeasureCache cache;
-    EXPECT_TRUE(cache.readFrom(cacheFile()));
-    EXPECT_EQ(all(cache), expected);
-}
-
-// A cache file that is no regular file is refused at once with the reason, never read: a FIFO
-// would hold the window at its first listing, a link to a device would read without end. The
-// measures are then read from the cycles, and the next write puts a proper file in its place.
-TEST_F(MeasureCacheTest, AFifoADeviceOrAGiantInPlaceOfTheCacheIsRefusedAtOnce) {
-    const QString file = cacheFile();
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        QString refusal;
-    } cases[] = {
-        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
-         QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(file)},
-        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", file)); },
-         QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(file)},
-        {"a file of 65 MB",
-         [&] {
-             QFile f(file);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(f.resize(qint64(65) << 20)); // sparse: costs no disk
-         },
-         QStringLiteral("Cannot read file \"%1\". It is larger than 64 MB, more than such a file ever holds.")
-             .arg(file)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(file);
-        c.make();
-        CureMeasureCache cache;
-        QString refusal;
-        EXPECT_FALSE(cache.readFrom(file, &refusal));
-        EXPECT_EQ(refusal, c.refusal);
-        EXPECT_EQ(all(cache), expected);
-        EXPECT_TRUE(cache.writeTo(file));
-        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
-        EXPECT_TRUE(QFileInfo::exists("/dev/zero"));
-    }
-    // A file that is simply not there is no refusal.
-    QFile::remove(file);
-    CureMeasureCache cache;
-    QString refusal;
-    EXPECT_FALSE(cache.readFrom(file, &refusal));
-    EXPECT_TRUE(refusal.isEmpty());
-}
-
-TEST_F(MeasureCacheTest, AFolderThatCannotBeWrittenCostsOnlyTime) {
-    CureMeasureCache cache;
-    all(cache);
-    EXPECT_FALSE(cache.writeTo(dir.filePath(QStringLiteral("no/such/folder/CureMeasures.cache"))));
-    EXPECT_FALSE(cache.readFrom(dir.filePath(QStringLiteral("no/such/folder/CureMeasures.cache"))));
+    EXPECT_TRUE(cache.take(other));
     EXPECT_EQ(all(cache), expected);
 }

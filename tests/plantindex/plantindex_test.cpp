@@ -8,6 +8,8 @@
 #include "plantindex/settings.h"
 #include "plantindex/trend.h"
 #include "report/period.h"
+#include "shell/error.h"
+#include "shell/language.h"
 #include "shell/numbers.h"
 
 #include <QDir>
@@ -371,6 +373,62 @@ TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
     EXPECT_FALSE(cycles.at(0).toObject().value(QStringLiteral("verdict")).isNull());
 }
 
+// What the archive list measured of an oven's files lives in the index: a new start takes it and
+// reads no file that stayed the same, and the next update reads the files the index holds only the
+// list's facts of.
+TEST_P(IndexTest, KeepsTheListsFactsForTheNextStart) {
+    const QString a = write(QStringLiteral("pieca01x"), 1, 3);
+    write(QStringLiteral("pieca01x"), 2, 4, 200, 5);
+    const QString oven = folder + QStringLiteral("Data/pieca01x/");
+    const LanguageTable language;
+    auto listed = [&](archive::CureMeasureCache& cache) {
+        const archive::OvenScan scan = archive::scanOven(oven, kToday, language, {}, &cache);
+        QVector<int> ratings;
+        for (const archive::CycleSummary& s : scan.summaries)
+            ratings << archive::cycleRating(s, oven, cache);
+        return std::pair{scan.summaries, ratings};
+    };
+    archive::CureMeasureCache first;
+    const auto expected = listed(first);
+    ASSERT_GT(expected.second.at(0), 0);
+    open()->keepListFacts(first.takeChanged());
+
+    auto index = open();
+    archive::CureMeasureCache next;
+    index->loadListFacts(oven, next);
+    EXPECT_EQ(listed(next), expected);
+    EXPECT_EQ(next.summaryReads() + next.fileReads(), 0);
+    // A folder outside the archive the index covers takes nothing.
+    archive::CureMeasureCache elsewhere;
+    index->loadListFacts(dir.path() + QStringLiteral("/pieca01x/"), elsewhere);
+    EXPECT_FALSE(elsewhere.kept(oven + QStringLiteral("P0001.csv")));
+
+    // Files the index knows only from the list are new to it; once read, the list takes the
+    // facts the update made.
+    EXPECT_EQ(index->update({schedule()}, kToday).added, 2);
+    EXPECT_EQ(index->update({schedule()}, kToday).unchanged, 2);
+    archive::CureMeasureCache third;
+    index->loadListFacts(oven, third);
+    EXPECT_EQ(listed(third), expected);
+    EXPECT_EQ(third.summaryReads() + third.fileReads(), 0);
+
+    // A file written again: the list reads it alone, and the next update reads it whole.
+    write(QStringLiteral("pieca01x"), 1, 3, 220);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(a).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    f.close();
+    archive::CureMeasureCache fourth;
+    index->loadListFacts(oven, fourth);
+    listed(fourth);
+    EXPECT_EQ(fourth.summaryReads(), 1);
+    index->keepListFacts(fourth.takeChanged());
+    const UpdateResult r = index->update({schedule()}, kToday);
+    EXPECT_EQ(r.changed, 1);
+    EXPECT_EQ(r.unchanged, 1);
+    EXPECT_GT(*all(*index).at(0).maxT1, 210);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, IndexTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& info) {
                              return info.param == Engine::Sqlite ? std::string("SQLite")
@@ -410,6 +468,29 @@ TEST(IndexDamage, ADamagedFileIsRebuiltWithAMessage) {
     EXPECT_TRUE(index.messages().first().contains(QStringLiteral("damaged")));
     EXPECT_EQ(index.update({}, kToday).added, 1);
     EXPECT_EQ(index.cycleCount(), 1);
+}
+
+// A FIFO or a link to a device in the index's place would hold whoever opens it: it is refused at
+// once, with the reason.
+TEST(IndexDamage, AnIndexThatIsNoFileIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString file = folder + sqliteFileName();
+    for (const bool fifo : {true, false}) {
+        QFile::remove(file);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+        PlantIndex index(readIndexSettings(folder));
+        try {
+            index.open();
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("not a regular file"))) << e.text().toStdString();
+        }
+        EXPECT_THROW(openProgramIndex(folder), Error);
+    }
 }
 
 // The password is taken from the settings file only while the file is its owner's alone.

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include "plantindex/settings.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -103,7 +104,10 @@ TEST_F(ArchiveWindow, ChoosingAnOvenListsTodaysCycles) {
 TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
     chooseOven("piec02gaz");
     EXPECT_GT(form2->archive().cureMeasures().fileReads(), 0);
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("CureMeasures.cache")));
+    form2->archive().finishKeeping();
+    // One place for what is derived from the cycles: the cycle index, no cache file beside it.
+    EXPECT_TRUE(QFileInfo(dir.filePath(plantindex::sqliteFileName())).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.cache"}, QDir::Files), QStringList());
     EXPECT_EQ(QDir(dir.filePath("Data/piec02gaz")).entryList(QDir::Files).size(), 3)
         << "nothing in the archive";
     const QString listed = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).notes;
@@ -111,6 +115,8 @@ TEST_F(ArchiveWindow, RatingMeasuresAreKeptInTheProgramFolderForTheNextStart) {
     auto next = std::make_unique<MainWindow>(platform, noPort());
     test::chooseOven(*next, "piec02gaz");
     EXPECT_EQ(next->archive().cureMeasures().fileReads(), 0);
+    // The file without data rows only: a summary that came with a message is never kept.
+    EXPECT_EQ(next->archive().cureMeasures().summaryReads(), 1);
     EXPECT_EQ(test::control<RichListBox>(*next, QStringLiteral("ListBox1"))->entry(0).notes, listed);
 }
 
@@ -618,19 +624,21 @@ TEST_F(ArchiveWindow, LanguageSwitchReachesTheListTheTabsAndTheTitle) {
     polishOwnWords(true);
 }
 
-// A rating cache that is a FIFO would hold the window at its first listing: it is not read, the
-// list comes up rated from the files and the user is told why once.
-TEST_F(ArchiveWindow, ARatingCacheThatIsNoFileIsPassedOver) {
-    const QString cache = dir.filePath("CureMeasures.cache");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
-    platform.messages.clear();
+// A cycle index that is a FIFO would hold whoever opens it: it is not opened, the list comes up
+// rated from the files, and the status bar says the index is away, its reason as the tip.
+TEST_F(ArchiveWindow, AnIndexThatIsNoFileIsPassedOver) {
+    const QString index = dir.filePath(plantindex::sqliteFileName());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
     chooseOven("piec02gaz");
     ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
-    const QStringList cacheMessages = platform.messages.filter(QStringLiteral("CureMeasures.cache"));
-    EXPECT_EQ(cacheMessages.size(), 1) << platform.messages.join('|').toStdString();
+    EXPECT_GT(form2->archive().cureMeasures().fileReads(), 0);
+    auto* bar = test::control<StatusBar>(*form2, QStringLiteral("DolnyBar"));
+    EXPECT_FALSE(bar->panelText(3).isEmpty());
     chooseOven("Alpha");
     chooseOven("piec02gaz");
-    EXPECT_EQ(platform.messages.filter(QStringLiteral("CureMeasures.cache")).size(), 1);
+    form2->archive().finishKeeping();
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
+    EXPECT_FALSE(QFileInfo(index).isFile()) << "the FIFO is left as it is";
 }
 
 // "Absolute time" redraws the cycle on screen at once: clock times on the axis become the time since
