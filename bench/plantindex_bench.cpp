@@ -4,7 +4,7 @@
 // the build is held against: reading each file's head and tail once, as choosing an oven does.
 // Prints figures; never fails on a time.
 //
-//   plantindex_bench [ARCHIVE_DIR] [--per-day N] [--rows N] [--ovens N] [--sqlite-only]
+//   plantindex_bench [ARCHIVE_DIR] [--per-day N] [--rows N] [--ovens N] [--sqlite-only] [--reuse]
 //
 // The archive (a program folder with Data/ and a schedule file) is generated once,
 // deterministically, when ARCHIVE_DIR does not hold it yet; default 10 ovens x 20 cycles a day
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int perDay = 20, rows = 12, ovens = 10;
-    bool sqliteOnly = false;
+    bool sqliteOnly = false, reuse = false;
     QString folder;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
             ovens = args.at(++i).toInt();
         else if (a == QLatin1String("--sqlite-only"))
             sqliteOnly = true;
+        else if (a == QLatin1String("--reuse"))
+            reuse = true;
         else
             folder = a;
     }
@@ -176,7 +178,9 @@ int main(int argc, char** argv) {
     const double floor = ms(t);
 
     QVector<Figures> figures;
-    QFile::remove(folder + sqliteFileName());
+    // --reuse keeps the SQLite index of an earlier run: its "cold build" is then an update that
+    // finds nothing to read, and the queries can be timed again quickly.
+    if (!reuse) QFile::remove(folder + sqliteFileName());
     figures.append(run(readIndexSettings(folder), QStringLiteral("SQLite"), data, perDay, rows, schedules));
 
     testpg::PostgresServer server;

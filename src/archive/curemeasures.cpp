@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <climits>
 #include <deque>
+#include <memory>
 
 namespace zunel::archive {
 
@@ -47,10 +48,9 @@ template <class Visit> void walkLines(LineReader& reader, Visit&& visit) {
 // The fields the measures read: up to the date (53..55); the rest of a row is not kept.
 constexpr int kMeasureFields = f::Day + 1;
 
-int secondsAtTemperature(const QString& path, double setPoint) {
-    // A set point that is never reached needs no reading of the file.
-    if (!cycle::isSetPoint(setPoint)) return 0;
-    LineReader reader(path);
+namespace {
+
+int secondsAtTemperatureIn(LineReader& reader, double setPoint) {
     reader.keepFields(kMeasureFields);
     int result = 0;
     FieldView row;
@@ -77,8 +77,7 @@ int secondsAtTemperature(const QString& path, double setPoint) {
     return result;
 }
 
-int programmedSeconds(const QString& path) {
-    LineReader reader(path);
+int programmedSecondsIn(LineReader& reader) {
     reader.keepFields(kMeasureFields);
     int result = 0;
     walkLines(reader, [&](const QString& line) {
@@ -95,9 +94,40 @@ int programmedSeconds(const QString& path) {
     return result;
 }
 
-CureMeasureCache::Entry& CureMeasureCache::entryFor(const QString& path) {
-    const QFileInfo info(path);
+// A reader of the bytes lent for the file, or of the file itself.
+std::unique_ptr<LineReader> readerOf(const QString& path, const QByteArray& lent) {
+    return lent.isNull() ? std::make_unique<LineReader>(path) : std::make_unique<LineReader>(lent);
+}
+
+} // namespace
+
+int secondsAtTemperature(const QString& path, double setPoint) {
+    // A set point that is never reached needs no reading of the file.
+    if (!cycle::isSetPoint(setPoint)) return 0;
+    LineReader reader(path);
+    return secondsAtTemperatureIn(reader, setPoint);
+}
+
+int programmedSeconds(const QString& path) {
+    LineReader reader(path);
+    return programmedSecondsIn(reader);
+}
+
+void CureMeasureCache::lend(const QString& path, qint64 size, const QDateTime& modified, const QByteArray& bytes) {
     Entry& e = entries_[path];
+    if (e.size != size || e.modified != modified) {
+        e = Entry{};
+        e.size = size;
+        e.modified = modified;
+    }
+    e.lent = bytes;
+}
+
+CureMeasureCache::Entry& CureMeasureCache::entryFor(const QString& path) {
+    Entry& e = entries_[path];
+    // Lent bytes were read with their size and time: the file is not looked at again.
+    if (!e.lent.isNull()) return e;
+    const QFileInfo info(path);
     if (e.size != info.size() || e.modified != info.lastModified()) {
         e = Entry{};
         e.size = info.size();
@@ -114,7 +144,7 @@ int CureMeasureCache::secondsAtTemperature(const QString& path, double setPoint)
     const auto it = e.atTemperature.constFind(setPoint);
     if (it != e.atTemperature.constEnd()) return *it;
     ++reads_;
-    const int v = archive::secondsAtTemperature(path, setPoint);
+    const int v = secondsAtTemperatureIn(*readerOf(path, e.lent), setPoint);
     e.atTemperature.insert(setPoint, v);
     changed_.insert(path);
     return v;
@@ -132,7 +162,8 @@ CycleSummary CureMeasureCache::summary(const QString& path, const QDate& today, 
     }
     ++summaryReads_;
     QString flagged;
-    CycleSummary s = summariseCycle(path, today, &flagged);
+    CycleSummary s = e.lent.isNull() ? summariseCycle(path, today, &flagged)
+                                     : summariseCycleBytes(path, e.lent, today, &flagged);
     if (flagged.isEmpty()) {
         e.summary = s;
         e.summary->fileName.clear();
@@ -147,7 +178,7 @@ int CureMeasureCache::programmedSeconds(const QString& path) {
     Entry& e = entryFor(path);
     if (e.programmed < 0) {
         ++reads_;
-        e.programmed = archive::programmedSeconds(path);
+        e.programmed = programmedSecondsIn(*readerOf(path, e.lent));
         changed_.insert(path);
     }
     return e.programmed;

@@ -31,6 +31,10 @@ public:
     // What summariseCycle gives, the kept one while the file stays the same. A summary that came
     // with a message (no data rows, no date: shown with today's date) is read again every time.
     CycleSummary summary(const QString& path, const QDate& today, QString* message);
+    // Lends the cache a file's bytes, read whole by the caller with the size and time the file had
+    // then: that file's measures and summary are taken from them, and the file is not opened or
+    // looked at again. For work that reads each file once (the cycle index).
+    void lend(const QString& path, qint64 size, const QDateTime& modified, const QByteArray& bytes);
     // Files read for a measure, and for a summary.
     int fileReads() const { return reads_; }
     int summaryReads() const { return summaryReads_; }
@@ -61,6 +65,7 @@ private:
         QHash<double, int> atTemperature; // seconds by set point
         int programmed = -1;
         std::optional<CycleSummary> summary; // without fileName and number, which the path gives
+        QByteArray lent;                     // the file's bytes, when lent; never kept
     };
     Entry& entryFor(const QString& path);
 

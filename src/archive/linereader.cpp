@@ -18,13 +18,18 @@ bool isBreak(char c) {
 }
 } // namespace
 
-LineReader::LineReader(const QString& path) {
+LineReader::LineReader(const QString& path) : source_(&file_) {
     text::openRegularFile(file_, path);
+}
+
+LineReader::LineReader(const QByteArray& bytes) : source_(&memory_) {
+    memory_.setData(bytes);
+    memory_.open(QIODevice::ReadOnly);
 }
 
 bool LineReader::fillBuffer() {
     buffer_.resize(kChunk);
-    const qint64 n = file_.read(buffer_.data(), kChunk);
+    const qint64 n = source_->read(buffer_.data(), kChunk);
     buffer_.resize(std::max<qint64>(n, 0));
     at_ = 0;
     return !buffer_.isEmpty();
@@ -33,7 +38,7 @@ bool LineReader::fillBuffer() {
 int LineReader::peekByte(qsizetype ahead) {
     if (at_ + ahead >= buffer_.size()) {
         // Keep what is left of the buffer and read on behind it.
-        buffer_ = buffer_.mid(at_) + file_.read(kChunk);
+        buffer_ = buffer_.mid(at_) + source_->read(kChunk);
         at_ = 0;
         if (ahead >= buffer_.size()) return -1;
     }
@@ -43,12 +48,12 @@ int LineReader::peekByte(qsizetype ahead) {
 void LineReader::startOfFile() {
     if (started_) return;
     started_ = true;
-    file_.seek(0);
+    source_->seek(0);
     fillBuffer();
     if (buffer_.startsWith("\xFF\xFE") || buffer_.startsWith("\xFE\xFF")) {
         // Two-byte text cannot be cut into lines as bytes; take the whole file then.
-        file_.seek(0);
-        wideLines_ = text::splitLines(text::decode(file_.readAll()));
+        source_->seek(0);
+        wideLines_ = text::splitLines(text::decode(source_->readAll()));
         wide_ = true;
         buffer_.clear();
         return;
@@ -134,12 +139,12 @@ std::optional<QString> LineReader::nextDataRow() {
 std::optional<QString> LineReader::lastLine() {
     startOfFile();
     if (wide_) return wideLines_.isEmpty() ? std::nullopt : std::optional<QString>(wideLines_.last());
-    const qint64 size = file_.size();
+    const qint64 size = source_->size();
     if (size == 0) return std::nullopt;
     // One final line break ends the last line.
     qint64 end = size;
-    file_.seek(std::max<qint64>(0, size - 2));
-    const QByteArray tail = file_.read(2);
+    source_->seek(std::max<qint64>(0, size - 2));
+    const QByteArray tail = source_->read(2);
     if (tail.endsWith("\r\n"))
         end -= 2;
     else if (tail.endsWith('\n') || tail.endsWith('\r'))
@@ -149,8 +154,8 @@ std::optional<QString> LineReader::lastLine() {
     qint64 start = 0;
     for (qint64 to = end; to > 0;) {
         const qint64 from = std::max<qint64>(0, to - kChunk);
-        file_.seek(from);
-        const QByteArray chunk = file_.read(to - from);
+        source_->seek(from);
+        const QByteArray chunk = source_->read(to - from);
         qsizetype i = chunk.size();
         while (i > 0 && !isBreak(chunk.at(i - 1)))
             --i;
@@ -160,7 +165,7 @@ std::optional<QString> LineReader::lastLine() {
         }
         to = from;
     }
-    file_.seek(start);
+    source_->seek(start);
     buffer_.clear();
     at_ = 0;
     if (start == 0) {

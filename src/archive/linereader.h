@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -20,6 +21,8 @@ class LineReader {
 public:
     // Throws Error when the file cannot be opened or is not a regular file.
     explicit LineReader(const QString& path);
+    // Reads a file's bytes already in memory, as from the file.
+    explicit LineReader(const QByteArray& bytes);
 
     // Keep only fields 0 .. count-1 of each line (0: whole lines). Those fields read exactly as
     // in the whole line; the line just has no more after them.
@@ -42,6 +45,8 @@ private:
     void readLineBytes(QByteArray* keep);
 
     QFile file_;
+    QBuffer memory_;
+    QIODevice* source_; // the file or the bytes in memory
     QByteArray buffer_;
     qsizetype at_ = 0;
     bool started_ = false;

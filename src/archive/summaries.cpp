@@ -1,5 +1,7 @@
 #include "archive/summaries.h"
 
+#include <memory>
+
 #include "archive/curemeasures.h"
 #include "archive/linereader.h"
 #include "archive/ovenid.h"
@@ -115,13 +117,17 @@ void summariseFrom(LineReader& reader, CycleSummary& s, const QDate& today, QStr
 
 } // namespace
 
-CycleSummary summariseCycle(const QString& path, const QDate& today, QString* message) {
+namespace {
+
+// The summary of the file at path, read by the reader open() gives.
+template <class Open>
+CycleSummary summariseWith(const QString& path, Open&& open, const QDate& today, QString* message) {
     CycleSummary s;
     s.fileName = QFileInfo(path).fileName();
     s.number = cycleNumber(s.fileName);
     try {
-        LineReader reader(path);
-        summariseFrom(reader, s, today, message);
+        const std::unique_ptr<LineReader> reader = open();
+        summariseFrom(*reader, s, today, message);
     } catch (const Error&) {
         // A file that cannot be read is named and left with an empty summary, like one without
         // data rows: the other files of the oven are summarised as usual.
@@ -132,6 +138,17 @@ CycleSummary summariseCycle(const QString& path, const QDate& today, QString* me
         if (message) *message = s.fileName;
     }
     return s;
+}
+
+} // namespace
+
+CycleSummary summariseCycle(const QString& path, const QDate& today, QString* message) {
+    return summariseWith(path, [&] { return std::make_unique<LineReader>(path); }, today, message);
+}
+
+CycleSummary summariseCycleBytes(const QString& path, const QByteArray& bytes, const QDate& today,
+                                 QString* message) {
+    return summariseWith(path, [&] { return std::make_unique<LineReader>(bytes); }, today, message);
 }
 
 OvenScan scanOven(const QString& ovenFolder, const QDate& today, const LanguageTable& language,

@@ -56,6 +56,9 @@ QString cycleNumber(const QString& fileName);
 // Summarises one cycle file, reading only its head up to the first data row and its tail.
 // A file without data rows or without a usable date gets a message: language line 45 + name.
 CycleSummary summariseCycle(const QString& path, const QDate& today, QString* message);
+// The same of the file's bytes, already read whole.
+CycleSummary summariseCycleBytes(const QString& path, const QByteArray& bytes, const QDate& today,
+                                 QString* message);
 
 struct OvenScan {
     QVector<CycleSummary> summaries;

@@ -87,11 +87,20 @@ QStringList readCycleFile(const QString& path) {
     return text::readLines(path);
 }
 
-QStringList readCycleBuffer(const QString& path) {
-    QStringList lines = readCycleFile(path);
+namespace {
+QStringList lowered(QStringList lines) {
     for (QString& line : lines)
         line = line.toLower();
     return lines;
+}
+} // namespace
+
+QStringList readCycleBuffer(const QString& path) {
+    return lowered(readCycleFile(path));
+}
+
+QStringList cycleBufferOf(const QByteArray& bytes) {
+    return lowered(text::bytesToLines(bytes));
 }
 
 QString recordingHeader() {

@@ -42,6 +42,8 @@ QStringList readCycleFile(const QString& path);
 
 // Reads an archived cycle as the chart's cycle buffer holds it: in lower case.
 QStringList readCycleBuffer(const QString& path);
+// The same of a cycle file's bytes, already read whole.
+QStringList cycleBufferOf(const QByteArray& bytes);
 
 // Heating types carried in field 0.
 enum class HeatingType { Oil = 0, Gas1 = 1, Gas2 = 2, Electric = 3 };

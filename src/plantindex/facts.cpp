@@ -10,6 +10,7 @@
 #include "report/period.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,11 @@ void spanOf(const QStringList& lines, CycleFacts& facts) {
     facts.seconds = facts.start.isValid() ? facts.start.secsTo(facts.end) : 0;
 }
 
+FileStamp stampOf(const struct stat& st) {
+    return FileStamp{static_cast<qint64>(st.st_size),
+                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+}
+
 } // namespace
 
 std::optional<FileStamp> fileStamp(const QString& path) {
@@ -54,8 +60,7 @@ std::optional<FileStamp> fileStamp(const QString& path) {
     // archive, and converting tens of thousands of times to the local zone took most of it.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return FileStamp{static_cast<qint64>(st.st_size),
-                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+    return stampOf(st);
 }
 
 CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
@@ -65,14 +70,30 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
     f.oven = QFileInfo(ovenFolder).fileName();
     if (f.oven.isEmpty()) f.oven = QDir(ovenFolder).dirName();
     f.file = file;
-    if (const auto stamp = fileStamp(path)) {
-        f.size = stamp->size;
-        f.modified = stamp->modified;
+
+    // The file is read once, its size and time taken first; the list's summary and measures and
+    // the load below all take these bytes. A file that cannot be read is left to them to name.
+    archive::CureMeasureCache measures;
+    std::optional<QByteArray> bytes;
+    {
+        QFile handle;
+        try {
+            text::openRegularFile(handle, path);
+            struct stat st {};
+            if (::fstat(handle.handle(), &st) == 0) {
+                const FileStamp stamp = stampOf(st);
+                f.size = stamp.size;
+                f.modified = stamp.modified;
+                bytes = text::readOpenFile(handle, path);
+                measures.lend(path, f.size, QDateTime::fromMSecsSinceEpoch(f.modified, Qt::UTC), *bytes);
+            }
+        } catch (const Error&) {
+            bytes.reset();
+        }
     }
 
     // Summarised and rated through the list's own cache, so that the list takes its entry from
     // the index as it would have made it.
-    archive::CureMeasureCache measures;
     QString message;
     const archive::CycleSummary summary = measures.summary(path, today, &message);
     // A date the list fills in with today's is no fact of the cycle.
@@ -92,7 +113,10 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
 
     report::ArchivedCycle cycle;
     try {
-        report::loadArchivedCycle(path, nullptr, cycle);
+        if (bytes)
+            report::loadArchivedLines(cycle::cycleBufferOf(*bytes), nullptr, cycle);
+        else
+            report::loadArchivedCycle(path, nullptr, cycle);
     } catch (const Error& e) {
         if (f.error.isEmpty()) f.error = e.text();
         return f;

@@ -16,14 +16,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace zunel::plantindex {
 
 namespace {
 
 // Bumped whenever the tables change; an index of another version is made anew.
-const QString kSchemaVersion = QStringLiteral("2");
+const QString kSchemaVersion = QStringLiteral("3");
 
 // Files read before their facts are written in one transaction: short enough that a second
 // workstation never waits long, long enough that the embedded file is not synced per file.
@@ -32,6 +35,11 @@ constexpr int kBatch = 200;
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("zunel-plantindex-%1").arg(++counter);
+}
+
+// A row time as seconds of the controller's wall clock since 1970, for ordering and for trends.
+qint64 wallSeconds(const QDateTime& t) {
+    return QDateTime(t.date(), t.time(), Qt::UTC).toSecsSinceEpoch();
 }
 
 QString iso(const QDateTime& t) {
@@ -75,6 +83,34 @@ QString probesJson(const CycleFacts& f) {
         probes.append(o);
     }
     return QString::fromUtf8(QJsonDocument(probes).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+namespace {
+
+// Files read on every core between two looks at the progress (and a chance to stop).
+constexpr qsizetype kStep = 50;
+
+// The facts of count files, read(i) giving the i-th. Reading a file's facts is most of an
+// update's work and shares nothing, so the files are shared out over the processor's cores; the
+// database is written by the caller's thread alone.
+QVector<CycleFacts> readFacts(qsizetype count, const std::function<CycleFacts(qsizetype)>& read) {
+    QVector<CycleFacts> out(count);
+    CycleFacts* facts = out.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i; (i = next++) < count;)
+            facts[i] = read(i);
+    };
+    const qsizetype helpers = std::min<qsizetype>(count, std::thread::hardware_concurrency()) - 1;
+    std::vector<std::thread> threads;
+    for (qsizetype t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return out;
 }
 
 } // namespace
@@ -152,7 +188,7 @@ QStringList schemaStatements(Engine engine) {
         QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_meta (key VARCHAR(64) PRIMARY KEY, value TEXT)"),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS zunel_cycles (id %1, oven TEXT NOT NULL, file TEXT NOT NULL, "
-            "size BIGINT NOT NULL, modified BIGINT NOT NULL, day TEXT, start_at TEXT, end_at TEXT, "
+            "size BIGINT NOT NULL, modified BIGINT NOT NULL, day TEXT, start_at TEXT, start_s BIGINT, end_at TEXT, "
             "seconds BIGINT, heating INTEGER, set_point DOUBLE PRECISION, consumption DOUBLE "
             "PRECISION, rating INTEGER, held_seconds BIGINT, programmed_seconds BIGINT, max_t1 DOUBLE "
             "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, list_facts TEXT, complete INTEGER "
@@ -166,6 +202,12 @@ QStringList schemaStatements(Engine engine) {
             "TEXT, line TEXT, batch TEXT, operator TEXT, notes TEXT, PRIMARY KEY (oven, file))"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_day ON zunel_cycles (day)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_oven_day ON zunel_cycles (oven, day)"),
+        // A trend reads every cycle of a year: it is answered from these two indexes alone, never
+        // from the wide rows (their per-probe texts would be read for nothing).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_trend ON zunel_cycles (day, oven, start_s, file, "
+                       "id, max_t1, max_part, held_seconds, consumption, seconds, rating)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_outcomes_trend ON zunel_outcomes (cycle_id, schedule, "
+                       "cure, verdict)"),
     };
 }
 
@@ -289,13 +331,13 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
     Statement upsert(
         db,
         QStringLiteral(
-            "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, end_at, seconds, heating, "
+            "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, start_s, end_at, seconds, heating, "
             "set_point, consumption, rating, held_seconds, programmed_seconds, max_t1, max_part, probes, "
-            "error, list_facts, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+            "error, list_facts, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
             "ON CONFLICT (oven, file) "
             "DO "
             "UPDATE SET size = excluded.size, modified = excluded.modified, day = excluded.day, start_at = "
-            "excluded.start_at, end_at = excluded.end_at, seconds = excluded.seconds, heating = "
+            "excluded.start_at, start_s = excluded.start_s, end_at = excluded.end_at, seconds = excluded.seconds, heating = "
             "excluded.heating, set_point = excluded.set_point, consumption = excluded.consumption, rating = "
             "excluded.rating, held_seconds = excluded.held_seconds, programmed_seconds = "
             "excluded.programmed_seconds, max_t1 = excluded.max_t1, max_part = excluded.max_part, probes = "
@@ -311,6 +353,7 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             .bind(f.modified)
             .bind(text(f.day ? f.day->toString(Qt::ISODate) : QString()))
             .bind(text(f.start.isValid() ? iso(f.start) : QString()))
+            .bind(f.start.isValid() ? QVariant(wallSeconds(f.start)) : QVariant(QMetaType(QMetaType::LongLong)))
             .bind(text(f.end.isValid() ? iso(f.end) : QString()))
             .bind(f.seconds)
             .bind(f.heating)
@@ -408,16 +451,22 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     }
 
     QVector<CycleFacts> batch;
-    for (int i = 0; i < toRead.size(); ++i) {
-        const ToRead& r = toRead.at(i);
-        batch.append(readCycleFacts(r.ovenFolder, r.file, schedules, today));
-        if (!batch.last().error.isEmpty()) result.incomplete.append(r.file);
-        ++(r.isNew ? result.added : result.changed);
+    for (qsizetype from = 0; from < toRead.size(); from += kStep) {
+        const qsizetype to = std::min(toRead.size(), from + kStep);
+        batch += readFacts(to - from, [&](qsizetype i) {
+            const ToRead& r = toRead.at(from + i);
+            return readCycleFacts(r.ovenFolder, r.file, schedules, today);
+        });
+        for (qsizetype i = from; i < to; ++i) {
+            const CycleFacts& f = batch.at(batch.size() - (to - i));
+            if (!f.error.isEmpty()) result.incomplete.append(f.file);
+            ++(toRead.at(i).isNew ? result.added : result.changed);
+        }
         if (batch.size() >= kBatch) {
             write(batch);
             batch.clear();
         }
-        if (progress && !progress(i + 1, static_cast<int>(toRead.size()))) {
+        if (progress && !progress(static_cast<int>(to), static_cast<int>(toRead.size()))) {
             write(batch);
             return result;
         }
@@ -434,11 +483,10 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
 UpdateResult PlantIndex::updateFiles(const QString& ovenFolder, const QStringList& files,
                                      const QVector<analysis::CureSchedule>& schedules, const QDate& today) {
     UpdateResult result;
-    QVector<CycleFacts> facts;
-    for (const QString& file : files) {
-        facts.append(readCycleFacts(ovenFolder, file, schedules, today));
-        if (!facts.last().error.isEmpty()) result.incomplete.append(file);
-    }
+    const QVector<CycleFacts> facts = readFacts(
+        files.size(), [&](qsizetype i) { return readCycleFacts(ovenFolder, files.at(i), schedules, today); });
+    for (const CycleFacts& f : facts)
+        if (!f.error.isEmpty()) result.incomplete.append(f.file);
     write(facts);
     result.changed = static_cast<int>(files.size());
     return result;
@@ -514,23 +562,42 @@ QDateTime fromIso(const QVariant& v) {
 QVector<TrendPoint> PlantIndex::trendPoints(const QStringList& ovens, const QDate& from, const QDate& to,
                                             Measure measure, const QString& schedule) {
     const QString column = measureColumn(measure);
-    QString sql = QStringLiteral("SELECT c.oven, c.file, c.start_at, %1 FROM zunel_cycles c ").arg(column);
+    QString sql = QStringLiteral("SELECT c.oven, c.file, c.start_s, %1 FROM zunel_cycles c ").arg(column);
     if (measure == Measure::Cure)
         sql += QStringLiteral("JOIN zunel_outcomes o ON o.cycle_id = c.id AND o.schedule = ? ");
-    sql += QStringLiteral("WHERE c.day >= ? AND c.day <= ? AND c.start_at IS NOT NULL AND %1 IS NOT NULL ")
+    sql += QStringLiteral("WHERE c.day >= ? AND c.day <= ? AND c.start_s IS NOT NULL AND %1 IS NOT NULL ")
                .arg(column);
     if (!ovens.isEmpty()) sql += QStringLiteral("AND c.oven IN (%1) ").arg(placeholders(ovens.size()));
-    sql += QStringLiteral("ORDER BY c.start_at, c.oven, c.file");
+    // Put in order here: sorted by the database, a year of every oven took longer than reading it.
     Statement q(Database::of(connection_), sql);
     if (measure == Measure::Cure) q.bind(schedule);
     q.bind(from.toString(Qt::ISODate)).bind(to.toString(Qt::ISODate));
     for (const QString& oven : ovens)
         q.bind(oven);
     q.run();
+    struct Row {
+        qint64 start;
+        TrendPoint point;
+    };
+    std::vector<Row> rows;
+    QString oven; // the same text for every point of an oven, not a copy each
+    while (q.next()) {
+        const QString name = q.at(0).toString();
+        if (name != oven) oven = name;
+        const qint64 start = q.at(2).toLongLong();
+        rows.push_back({start, {oven, q.at(1).toString(), {}, measureValue(measure, q.at(3))}});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.start != b.start) return a.start < b.start;
+        if (a.point.oven != b.point.oven) return a.point.oven < b.point.oven;
+        return a.point.file < b.point.file;
+    });
     QVector<TrendPoint> out;
-    while (q.next())
-        out.append(
-            {q.at(0).toString(), q.at(1).toString(), fromIso(q.at(2)), measureValue(measure, q.at(3))});
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    for (Row& r : rows) {
+        r.point.start = QDateTime::fromSecsSinceEpoch(r.start, Qt::UTC);
+        out.append(std::move(r.point));
+    }
     return out;
 }
 

@@ -49,6 +49,10 @@ QStringList periodFiles(const QString& ovenFolder, const QDate& from, const QDat
 }
 
 void loadArchivedCycle(const QString& file, const LanguageTable* language, ArchivedCycle& out) {
+    loadArchivedLines(cycle::readCycleBuffer(file), language, out);
+}
+
+void loadArchivedLines(QStringList lines, const LanguageTable* language, ArchivedCycle& out) {
     chartview::SeriesFilters filters;
     const LanguageTable none;
     const LanguageTable& captions = language ? *language : none;
@@ -56,7 +60,7 @@ void loadArchivedCycle(const QString& file, const LanguageTable* language, Archi
     QStringList messages;
     cycle::CycleLoader loader(out.chart, out.panel, out.values, captions,
                               [&](const QString& m) { messages.append(m); });
-    out.lines = cycle::readCycleBuffer(file);
+    out.lines = std::move(lines);
     if (!loader.load(out.lines, false))
         throw Error(messages.isEmpty() ? texts::tr("The file holds no cycle.") : messages.join(u' '));
 }

@@ -56,6 +56,8 @@ struct ArchivedCycle {
 };
 // Throws Error when the file cannot be loaded. language: the captions the load writes (none: empty).
 void loadArchivedCycle(const QString& file, const LanguageTable* language, ArchivedCycle& out);
+// The same of a cycle file's lines as readCycleBuffer gives them.
+void loadArchivedLines(QStringList lines, const LanguageTable* language, ArchivedCycle& out);
 
 // One cycle loaded as a click on its list entry loads it, and reported. Throws Error when the
 // file cannot be loaded.
