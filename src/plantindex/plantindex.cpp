@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,6 +182,18 @@ private:
     bool done_ = false;
 };
 
+// Whether the embedded file was checked whole already in this run, noting it as checked. The
+// check reads the whole file (a quarter of a second for a year of ten ovens), and the archive list
+// opens the index each time an oven is chosen.
+bool checkedThisRun(const QString& file) {
+    static QMutex mutex;
+    static QSet<QString> checked;
+    const QMutexLocker lock(&mutex);
+    if (checked.contains(file)) return true;
+    checked.insert(file);
+    return false;
+}
+
 QStringList schemaStatements(Engine engine) {
     const bool pg = engine == Engine::Postgres;
     const QString id = pg ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
@@ -277,7 +290,8 @@ void PlantIndex::open() {
     }
     try {
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
+        if (!checkedThisRun(settings_.sqliteFile) &&
+            Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
             throw Error(QStringLiteral("damaged"));
         setUp();
     } catch (const Error&) {
