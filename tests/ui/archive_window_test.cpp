@@ -528,7 +528,6 @@ TEST_F(ArchiveWindow, AnOvensScanLeavesTheWindowToTheUserAndASecondChoiceDropsIt
         return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     chooseOven("piec02gaz");
-    const QImage piec02gaz = listPicture();
     ASSERT_EQ(list->count(), 2);
     chooseOven("Alpha");
     ASSERT_EQ(list->count(), 0);
@@ -564,12 +563,17 @@ TEST_F(ArchiveWindow, AnOvensScanLeavesTheWindowToTheUserAndASecondChoiceDropsIt
     EXPECT_EQ(listings, 1);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->entry(1).name, "P0010.csv");
-    EXPECT_EQ(listPicture(), piec02gaz);
+    const QImage afterDrop = listPicture();
     EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
     // Nothing of the dropped scan arrives later either.
     QTest::qWait(300);
     EXPECT_EQ(listings, 1);
     EXPECT_EQ(list->count(), 2);
+    // The list looks as a fresh listing of the oven does, both taken once the window has settled
+    // (a busy machine may still be laying the window out when the first listing is drawn).
+    chooseOven("Alpha");
+    chooseOven("piec02gaz");
+    EXPECT_EQ(afterDrop, listPicture());
 }
 
 TEST_F(ArchiveWindow, ABadFieldIsNamedWithItsFileAndLine) {
