@@ -754,6 +754,8 @@ void trendChart(Pages& pages, const TrendSheet& t, double w, double h) {
         const double x = xOf(QDateTime(day, QTime(0, 0), Qt::UTC));
         p.setPen(QPen(kRule, 0.4));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        // A day whose figure would stand beyond the frame keeps its grid line only.
+        if (x - 40 < 0 || x + 40 > w) continue;
         p.setPen(kInk);
         p.drawText(QRectF(x - 40, plot.bottom() + 2, 80, 12), Qt::AlignCenter,
                    texts::locale().toString(day, QLocale::ShortFormat));

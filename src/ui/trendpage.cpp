@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
@@ -46,6 +47,13 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     return e;
 }
 
+// A chooser as wide as its longest entry, however narrow the page: a title cut short reads as
+// another measure.
+void fitToEntries(QComboBox* box) {
+    box->setMinimumWidth(0);
+    box->setMinimumWidth(box->sizeHint().width());
+}
+
 double chartTime(const QDateTime& t) {
     return static_cast<double>(t.toSecsSinceEpoch());
 }
@@ -54,14 +62,24 @@ double chartTime(const QDateTime& t) {
 
 TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
     setObjectName(QStringLiteral("TrendyPage"));
-    auto* rows = new QVBoxLayout(this);
+    // In a window too small for the page, the page scrolls: a control squeezed below its size
+    // would cut its text.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = named<QScrollArea>(this, "TrendScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(4, 4, 4, 4);
 
     // The trend's choices: ovens on the left, range, measure and baseline beside them, the
     // buttons on the right.
     auto* choices = new QHBoxLayout;
     ovens_ = named<QListWidget>(this, "TrendOvens");
-    ovens_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // As high as the fields beside it, so the chart keeps the room.
+    ovens_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     choices->addWidget(ovens_);
     auto* form = new QGridLayout;
     const QDate today = platform_.today();
@@ -73,28 +91,33 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     for (const QString& word : plantindex::measureWords())
         measure_->addItem(QString(), word);
     schedule_ = named<QComboBox>(this, "TrendSchedule");
-    // A chooser as wide as its longest entry: a title cut short reads as another measure.
     for (QComboBox* box : {measure_, schedule_})
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (QLabel*& l : labels_)
         l = new QLabel(this);
-    // Two rows of captioned fields: the range and the measure, then the baseline and the schedule.
-    QWidget* const fields[] = {from_, to_, measure_, baselineFrom_, baselineTo_, schedule_};
-    for (int i = 0; i < 6; ++i) {
-        form->addWidget(labels_[i], i / 3, i % 3 * 2, Qt::AlignRight);
-        form->addWidget(fields[i], i / 3, i % 3 * 2 + 1);
+    // The range and the baseline as two rows of two dates, the measure and the schedule each on
+    // a row of its own as wide as the dates: narrow enough for the smallest window, every caption
+    // and title whole.
+    const std::pair<QLabel*, QWidget*> dates[] = {
+        {labels_[0], from_}, {labels_[1], to_}, {labels_[3], baselineFrom_}, {labels_[4], baselineTo_}};
+    for (int i = 0; i < 4; ++i) {
+        form->addWidget(dates[i].first, i / 2, i % 2 * 2, Qt::AlignRight);
+        form->addWidget(dates[i].second, i / 2, i % 2 * 2 + 1);
     }
-    form->setColumnStretch(6, 1);
+    form->addWidget(labels_[2], 2, 0, Qt::AlignRight);
+    form->addWidget(measure_, 2, 1, 1, 3);
+    form->addWidget(labels_[5], 3, 0, Qt::AlignRight);
+    form->addWidget(schedule_, 3, 1, 1, 3);
+    form->setColumnStretch(4, 1);
     choices->addLayout(form, 1);
-    auto* buttons = new QGridLayout;
+    auto* buttons = new QVBoxLayout;
     showButton_ = button(this, "TrendShowButton", QString());
-    indexButton_ = button(this, "TrendIndexButton", QString());
     exportButton_ = button(this, "TrendExportButton", QString());
+    indexButton_ = button(this, "TrendIndexButton", QString());
     exportButton_->setEnabled(false);
-    buttons->addWidget(showButton_, 0, 0);
-    buttons->addWidget(exportButton_, 0, 1);
-    buttons->addWidget(indexButton_, 1, 0, 1, 2);
-    buttons->setRowStretch(2, 1);
+    for (QPushButton* b : {showButton_, exportButton_, indexButton_})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     choices->addLayout(buttons);
     rows->addLayout(choices);
 
@@ -113,10 +136,16 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
     ticker->setDateTimeSpec(Qt::UTC);
     chart_->xAxis->setTicker(ticker);
-    // The key names every oven in its colour, and the lines.
+    // The key names every oven in its colour, and the lines, in a row under the chart where it
+    // hides no point.
     chart_->legend->setVisible(true);
-    chart_->legend->setBrush(QColor(255, 255, 255, 220));
-    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    chart_->axisRect()->insetLayout()->take(chart_->legend);
+    chart_->axisRect()->insetLayout()->simplify();
+    chart_->plotLayout()->addElement(1, 0, chart_->legend);
+    chart_->plotLayout()->setRowStretchFactor(1, 0.001);
+    chart_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    chart_->legend->setBorderPen(Qt::NoPen);
+    chart_->legend->setMargins(QMargins(6, 0, 6, 2));
     chartStack_->addWidget(chart_);
     rows->addWidget(chartStack_, 3);
 
@@ -151,7 +180,9 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     rows->addLayout(find);
     results_ = named<QTreeWidget>(this, "SearchResults");
     results_->setRootIsDecorated(false);
+    results_->setMinimumHeight(100);
     rows->addWidget(results_, 2);
+    scroll->setWidget(content);
 
     // A page of its own makes no demand on the window's width: the archive column keeps its share.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -198,6 +229,8 @@ void TrendPage::retranslate() {
     const char* verdicts[] = {"any verdict", "cured", "under-cured", "over-baked"};
     for (int i = 0; i < 4; ++i)
         verdict_->setItemText(i, texts::tr(verdicts[i]));
+    for (QComboBox* box : {measure_, verdict_})
+        fitToEntries(box);
     product_->setPlaceholderText(texts::tr("Product or part"));
     batch_->setPlaceholderText(texts::tr("Paint batch"));
     text_->setPlaceholderText(texts::tr("Text in notes"));
@@ -234,6 +267,7 @@ void TrendPage::setProgramFolder(const QString& folder) {
     schedule_->clear();
     for (const analysis::CureSchedule& s : schedules_)
         schedule_->addItem(s.name);
+    fitToEntries(schedule_);
     ovens_->clear();
     trend_ = {};
     exportButton_->setEnabled(false);

@@ -15,6 +15,7 @@
 #include "ui/mainwindow.h"
 #include "ui/trendpage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -316,4 +317,27 @@ TEST_F(TrendWindow, ExportsTheTrendShownAndNeverOverTheArchive) {
     page->exportTrend(report::ExportKind::Csv, archived);
     EXPECT_EQ(text::readRegularFile(archived), before);
     EXPECT_FALSE(platform.errors.isEmpty());
+}
+
+// Every caption, title and button of the page is whole, at the screen size the plant's PCs have
+// and in the smallest window: no control is squeezed below the width its text needs (a window
+// too small for the page scrolls it).
+TEST_F(TrendWindow, EveryControlsTextIsWholeAtFullSizeAndInTheSmallestWindow) {
+    waitIdle();
+    for (const QSize size : {QSize(1400, 900), form->minimumSizeHint()}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        form->resize(size);
+        QApplication::processEvents();
+        int checked = 0;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            const bool text = qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                              qobject_cast<QDateEdit*>(w) ||
+                              (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->wordWrap());
+            if (!text || !w->isVisibleTo(page)) continue;
+            ++checked;
+            EXPECT_GE(w->width(), w->sizeHint().width())
+                << w->objectName().toStdString() << " " << w->property("text").toString().toStdString();
+        }
+        EXPECT_GE(checked, 16);
+    }
 }
