@@ -506,6 +506,8 @@ const QHash<QString, QString>& polishTexts() {
             // The trend page's work and states, the trend's export and the period report's trend.
             {"Export trend", "Eksportuj trend"},
             {"Stop", "Przerwij"},
+            {"Stops the work on the cycle index; what it wrote stays",
+             "Przerywa pracę nad indeksem cykli; to, co już zapisała, zostaje"},
             {"Saves the trend shown, its points and figures, as CSV or as a workbook",
              "Zapisuje pokazany trend, jego punkty i wartości, jako CSV albo skoroszyt"},
             {"Opening the cycle index …", "Otwieranie indeksu cykli …"},

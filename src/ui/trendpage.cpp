@@ -245,6 +245,7 @@ void TrendPage::retranslate() {
          "One point per cycle of the range, with the baseline's centre line and limits (mean ± 3σ)"},
         {indexButton_, "Reads new and changed cycle files into the index and drops removed ones"},
         {exportButton_, "Saves the trend shown, its points and figures, as CSV or as a workbook"},
+        {stopButton_, "Stops the work on the cycle index; what it wrote stays"},
         {verdict_, "Only cycles of this verdict under the cure schedule"},
         {searchButton_, "Lists the range's cycles that match; a double click opens one"},
         {chart_, "A click on a point opens its cycle; red points lie beyond the limits"},
