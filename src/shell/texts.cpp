@@ -506,6 +506,11 @@ const QHash<QString, QString>& polishTexts() {
             // The trend page's work and states, the trend's export and the period report's trend.
             {"Export trend", "Eksportuj trend"},
             {"Stop", "Przerwij"},
+            // The index's complaints, which the trend page and the period report show.
+            {"The cycle index %1 cannot be opened: %2", "Nie można otworzyć indeksu cykli %1: %2"},
+            {"The cycle index: %1", "Indeks cykli: %1"},
+            {"The cycle index needs the Qt SQL driver %1, which is not installed.",
+             "Indeks cykli wymaga sterownika Qt SQL %1, który nie jest zainstalowany."},
             {"Stops the work on the cycle index; what it wrote stays",
              "Przerywa pracę nad indeksem cykli; to, co już zapisała, zostaje"},
             {"Saves the trend shown, its points and figures, as CSV or as a workbook",

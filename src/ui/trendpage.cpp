@@ -80,6 +80,7 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     ovens_ = named<QListWidget>(this, "TrendOvens");
     // As high as the fields beside it, so the chart keeps the room.
     ovens_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    listOvens({}); // its width before the index answers
     choices->addWidget(ovens_);
     auto* form = new QGridLayout;
     const QDate today = platform_.today();
