@@ -4,6 +4,7 @@
 #include "archive/curemeasures.h"
 #include "archive/importer.h"
 #include "archive/listing.h"
+#include "archive/ovenid.h"
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
 #include "chartview/filters.h"
@@ -163,7 +164,7 @@ const std::map<QString, CommandUsage>& commandUsages() {
              valueOption("measure", "M",
                          "cure, maxT1, maxPart, atTemperature, consumption, duration or rating."),
              valueOption("baseline", "FROM:TO", "The days the limits are taken from (default: the range)."),
-             schedule}};
+             valueOption("out", "FILE", "Also writes the trend to FILE.csv or FILE.xlsx."), schedule}};
         m[QStringLiteral("find")] = {
             QStringLiteral("FROM TO"),
             QStringLiteral("The cycles of every oven started between two dates, filtered."),
@@ -663,11 +664,11 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
     namespace pi = zunel::plantindex;
     const QHash<QString, QString> options =
         commandOptions(inv, {QStringLiteral("all"), QStringLiteral("measure"), QStringLiteral("baseline"),
-                             QStringLiteral("schedule")});
+                             QStringLiteral("schedule"), QStringLiteral("out")});
     const bool all = options.contains(QStringLiteral("all"));
     if (inv.arguments.size() != (all ? 2 : 3) || !options.contains(QStringLiteral("measure")))
         usage(QStringLiteral("usage: zunel-cli trend OVEN|--all FROM TO --measure M [--baseline FROM:TO] "
-                             "[--schedule NAME]"));
+                             "[--schedule NAME] [--out FILE.csv|FILE.xlsx]"));
     const std::optional<pi::Measure> measure = pi::measureNamed(options.value(QStringLiteral("measure")));
     if (!measure)
         usage(QStringLiteral("'%1' is no measure (%2)")
@@ -690,7 +691,23 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (q.measure == pi::Measure::Cure && !q.schedule)
         throw Error(QStringLiteral("The cure needs a cure schedule; %1 holds none.")
                         .arg(zunel::analysis::scheduleFileName()));
-    const pi::Trend t = pi::runTrend(*o.index, q);
+    // Every oven is every oven the index holds; the live recordings' folder is none.
+    if (all) q.ovens = zunel::archive::withoutLiveRecordings(o.index->ovens());
+    const pi::Trend t = all && q.ovens.isEmpty() ? pi::Trend{q.measure, {}, {}, {}, {}} : pi::runTrend(*o.index, q);
+    QStringList written;
+    if (options.contains(QStringLiteral("out"))) {
+        // As in the window: never over a file of the archive; naming a file that exists elsewhere
+        // is the answer to the window's question.
+        const QString file = QFileInfo(options.value(QStringLiteral("out"))).absoluteFilePath();
+        const std::optional<zunel::report::ExportKind> kind =
+            zunel::report::exportKindNamed(QFileInfo(file).suffix().toLower());
+        if (kind) {
+            const zunel::report::SaveTarget target =
+                zunel::report::checkSaveTarget(file, *kind, platform.programFolder() + QStringLiteral("Data/"));
+            if (!target.mayWrite()) throw Error(target.refusal);
+        }
+        written = pi::exportTrendFile(t, q, file, platform.decimalSeparator()).written;
+    }
     QJsonArray points, flagged;
     for (int i = 0; i < t.points.size(); ++i) {
         QJsonObject p = pointJson(t.points.at(i));
@@ -714,6 +731,7 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
         {QStringLiteral("limits"), limits},
         {QStringLiteral("flagged"), flagged},
         {QStringLiteral("cpk"), optionalJson(t.cpk)},
+        {QStringLiteral("written"), QJsonArray::fromStringList(written)},
         {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
     writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
     return 0;
@@ -949,6 +967,8 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     in.fields = header;
     in.language = &session.language;
     in.decimalSeparator = platform.decimalSeparator();
+    in.trend = zunel::plantindex::periodTrend(platform.programFolder(), QDir(folder).dirName(), from, to,
+                                              platform.today());
     const QStringList files = zunel::report::periodFiles(folder, from, to, platform.today());
     const zunel::report::ExportResult result = zunel::report::exportPeriodPdf(in, files, name);
     for (const QString& m : result.messages)

@@ -46,4 +46,15 @@ QString decodeOvenIdentifier(const QStringList& fields) {
     return id;
 }
 
+QString liveRecordingsFolder() {
+    return QStringLiteral("Temp");
+}
+
+QStringList withoutLiveRecordings(const QStringList& names) {
+    QStringList out;
+    for (const QString& name : names)
+        if (name != liveRecordingsFolder()) out.append(name);
+    return out;
+}
+
 } // namespace zunel::archive

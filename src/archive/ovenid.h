@@ -20,4 +20,10 @@ bool isPlainFolderName(const QString& name);
 // is never filed where the list does not look.
 bool isOvenName(const QString& name);
 
+// The folder under Data the window records live readings into. The archive lists it with the
+// ovens, as that is where a recording is opened, yet it is no oven: trends leave it out.
+QString liveRecordingsFolder();
+// The names without the live recordings' folder, in their order.
+QStringList withoutLiveRecordings(const QStringList& names);
+
 } // namespace zunel::archive

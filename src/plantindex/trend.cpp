@@ -1,6 +1,10 @@
 #include "plantindex/trend.h"
 
+#include "plantindex/plantindex.h"
+#include "shell/error.h"
 #include "shell/texts.h"
+
+#include <QFileInfo>
 
 #include <array>
 #include <cmath>
@@ -98,6 +102,79 @@ Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional
         if (lowerLimit) t.cpk = cpkLower(*t.limits, *lowerLimit);
     }
     return t;
+}
+
+report::TrendSheet trendSheet(const Trend& t, const TrendQuery& q) {
+    report::TrendSheet s;
+    s.measure = measureTitle(t.measure);
+    if (q.schedule) s.schedule = q.schedule->name;
+    s.from = q.from;
+    s.to = q.to;
+    s.baselineFrom = q.baselineFrom.value_or(q.from);
+    s.baselineTo = q.baselineTo.value_or(q.to);
+    if (t.limits) {
+        s.baselineCycles = t.limits->count;
+        s.centre = t.limits->centre;
+        s.sigma = t.limits->sigma;
+        s.lower = t.limits->lower;
+        s.upper = t.limits->upper;
+    }
+    s.cpk = t.cpk;
+    for (int i = 0; i < t.points.size(); ++i) {
+        const TrendPoint& p = t.points.at(i);
+        s.points.append({p.oven, p.file, p.start, p.value, t.flagged.contains(i)});
+    }
+    return s;
+}
+
+report::ExportResult exportTrendFile(const Trend& trend, const TrendQuery& query, const QString& file,
+                                     QChar decimalSeparator) {
+    const std::optional<report::ExportKind> kind =
+        report::exportKindNamed(QFileInfo(file).suffix().toLower());
+    if (kind != report::ExportKind::Csv && kind != report::ExportKind::Workbook)
+        throw Error(texts::tr("A trend is saved as CSV or as a workbook (.xlsx)."));
+    return report::exportTrend(*kind, trendSheet(trend, query), file, decimalSeparator);
+}
+
+report::PeriodTrend periodTrend(const QString& programFolder, const QString& oven, const QDate& from,
+                                const QDate& to, const QDate& today) {
+    report::PeriodTrend out;
+    try {
+        const IndexSettings settings = readIndexSettings(programFolder);
+        // A report is no reason to make an index: it is made on the trend page or by the companion.
+        if (settings.engine == Engine::Sqlite && !QFileInfo::exists(settings.sqliteFile)) {
+            out.unavailable =
+                texts::tr("The trend of the period is not available: the cycle index has not been "
+                          "made yet (\"Update index\" on the trend page).");
+            return out;
+        }
+        PlantIndex index(settings);
+        index.open();
+        const QVector<analysis::CureSchedule> schedules = programSchedules(programFolder);
+        index.update(schedules, today);
+        TrendQuery q;
+        q.ovens = {oven};
+        q.from = from;
+        q.to = to;
+        if (!schedules.isEmpty()) q.schedule = schedules.first();
+        for (const Measure m : {Measure::Cure, Measure::MaxT1}) {
+            if (m == Measure::Cure && !q.schedule) continue;
+            q.measure = m;
+            const Trend t = runTrend(index, q);
+            if (!t.points.isEmpty()) out.sheets.append(trendSheet(t, q));
+        }
+        if (out.sheets.isEmpty())
+            out.unavailable =
+                texts::tr("The trend of the period is not available: the cycle index holds no cycle "
+                          "of %1 in the period.")
+                    .arg(oven);
+    } catch (const Error& e) {
+        out.sheets.clear();
+        out.unavailable =
+            texts::tr("The trend of the period is not available: the cycle index cannot be reached. %1")
+                .arg(e.text());
+    }
+    return out;
 }
 
 } // namespace zunel::plantindex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/trendsheet.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -53,5 +55,23 @@ struct Trend {
 
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
                 const std::optional<QDate>& baselineTo, std::optional<double> lowerLimit);
+
+struct TrendQuery;
+
+// The trend as it leaves the program: the CSV, the workbook and the period report's page.
+report::TrendSheet trendSheet(const Trend& trend, const TrendQuery& query);
+
+// Writes the trend as the file's extension says (.csv or .xlsx), for the companion; the page
+// goes through report::saveTrend with the same sheet. Throws Error for another extension.
+report::ExportResult exportTrendFile(const Trend& trend, const TrendQuery& query, const QString& file,
+                                     QChar decimalSeparator);
+
+// The period report's trends of one oven from the program folder's index: the cure under the
+// first cure schedule (when there is one) and the maximum T1, one point per cycle started
+// from..to, the limits taken from the whole period. The index is brought in line with the files
+// first; one that cannot be reached, has not been made yet or holds no cycle of the period gives
+// no trend and the reason. Opens its own connection: call it from the thread that runs the report.
+report::PeriodTrend periodTrend(const QString& programFolder, const QString& oven, const QDate& from,
+                                const QDate& to, const QDate& today);
 
 } // namespace zunel::plantindex

@@ -1,6 +1,7 @@
 #include "report/reports.h"
 
 #include "report/exportcycle.h"
+#include "report/trendsheet.h"
 
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -23,6 +24,19 @@ QString csvField(const QString& text, QChar separator) {
     return u'"' + quoted + u'"';
 }
 
+// Fields joined into one line with CR LF at its end, each quoted as it needs.
+void addCsvLine(QString& out, const QStringList& fields, QChar separator) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += separator;
+        out += csvField(fields.at(i), separator);
+    }
+    out += QStringLiteral("\r\n");
+}
+
+QByteArray withByteOrderMark(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 } // namespace
 
 QString withExtension(const QString& name, const QString& extension) {
@@ -38,13 +52,7 @@ QByteArray csvBytes(const CycleReport& report, QChar decimalSeparator) {
     for (const ReportColumn& c : report.columns)
         header.append(inertText(c.header()));
     QString out;
-    const auto addLine = [&](const QStringList& fields) {
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (i > 0) out += separator;
-            out += csvField(fields.at(i), separator);
-        }
-        out += QStringLiteral("\r\n");
-    };
+    const auto addLine = [&](const QStringList& fields) { addCsvLine(out, fields, separator); };
     addLine(header);
     QStringList fields;
     for (const ReportRow& row : report.rows) {
@@ -55,13 +63,44 @@ QByteArray csvBytes(const CycleReport& report, QChar decimalSeparator) {
             fields.append(std::isnan(v) ? QString() : num::formatGeneral(v, decimal));
         addLine(fields);
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return withByteOrderMark(out);
 }
 
 ExportResult exportCsv(const CycleReport& report, const QString& name, QChar decimalSeparator) {
     const QString path = exportFileName(ExportKind::Csv, name);
     text::writeBytesAtomic(path, csvBytes(report, decimalSeparator));
     return {{path}, {texts::tr("Saved the table to %1").arg(QDir::toNativeSeparators(path))}};
+}
+
+QByteArray trendCsvBytes(const TrendSheet& sheet, QChar decimalSeparator) {
+    const bool comma = decimalSeparator == u',';
+    const QChar separator = comma ? u';' : u',';
+    const QChar decimal = comma ? u',' : u'.';
+    const auto numberText = [&](double v) { return num::formatGeneral(v, decimal); };
+    QString out;
+    // Oven and file names come from folders anyone may name: none may read as a formula.
+    for (const TrendFigure& f : trendFigures(sheet)) {
+        QString value;
+        if (const auto* t = std::get_if<QString>(&f.value)) value = inertText(*t);
+        if (const auto* d = std::get_if<double>(&f.value)) value = numberText(*d);
+        if (const auto* day = std::get_if<QDate>(&f.value)) value = day->toString(Qt::ISODate);
+        addCsvLine(out, {f.label, value}, separator);
+    }
+    out += QStringLiteral("\r\n");
+    addCsvLine(out, trendColumns(sheet), separator);
+    for (const TrendSheetPoint& p : sheet.points)
+        addCsvLine(out,
+                   {inertText(p.oven), inertText(p.file),
+                    p.start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), numberText(p.value),
+                    beyondText(p.beyond)},
+                   separator);
+    return withByteOrderMark(out);
+}
+
+ExportResult exportTrendCsv(const TrendSheet& sheet, const QString& name, QChar decimalSeparator) {
+    const QString path = exportFileName(ExportKind::Csv, name);
+    text::writeBytesAtomic(path, trendCsvBytes(sheet, decimalSeparator));
+    return {{path}, {texts::tr("Saved the trend to %1").arg(QDir::toNativeSeparators(path))}};
 }
 
 } // namespace zunel::report

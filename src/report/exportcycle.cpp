@@ -140,12 +140,17 @@ ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QStr
     throw Error(QStringLiteral("Unknown export type %1").arg(static_cast<int>(kind)));
 }
 
-ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
-                       const QString& archiveFolder, Platform& platform) {
+ExportResult saveChecked(ExportKind kind, const QString& name, const QString& archiveFolder,
+                         Platform& platform, const std::function<ExportResult()>& write) {
     const SaveTarget target = checkSaveTarget(name, kind, archiveFolder);
     if (!target.mayWrite()) throw Error(target.refusal);
     if (!target.existing.isEmpty() && !platform.confirm(replaceQuestion(target))) return {};
-    return exportCycle(kind, source, name);
+    return write();
+}
+
+ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
+                       const QString& archiveFolder, Platform& platform) {
+    return saveChecked(kind, name, archiveFolder, platform, [&] { return exportCycle(kind, source, name); });
 }
 
 } // namespace zunel::report

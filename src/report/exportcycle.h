@@ -65,6 +65,12 @@ struct ExportSource {
 // question). Throws Error as the writer of the type does.
 ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name);
 
+// What the save dialog's confirmation does with the typed name, for any writer: checkSaveTarget,
+// then a refusal is thrown as an Error and nothing is written; files that would be replaced are
+// asked about (platform.confirm, replaceQuestion) and a No writes nothing; else write().
+ExportResult saveChecked(ExportKind kind, const QString& name, const QString& archiveFolder,
+                         Platform& platform, const std::function<ExportResult()>& write);
+
 // What the save dialog's confirmation does with the typed name: checkSaveTarget, then a refusal
 // is thrown as an Error and nothing is written; files that would be replaced are asked
 // about (platform.confirm, replaceQuestion) and a No writes nothing; else exportCycle. The

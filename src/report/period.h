@@ -3,6 +3,7 @@
 #include "archive/summaries.h"
 #include "report/cyclereport.h"
 #include "report/export.h"
+#include "report/trendsheet.h"
 
 #include <QDate>
 #include <QString>
@@ -38,6 +39,8 @@ struct PeriodInput {
     ReportFields fields;
     const LanguageTable* language = nullptr; // the captions the load writes
     QChar decimalSeparator = u'.';
+    // The period's trends from the cycle index, drawn after the summary; or why there are none.
+    PeriodTrend trend;
 };
 
 // The cycle files of the oven whose start lies in from..to, by start.

@@ -1,6 +1,7 @@
 #include "report/reports.h"
 
 #include "report/exportcycle.h"
+#include "report/trendsheet.h"
 
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <locale.h>
 #include <xlsxwriter.h>
 
@@ -153,47 +155,73 @@ private:
     QStringList& notes_;
 };
 
-} // namespace
-
-ExportResult exportXlsx(const CycleReport& report, const QString& name) {
-    const QString path = exportFileName(ExportKind::Workbook, name);
-    // The library writes to a named file; it is built in a private folder and then put in place
-    // whole, so a failed write never leaves half a workbook under the chosen name.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw Error(texts::tr("Cannot create file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(path), scratch.errorString()));
-    const QString tmp = scratch.filePath(QStringLiteral("report.xlsx"));
-    QStringList notes; // what the workbook could not hold as it is
-    {
-        const CNumericLocale cNumbers;
-        Workbook book(tmp, scratch.path());
-        lxw_workbook* wb = book.get();
-        if (!wb)
-            throw Error(
-                texts::tr("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), QString()));
-        const QString firstSheet = QStringLiteral("Cycle");
-        Sheet ws(wb, firstSheet, path, notes);
-        lxw_format* bold = workbook_add_format(wb);
+// The cell formats the program's workbooks share.
+struct Formats {
+    explicit Formats(lxw_workbook* wb)
+        : bold(workbook_add_format(wb)), title(workbook_add_format(wb)), left(workbook_add_format(wb)),
+          day(workbook_add_format(wb)), dateTime(workbook_add_format(wb)), elapsed(workbook_add_format(wb)),
+          number(workbook_add_format(wb)), headerCell(workbook_add_format(wb)) {
         format_set_bold(bold);
-        lxw_format* title = workbook_add_format(wb);
         format_set_bold(title);
         format_set_font_size(title, 14);
-        lxw_format* dateTime = workbook_add_format(wb);
+        format_set_align(left, LXW_ALIGN_LEFT);
+        format_set_num_format(day, "yyyy-mm-dd");
+        format_set_align(day, LXW_ALIGN_LEFT);
         format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
         format_set_align(dateTime, LXW_ALIGN_LEFT);
-        lxw_format* elapsed = workbook_add_format(wb);
         format_set_num_format(elapsed, "[h]:mm:ss");
-        lxw_format* number = workbook_add_format(wb);
         format_set_num_format(number, "0.0##");
-        lxw_format* headerCell = workbook_add_format(wb);
         format_set_bold(headerCell);
         format_set_bottom(headerCell, LXW_BORDER_THIN);
         format_set_text_wrap(headerCell);
         format_set_align(headerCell, LXW_ALIGN_CENTER);
         format_set_align(headerCell, LXW_ALIGN_VERTICAL_CENTER);
-        lxw_format* left = workbook_add_format(wb);
-        format_set_align(left, LXW_ALIGN_LEFT);
+    }
+    lxw_format *bold, *title, *left, *day, *dateTime, *elapsed, *number, *headerCell;
+};
+
+// The library writes to a named file; the workbook is built (by build, in the C locale) in a
+// private folder and then put in place at path whole, so a failed write never leaves half a
+// workbook under the chosen name.
+void writeWorkbook(const QString& path, const std::function<void(lxw_workbook*)>& build) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw Error(texts::tr("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(path), scratch.errorString()));
+    const QString tmp = scratch.filePath(QStringLiteral("report.xlsx"));
+    {
+        const CNumericLocale cNumbers;
+        Workbook book(tmp, scratch.path());
+        if (!book.get())
+            throw Error(
+                texts::tr("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), QString()));
+        build(book.get());
+        const lxw_error error = book.close();
+        if (error != LXW_NO_ERROR)
+            throw Error(texts::tr("Cannot create file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error))));
+    }
+    QFile built(tmp);
+    if (!built.open(QIODevice::ReadOnly))
+        throw Error(
+            texts::tr("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(tmp), built.errorString()));
+    text::writeBytesAtomic(path, built.readAll());
+}
+
+} // namespace
+
+ExportResult exportXlsx(const CycleReport& report, const QString& name) {
+    const QString path = exportFileName(ExportKind::Workbook, name);
+    QStringList notes; // what the workbook could not hold as it is
+    qsizetype extraSheets = 0;
+    QStringList continuation;
+    const QString firstSheet = QStringLiteral("Cycle");
+    writeWorkbook(path, [&](lxw_workbook* wb) {
+        Sheet ws(wb, firstSheet, path, notes);
+        const Formats formats(wb);
+        lxw_format *bold = formats.bold, *title = formats.title, *dateTime = formats.dateTime,
+                   *elapsed = formats.elapsed, *number = formats.number, *headerCell = formats.headerCell,
+                   *left = formats.left;
 
         // The table's rows per sheet: the first sheet holds the header block (its title, the
         // lines below, a line saying where the table goes on when it does, and an empty line)
@@ -211,9 +239,8 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         const auto rowsBelow = [](qsizetype lines) { return static_cast<qsizetype>(kSheetRows) - lines - 2; };
         if (report.rows.size() > rowsBelow(headerLines)) ++headerLines;
         const qsizetype firstRows = rowsBelow(headerLines), nextRows = static_cast<qsizetype>(kSheetRows) - 1;
-        const qsizetype extraSheets =
+        extraSheets =
             report.rows.size() > firstRows ? (report.rows.size() - firstRows + nextRows - 1) / nextRows : 0;
-        QStringList continuation;
         for (qsizetype k = 0; k < extraSheets; ++k)
             continuation.append(QStringLiteral("Cycle ") + num::formatInt(k + 2));
 
@@ -356,25 +383,66 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         lxw_chartsheet* sheet = workbook_add_chartsheet(wb, "Chart");
         if (!sheet) ws.check(LXW_ERROR_MEMORY_MALLOC_FAILED);
         ws.check(chartsheet_set_chart(sheet, chart));
-
-        const lxw_error error = book.close();
-        if (error != LXW_NO_ERROR)
-            throw Error(texts::tr("Cannot create file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error))));
-        if (extraSheets > 0)
-            notes.prepend(
-                texts::tr("The table has %1 rows, more than a sheet holds: it goes on from sheet \"%2\" "
-                          "on %3. The chart shows the rows of \"%2\".")
-                    .arg(num::formatInt(report.rows.size()), firstSheet,
-                         continuation.join(QStringLiteral(", "))));
-    }
-    QFile built(tmp);
-    if (!built.open(QIODevice::ReadOnly))
-        throw Error(
-            texts::tr("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(tmp), built.errorString()));
-    text::writeBytesAtomic(path, built.readAll());
+    });
+    if (extraSheets > 0)
+        notes.prepend(
+            texts::tr("The table has %1 rows, more than a sheet holds: it goes on from sheet \"%2\" "
+                      "on %3. The chart shows the rows of \"%2\".")
+                .arg(num::formatInt(report.rows.size()), firstSheet,
+                     continuation.join(QStringLiteral(", "))));
     return {{path},
             notes + QStringList{texts::tr("Saved the workbook to %1").arg(QDir::toNativeSeparators(path))}};
+}
+
+ExportResult exportTrendXlsx(const TrendSheet& trend, const QString& name) {
+    const QString path = exportFileName(ExportKind::Workbook, name);
+    QStringList notes;
+    writeWorkbook(path, [&](lxw_workbook* wb) {
+        Sheet ws(wb, QStringLiteral("Trend"), path, notes);
+        const Formats formats(wb);
+        lxw_format *bold = formats.bold, *left = formats.left, *day = formats.day,
+                   *dateTime = formats.dateTime, *number = formats.number, *headerCell = formats.headerCell;
+
+        lxw_row_t row = 0;
+        qsizetype labelWidth = 0, valueWidth = 12;
+        for (const TrendFigure& f : trendFigures(trend)) {
+            ws.text(row, 0, f.label, bold, f.label);
+            labelWidth = std::max(labelWidth, f.label.size());
+            if (const auto* t = std::get_if<QString>(&f.value)) {
+                ws.text(row, 1, *t, left, f.label);
+                valueWidth = std::max(valueWidth, t->size());
+            }
+            if (const auto* d = std::get_if<double>(&f.value)) ws.number(row, 1, *d, left);
+            if (const auto* d = std::get_if<QDate>(&f.value))
+                ws.dateTime(row, 1, QDateTime(*d, QTime(0, 0)), day);
+            ++row;
+        }
+        ++row;
+        const QStringList columns = trendColumns(trend);
+        const lxw_row_t headerRow = row;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            ws.text(headerRow, static_cast<lxw_col_t>(c), columns.at(c), headerCell,
+                    texts::tr("A column header"));
+        worksheet_freeze_panes(ws.get(), headerRow + 1, 0);
+        qsizetype ovenWidth = columns.at(0).size(), fileWidth = columns.at(1).size();
+        for (const TrendSheetPoint& p : trend.points) {
+            ++row;
+            ws.text(row, 0, p.oven, nullptr, texts::tr("Oven"));
+            ws.text(row, 1, p.file, nullptr, texts::tr("File"));
+            ws.dateTime(row, 2, p.start, dateTime);
+            ws.number(row, 3, p.value, number);
+            ws.text(row, 4, beyondText(p.beyond), nullptr, columns.at(4));
+            ovenWidth = std::max(ovenWidth, p.oven.size());
+            fileWidth = std::max(fileWidth, p.file.size());
+        }
+        ws.column(0, widthFor(std::max(labelWidth, ovenWidth)));
+        ws.column(1, widthFor(std::max(valueWidth, fileWidth)));
+        ws.column(2, widthFor(std::max<qsizetype>(19, columns.at(2).size())));
+        ws.column(3, widthFor(columns.at(3).size()));
+        ws.column(4, widthFor(columns.at(4).size()));
+    });
+    return {{path},
+            notes + QStringList{texts::tr("Saved the trend to %1").arg(QDir::toNativeSeparators(path))}};
 }
 
 } // namespace zunel::report

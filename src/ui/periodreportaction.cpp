@@ -1,5 +1,6 @@
 #include "ui/periodreportaction.h"
 
+#include "plantindex/trend.h"
 #include "report/exportcycle.h"
 #include "report/period.h"
 #include "shell/error.h"
@@ -76,10 +77,15 @@ void PeriodReportAction::write(const QString& name) {
         if (files.isEmpty()) throw Error(texts::tr("No cycle started in the period."));
         report::ExportResult result;
         bool cancelled = false;
+        const QDate today = platform_.today();
         try {
             runWithProgress(window_, "PeriodReportProgress",
                             texts::tr("Writing the period report (cycles: %1) …").arg(files.size()),
                             [&](const WorkProgress& progress) {
+                                // The index's connection is opened here, on the worker: an
+                                // unreachable server holds up no window.
+                                in.trend = plantindex::periodTrend(
+                                    programFolder_, QDir(in.ovenFolder).dirName(), in.from, in.to, today);
                                 result = report::exportPeriodPdf(in, files, name, [&](int done, int total) {
                                     cancelled = !progress(done, total);
                                     return !cancelled;

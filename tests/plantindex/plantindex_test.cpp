@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -333,6 +335,8 @@ TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
     for (int i = 0; i < 8; ++i)
         write(QStringLiteral("pieca01x"), i + 1, i + 1, setPoints[i]);
     write(QStringLiteral("pieca02x"), 20, 2);
+    // A live recording in the recordings' folder: no oven, so no point of "every oven".
+    write(QStringLiteral("Temp"), 3, 4);
     {
         QFile f(folder + analysis::scheduleFileName());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -427,6 +431,156 @@ TEST_P(IndexTest, KeepsTheListsFactsForTheNextStart) {
     EXPECT_EQ(r.changed, 1);
     EXPECT_EQ(r.unchanged, 1);
     EXPECT_GT(*all(*index).at(0).maxT1, 210);
+}
+
+// The companion's --out writes the trend it prints, as CSV and as a workbook, read back as a
+// spreadsheet program reads them: the figures first, then a row per cycle marking the one beyond.
+TEST_P(IndexTest, TheCompanionWritesTheTrendItPrintsAsCsvAndWorkbook) {
+    const double setPoints[] = {180, 182, 178, 181, 179, 180, 200, 180};
+    for (int i = 0; i < 8; ++i)
+        write(QStringLiteral("pieca01x"), i + 1, i + 1, setPoints[i]);
+    {
+        QFile f(folder + analysis::scheduleFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("powder = 200:10, 180:15, 160:25\n");
+    }
+    writeSettingsFile();
+    const QStringList trend{QStringLiteral("trend"),      QStringLiteral("pieca01x"),
+                            QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30"),
+                            QStringLiteral("--measure"),  QStringLiteral("maxT1"),
+                            QStringLiteral("--baseline"), QStringLiteral("2024-06-01:2024-06-06")};
+    const QString csv = dir.filePath(QStringLiteral("out/trend.csv")),
+                  xlsx = dir.filePath(QStringLiteral("out/trend.xlsx"));
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    const QJsonObject printed = cli(trend + QStringList{QStringLiteral("--out"), csv});
+    EXPECT_EQ(printed.value(QStringLiteral("written")).toArray().at(0).toString(), csv);
+    cli(trend + QStringList{QStringLiteral("--out"), xlsx});
+    // Neither a PDF nor anything but a trend's two types.
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZUNEL_CLI),
+                QStringList{QStringLiteral("--program-folder"), folder} + trend +
+                    QStringList{QStringLiteral("--out"), dir.filePath(QStringLiteral("out/t.pdf"))});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_NE(p.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/t.pdf"))));
+    }
+
+    QProcess read;
+    read.start(QStringLiteral(ZUNEL_PYTHON), {QStringLiteral(ZUNEL_READ_TREND), csv, xlsx});
+    ASSERT_TRUE(read.waitForFinished(60000));
+    ASSERT_EQ(read.exitCode(), 0) << read.readAllStandardError().toStdString();
+    const QJsonObject back = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+    const QJsonObject limits = printed.value(QStringLiteral("limits")).toObject();
+    const QJsonArray points = printed.value(QStringLiteral("points")).toArray();
+    ASSERT_EQ(points.size(), 8);
+    for (const char* format : {"csv", "xlsx"}) {
+        SCOPED_TRACE(format);
+        const QJsonArray rows = back.value(QLatin1String(format)).toArray();
+        const auto number = [&](int row) {
+            const QJsonValue v = rows.at(row).toArray().at(1);
+            return v.isDouble() ? v.toDouble() : v.toString().toDouble();
+        };
+        // The head: measure, schedule, range, baseline, its cycles, centre, sigma, limits, Cpk,
+        // cycles and those beyond.
+        ASSERT_GE(rows.size(), 16 + 8);
+        EXPECT_TRUE(rows.at(0).toArray().at(1).toString().contains(QStringLiteral("T1")));
+        EXPECT_EQ(rows.at(1).toArray().at(1).toString(), QStringLiteral("powder"));
+        EXPECT_TRUE(
+            rows.at(4).toArray().at(1).toVariant().toString().startsWith(QStringLiteral("2024-06-01")) ||
+            rows.at(4).toArray().at(1).isDouble());
+        EXPECT_EQ(number(6), limits.value(QStringLiteral("baselineCycles")).toInt());
+        EXPECT_NEAR(number(7), printed.value(QStringLiteral("centre")).toDouble(), 1e-9);
+        EXPECT_NEAR(number(8), limits.value(QStringLiteral("sigma")).toDouble(), 1e-9);
+        EXPECT_NEAR(number(9), limits.value(QStringLiteral("lower")).toDouble(), 1e-9);
+        EXPECT_NEAR(number(10), limits.value(QStringLiteral("upper")).toDouble(), 1e-9);
+        EXPECT_NEAR(number(11), printed.value(QStringLiteral("cpk")).toDouble(), 1e-9);
+        EXPECT_EQ(number(12), 8);
+        EXPECT_EQ(number(13), 1);
+        // Then an empty line, the columns' header and a row per point, as printed.
+        const QJsonArray header = rows.at(15).toArray();
+        ASSERT_EQ(header.size(), 5);
+        const QString beyondWord = rows.at(16 + 6).toArray().at(4).toString();
+        for (int i = 0; i < 8; ++i) {
+            const QJsonArray row = rows.at(16 + i).toArray();
+            const QJsonObject p = points.at(i).toObject();
+            EXPECT_EQ(row.at(0).toString(), QStringLiteral("pieca01x"));
+            EXPECT_EQ(row.at(1).toString(), p.value(QStringLiteral("file")).toString());
+            const double value =
+                row.at(3).isDouble() ? row.at(3).toDouble() : row.at(3).toString().toDouble();
+            EXPECT_NEAR(value, p.value(QStringLiteral("value")).toDouble(), 1e-9);
+            EXPECT_EQ(row.at(4).toString() == beyondWord, p.value(QStringLiteral("flagged")).toBool()) << i;
+        }
+        EXPECT_EQ(rows.at(16 + 6).toArray().at(1).toString(), QStringLiteral("P0007.csv"));
+    }
+}
+
+// The period report draws the oven's trend from the index and names the cycle that drifted;
+// without an index it says why, and the report is written all the same.
+TEST_P(IndexTest, ThePeriodReportHasTheTrendAndNamesTheDriftingCycle) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    // Twenty steady cycles at 180 °C, and one at 240 °C.
+    for (int i = 1; i <= 21; ++i)
+        write(QStringLiteral("pieca01x"), i, i, i == 17 ? 240 : 180 + (i % 3));
+    {
+        QFile f(folder + analysis::scheduleFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("powder = 200:10, 180:15, 160:25\n");
+    }
+    const auto report = [&](const QString& name) {
+        const QString out = dir.filePath(name);
+        cli({QStringLiteral("report"), folder + QStringLiteral("Data/pieca01x"), QStringLiteral("2024-06-01"),
+             QStringLiteral("2024-06-30"), QStringLiteral("--out"), out});
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), out + QStringLiteral(".pdf"), QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    writeSettingsFile();
+    if (GetParam() == Engine::Sqlite) {
+        // No index made yet: the report says so rather than make one.
+        const QString text = report(QStringLiteral("none"));
+        EXPECT_TRUE(text.contains(QStringLiteral("has not been made yet")) ||
+                    text.contains(QStringLiteral("nie został jeszcze utworzony")))
+            << text.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + sqliteFileName()));
+    }
+    cli({QStringLiteral("index"), folder});
+    const QString text = report(QStringLiteral("period"));
+    const QStringList pages = text.split(u'\f');
+    QString trendPage;
+    for (const QString& page : pages)
+        if (page.contains(QStringLiteral("Trend of the period:")) ||
+            page.contains(QStringLiteral("Trend okresu:")))
+            trendPage += page;
+    ASSERT_FALSE(trendPage.isEmpty()) << text.toStdString();
+    // Both trends, each with its figures, and the hot cycle among those beyond the limits.
+    EXPECT_EQ(trendPage.count(QStringLiteral("Cpk")), 2) << trendPage.toStdString();
+    const qsizetype beyond = trendPage.indexOf(QRegularExpression(
+        QStringLiteral("(Cycles beyond the control limits|Cykle poza granicami kontrolnymi)")));
+    ASSERT_GE(beyond, 0) << trendPage.toStdString();
+    EXPECT_TRUE(trendPage.mid(beyond).contains(QStringLiteral("0017")));
+    EXPECT_FALSE(trendPage.mid(beyond).contains(QStringLiteral("0016")));
+
+    // A server that cannot be reached: the line says why, and every cycle still has its page.
+    QFile ini(folder + settingsFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("engine=postgresql\nhost=127.0.0.1\nport=1\ndatabase=zunel\nuser=zunel\n");
+    ini.close();
+    const QString unreachable = report(QStringLiteral("unreachable"));
+    EXPECT_TRUE(unreachable.contains(QStringLiteral("cannot be reached")) ||
+                unreachable.contains(QStringLiteral("jest nieosiągalny")))
+        << unreachable.toStdString();
+    const auto cyclePages = [](const QString& pdf) {
+        const QStringList all = pdf.split(u'\f');
+        return std::count_if(all.begin(), all.end(), [](const QString& page) {
+            return page.contains(QStringLiteral("Cycle report")) ||
+                   page.contains(QStringLiteral("Raport cyklu"));
+        });
+    };
+    EXPECT_GE(cyclePages(text), 21);
+    EXPECT_EQ(cyclePages(unreachable), cyclePages(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IndexTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
