@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/curemeasures.h"
+#include "archive/importer.h"
 #include "archive/summaries.h"
 #include "shell/latestwork.h"
 
@@ -85,6 +86,8 @@ Q_SIGNALS:
     void cycleChosen(const QString& path, const QString& name);
     // An oven's scan ended and its cycles are listed.
     void ovenListed();
+    // An import ended; the files it filed are in the archive (also when it stopped at a file).
+    void imported(const archive::ImportResult& result);
 
 private:
     QString cureMeasuresFile() const;

@@ -148,7 +148,7 @@ TEST_F(TrendWindow, AnUnreachableIndexIsNamedInTheStatusBar) {
     form->trendPage().setProgramFolder(dir.path() + u'/');
     page->refreshIndex();
     auto* panel = control<QLabel>("DolnyBarPanel3");
-    EXPECT_EQ(panel->text(), QStringLiteral("Brak indeksu"));
+    EXPECT_EQ(panel->text(), QStringLiteral("Brak indeksu: 127.0.0.1:1/zunel"));
     EXPECT_FALSE(panel->toolTip().isEmpty());
     EXPECT_TRUE(
         control<QLabel>("TrendSummary")->text().startsWith(QStringLiteral("Indeks cykli jest nieosiągalny")));
