@@ -22,35 +22,43 @@ void IndexFeeder::setProgramFolder(const QString& folder) {
 }
 
 void IndexFeeder::check() {
-    run([](const QString& folder) { return plantindex::checkIndex(folder); });
+    run([](const QString& folder) { return plantindex::checkIndex(folder); }, false);
 }
 
 void IndexFeeder::feedImport(const archive::ImportResult& import, const QDate& today) {
-    run([import, today](const QString& folder) { return plantindex::feedImport(folder, import, today); });
+    run([import, today](const QString& folder) { return plantindex::feedImport(folder, import, today); },
+        true);
 }
 
 void IndexFeeder::feedFields(const QString& cycleFile, const report::ReportFields& fields) {
-    run([cycleFile, fields = plantindex::cycleFields(fields)](const QString& folder) {
-        return plantindex::feedFields(folder, {cycleFile}, fields);
-    });
+    run([cycleFile, fields = plantindex::cycleFields(fields)](
+            const QString& folder) { return plantindex::feedFields(folder, {cycleFile}, fields); },
+        true);
 }
 
-void IndexFeeder::run(std::function<plantindex::FeedResult(const QString&)> feed) {
+void IndexFeeder::run(std::function<plantindex::FeedResult(const QString&)> feed, bool feeding) {
     if (programFolder_.isEmpty()) return;
     ++pending_;
-    pool_.start([this, feed = std::move(feed), folder = programFolder_] {
+    pool_.start([this, feed = std::move(feed), folder = programFolder_, feeding] {
         const plantindex::FeedResult result = feed(folder);
         // Told on the window's thread; dropped if the window went meanwhile.
         QMetaObject::invokeMethod(
-            this, [this, result] { tell(result); }, Qt::QueuedConnection);
+            this, [this, result, feeding] { tell(result, feeding); }, Qt::QueuedConnection);
     });
 }
 
-void IndexFeeder::tell(const plantindex::FeedResult& result) {
+void IndexFeeder::tell(const plantindex::FeedResult& result, bool feeding) {
     --pending_;
     // Nothing to feed asks nothing of the index, and so tells nothing of it.
     if (result.index.isEmpty() && result.error.isEmpty()) return;
-    Q_EMIT indexUnreachable(result.error.isEmpty() ? QString() : plantindex::missedFeedText(result));
+    if (result.error.isEmpty())
+        Q_EMIT indexUnreachable(QString());
+    else if (feeding)
+        Q_EMIT indexUnreachable(plantindex::missedFeedText(result));
+    else
+        Q_EMIT indexUnreachable(
+            texts::tr("The cycle index cannot be reached; the archive works from its files. %1")
+                .arg(result.error));
 }
 
 bool IndexFeeder::waitForFeeds(int ms) {

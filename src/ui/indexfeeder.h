@@ -36,8 +36,9 @@ Q_SIGNALS:
     void indexUnreachable(const QString& text);
 
 private:
-    void run(std::function<plantindex::FeedResult(const QString& programFolder)> feed);
-    void tell(const plantindex::FeedResult& result);
+    // feeding: the work gives the index something (else it is only the check).
+    void run(std::function<plantindex::FeedResult(const QString& programFolder)> feed, bool feeding);
+    void tell(const plantindex::FeedResult& result, bool feeding);
 
     QString programFolder_;
     QThreadPool pool_;

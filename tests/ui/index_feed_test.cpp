@@ -126,7 +126,7 @@ TEST_F(IndexFeedWindow, StartsAtOnceAndNamesAnIndexThatCannotBeReached) {
     // The whole note fits its panel, and the panel's picture shows it (dark text on the bar).
     EXPECT_GE(indexPanel()->contentsRect().width(), indexPanel()->fontMetrics().horizontalAdvance(expected));
     EXPECT_GT(darkPixels(indexPanel()->grab().toImage()), 50);
-    EXPECT_TRUE(indexPanel()->toolTip().contains(QStringLiteral("nadrobi to przy następnym odświeżeniu")))
+    EXPECT_TRUE(indexPanel()->toolTip().startsWith(QStringLiteral("Indeks cykli jest nieosiągalny")))
         << indexPanel()->toolTip().toStdString();
 
     // The plant's database back (here: the embedded one): the next feed clears the note.
@@ -139,7 +139,8 @@ TEST_F(IndexFeedWindow, StartsAtOnceAndNamesAnIndexThatCannotBeReached) {
     EXPECT_TRUE(indexPanel()->text().isEmpty());
 }
 
-// A closed port refuses at once: the note is there as soon as the check has run.
+// A closed port refuses at once: the note is there as soon as the check has run, and a report
+// saved while the index is away is written, the note saying the index catches up.
 TEST_F(IndexFeedWindow, AClosedPortIsNamedWithoutThePassword) {
     text::writeLinesAtomic(dir.filePath(plantindex::settingsFileName()),
                            {"engine=postgresql", "host=127.0.0.1", "port=1", "database=ovens", "user=line1"});
@@ -150,6 +151,18 @@ TEST_F(IndexFeedWindow, AClosedPortIsNamedWithoutThePassword) {
     EXPECT_EQ(indexPanel()->text(), QStringLiteral("Brak indeksu: 127.0.0.1:1/ovens"));
     EXPECT_FALSE(indexPanel()->toolTip().isEmpty());
     EXPECT_FALSE(indexPanel()->toolTip().contains(QStringLiteral("s3cret")));
+
+    // A report saved meanwhile is written all the same; the panel says the index catches up.
+    form->openFile(writeCycle(QStringLiteral("pieca01x"), 4));
+    form->exporter().setReportFields({{}, {}, QStringLiteral("B-9"), {}});
+    platform.errors.clear();
+    form->exporter().save(dir.filePath(QStringLiteral("report.csv")), 5);
+    ASSERT_TRUE(form->indexFeeder().waitForFeeds(20000));
+    EXPECT_TRUE(platform.errors.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.csv"))));
+    EXPECT_EQ(indexPanel()->text(), QStringLiteral("Brak indeksu: 127.0.0.1:1/ovens"));
+    EXPECT_TRUE(indexPanel()->toolTip().contains(QStringLiteral("nadrobi to przy następnym odświeżeniu")))
+        << indexPanel()->toolTip().toStdString();
 }
 
 // A report saved with a batch is found by that batch in the trend page's search, and the cycles
