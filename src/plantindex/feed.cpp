@@ -80,6 +80,12 @@ FeedResult feedFields(const QString& programFolder, const QStringList& cycleFile
 }
 
 FeedResult checkIndex(const QString& programFolder) {
+    try {
+        // Opening the embedded index makes it: a workstation that never uses it gets no file.
+        if (readIndexSettings(programFolder).engine == Engine::Sqlite) return {};
+    } catch (const Error&) {
+        // Told by withIndex below.
+    }
     return withIndex(programFolder, [](PlantIndex&, FeedResult&) {});
 }
 

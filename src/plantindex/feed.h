@@ -34,7 +34,8 @@ CycleFields cycleFields(const report::ReportFields& fields);
 // states none of them leaves what an earlier report gave the cycles.
 FeedResult feedFields(const QString& programFolder, const QStringList& cycleFiles, const CycleFields& fields);
 
-// Opens the index of the program folder to see whether it can be reached.
+// Opens the plant's database of the program folder to see whether it can be reached; the embedded
+// index is not looked at (nothing is asked of it).
 FeedResult checkIndex(const QString& programFolder);
 
 // What the user is told when a feed did not reach the index: why, and that the index catches up.
