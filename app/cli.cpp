@@ -13,6 +13,7 @@
 #include "cycle/loader.h"
 #include "cycle/rowclock.h"
 #include "live/pollcommand.h"
+#include "plantindex/feed.h"
 #include "plantindex/plantindex.h"
 #include "report/export.h"
 #include "report/exportcycle.h"
@@ -546,6 +547,19 @@ int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
+// What a feed of the index did, for the command's JSON; a feed the index missed is told as a
+// message and never changes the exit code: the work it followed is done.
+QJsonValue feedJson(const zunel::plantindex::FeedResult& feed, zunel::FixedPlatform& platform) {
+    if (!feed.error.isEmpty()) platform.showMessage(zunel::plantindex::missedFeedText(feed));
+    if (feed.index.isEmpty()) return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("index"), feed.index},
+                       {QStringLiteral("fed"), feed.fed},
+                       {QStringLiteral("cycles"), feed.cycles},
+                       {QStringLiteral("error"),
+                        feed.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(feed.error)},
+                       {QStringLiteral("messages"), QJsonArray::fromStringList(feed.messages)}};
+}
+
 // The import of one drive root into the program folder. The root is given rather than searched
 // for, but it must still carry the marker, as the window would require.
 int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
@@ -581,8 +595,12 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
     for (const QString& m : result.messages())
         platform.showMessage(m);
     if (!result.error.isEmpty()) platform.showError(result.error);
+    // What was filed before a stop is filed: the index gets it all the same.
+    const QJsonValue index =
+        feedJson(zunel::plantindex::feedImport(platform.programFolder(), result, platform.today()), platform);
     const QJsonObject out{{QStringLiteral("files"), files},
                           {QStringLiteral("leftOnDrive"), left},
+                          {QStringLiteral("index"), index},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
                           {QStringLiteral("error"),
                            result.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.error)}};
@@ -928,7 +946,12 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const zunel::report::ExportResult result = zunel::report::exportCycle(*kind, source, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
+    const QJsonValue index =
+        feedJson(zunel::plantindex::feedFields(platform.programFolder(), {QFileInfo(file).absoluteFilePath()},
+                                               zunel::plantindex::cycleFields(header)),
+                 platform);
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
+                           {QStringLiteral("index"), index},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
     writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     return 0;
@@ -973,11 +996,15 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const zunel::report::ExportResult result = zunel::report::exportPeriodPdf(in, files, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
+    const QJsonValue index = feedJson(zunel::plantindex::feedFields(platform.programFolder(), files,
+                                                                    zunel::plantindex::cycleFields(header)),
+                                      platform);
     QJsonArray cycles;
     for (const QString& f : files)
         cycles.append(QFileInfo(f).fileName());
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
                            {QStringLiteral("cycles"), cycles},
+                           {QStringLiteral("index"), index},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
     writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     return 0;

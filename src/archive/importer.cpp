@@ -91,7 +91,16 @@ public:
     // Handles one file of the drive root; entry tells how far it got when this throws.
     void importFile(ImportedFile& entry) {
         const QString source = drive_.filePath(entry.file);
-        QByteArray original = readBytes(source);
+        const QString backup = QDir(backup_).filePath(entry.file);
+        QByteArray original;
+        try {
+            original = readBytes(source);
+        } catch (const Error&) {
+            // A second workstation importing the same drive took it meanwhile: it is filed and
+            // backed up by that import, not lost, and this one goes on with the next file.
+            if (takenByAnotherImport(source, backup)) return;
+            throw;
+        }
         // Not a cycle: left on the drive as it is, with the reason for the import's summary.
         if (original.isEmpty()) {
             entry.leftReason = emptyFileReason();
@@ -132,12 +141,13 @@ public:
         // Then off the drive, by way of Backup: the copy there is complete under its final name
         // before the drive's file goes, and an earlier backup of the same name is never replaced.
         makeFolder(backup_);
-        const QString backup = QDir(backup_).filePath(entry.file);
         if (!taken(backup) && text::writeBytesIfAbsent(backup, original)) {
             if (!QFile::remove(source))
                 throw Error(
                     texts::tr("Cannot delete file \"%1\"; it is also in \"%2\".").arg(source, backup));
             entry.backedUp = true;
+        } else if (takenByAnotherImport(source, backup)) {
+            // Backed up and taken off the drive by the other import.
         } else {
             entry.message = QString(backupTakenText_).replace(QLatin1String("%1"), entry.file);
             entry.leftReason = backupTakenReason();
@@ -145,6 +155,11 @@ public:
     }
 
 private:
+    // The drive's file is gone from the root and Backup holds it: another import moved it.
+    static bool takenByAnotherImport(const QString& source, const QString& backup) {
+        return !QFileInfo::exists(source) && QFileInfo(backup).isFile();
+    }
+
     QDir drive_;
     QString backup_;
     QString data_;

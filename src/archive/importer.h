@@ -84,7 +84,8 @@ QString hiddenOvenFolderReason(); // the oven folder exists but the oven list wo
 // Whatever fails, a file's original bytes are either in the drive root or complete in Backup, and
 // an archive file is either absent or complete; no temporary file is left. A file leaves the
 // drive root only when the archive holds it. The first failure stops the import
-// (ImportResult::error).
+// (ImportResult::error). A file that a second import of the same drive (another workstation) moved
+// to Backup meanwhile is that import's: it is passed over, neither a failure nor left on the drive.
 ImportResult importDrive(const QString& driveRoot, const QString& programFolder, QChar decimalSeparator,
                          const ImportProgress& progress = {},
                          const QString& backupTakenText = defaultBackupTakenText());

@@ -96,4 +96,10 @@ QString describe(const IndexSettings& s) {
     return QStringLiteral("%1@%2:%3/%4").arg(s.user, s.host).arg(s.port).arg(s.database);
 }
 
+QString describeBriefly(const IndexSettings& s) {
+    if (s.engine == Engine::Sqlite) return QFileInfo(s.sqliteFile).fileName();
+    const QString host = s.port == 5432 ? s.host : QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    return host + u'/' + s.database;
+}
+
 } // namespace zunel::plantindex

@@ -38,5 +38,8 @@ IndexSettings readIndexSettings(const QString& programFolder);
 
 // How the index is named to a person: the SQLite file, or user@host:port/database. Never the password.
 QString describe(const IndexSettings& settings);
+// The same, short enough for a status bar: the SQLite file's name, or host/database (with the
+// port when it is not PostgreSQL's own).
+QString describeBriefly(const IndexSettings& settings);
 
 } // namespace zunel::plantindex

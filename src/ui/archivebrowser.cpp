@@ -359,6 +359,7 @@ void ArchiveBrowser::importFromDrive(QPushButton* importButton) {
     }
     platform_.showMessage(archive::importSummary(result));
     refreshOvens();
+    Q_EMIT imported(result);
 }
 
 } // namespace zunel::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/curemeasures.h"
+#include "archive/importer.h"
 #include "archive/summaries.h"
 #include "shell/latestwork.h"
 
@@ -90,6 +91,8 @@ Q_SIGNALS:
     void ovenListed();
     // The cycle index could not be reached (why): the list is read from the files alone.
     void indexUnreachable(const QString& text);
+    // An import ended; the files it filed are in the archive (also when it stopped at a file).
+    void imported(const archive::ImportResult& result);
 
 private:
     // Progress of work on a worker thread, shown by the dialog on the window's thread.

@@ -129,6 +129,9 @@ void ExportAction::save(const QString& name, int filterIndex) {
             report::saveCycle(*kind, source, name, programFolder_ + QStringLiteral("Data/"), platform_);
         for (const QString& message : result.messages)
             platform_.showMessage(message);
+        // The live session's readings are no cycle file yet: the index has nothing to keep them for.
+        if (!result.written.isEmpty() && !document_.live())
+            Q_EMIT reportSaved(document_.path(), reportFields_);
     });
 }
 

@@ -55,6 +55,10 @@ public:
         lastType_ = type;
     }
 
+Q_SIGNALS:
+    // The cycle of the archive (its file) was saved with the report fields typed for it.
+    void reportSaved(const QString& cycleFile, const report::ReportFields& fields);
+
 private:
     report::ReportInput reportInput();
 

@@ -15,6 +15,7 @@
 #include "ui/cycledocument.h"
 #include "ui/exportaction.h"
 #include "ui/filterpanel.h"
+#include "ui/indexfeeder.h"
 #include "ui/livepage.h"
 #include "ui/periodreportaction.h"
 #include "ui/richlist.h"
@@ -189,13 +190,19 @@ void MainWindow::buildLayout() {
         centre_->setCurrentWidget(chartTab_);
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);
     });
-    // The last panel is free: it says so while the index cannot be reached, the reason as its tip.
-    const auto showIndexState = [this](const QString& reason) {
-        statusBar_->setPanelText(3, reason.isEmpty() ? QString() : texts::tr("No index"));
+    // The last panel is free: it says so while the index cannot be reached, naming it, the reason
+    // as its tip. The trend page, the archive list and the feeds each tell what they last met.
+    feeder_ = new IndexFeeder(this);
+    const auto showIndexReach = [this](const QString& reason) {
+        statusBar_->setPanelText(3, reason.isEmpty() ? QString() : feeder_->unreachableText());
         statusBar_->setPanelToolTip(3, reason);
     };
-    connect(trends_, &TrendPage::indexUnreachable, this, showIndexState);
-    connect(archive_, &ArchiveBrowser::indexUnreachable, this, showIndexState);
+    connect(trends_, &TrendPage::indexUnreachable, this, showIndexReach);
+    connect(feeder_, &IndexFeeder::indexUnreachable, this, showIndexReach);
+    connect(archive_, &ArchiveBrowser::indexUnreachable, this, showIndexReach);
+    connect(archive_, &ArchiveBrowser::imported, this,
+            [this](const archive::ImportResult& result) { feeder_->feedImport(result, platform_.today()); });
+    connect(export_, &ExportAction::reportSaved, feeder_, &IndexFeeder::feedFields);
     connect(document_, &CycleDocument::replaced, this, &MainWindow::showCycle);
     connect(live_, &LivePage::viewStarted, this, [this] {
         showArchiveView(false);
@@ -345,6 +352,10 @@ void MainWindow::startUp() {
     export_->setProgramFolder(programFolder_);
     period_->setProgramFolder(programFolder_);
     guarded(platform_, [this] { trends_->setProgramFolder(programFolder_); });
+    feeder_->setProgramFolder(programFolder_);
+    // A workstation whose database cannot be reached works from its files: the window starts at
+    // once and the status bar says so when the check ends.
+    feeder_->check();
     document_->setDecimalSeparator(platform_.decimalSeparator());
     setServiceControlsVisible(false);
     settings_.setPath(programFolder_ + QStringLiteral("Data.dat"));

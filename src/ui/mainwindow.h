@@ -28,6 +28,7 @@ class CursorPanel;
 class CycleDocument;
 class ExportAction;
 class FilterPanel;
+class IndexFeeder;
 class LivePage;
 class PeriodReportAction;
 class StatisticsTabs;
@@ -72,6 +73,7 @@ public:
     ExportAction& exporter() const { return *export_; }
     PeriodReportAction& periodReport() const { return *period_; }
     TrendPage& trendPage() const { return *trends_; }
+    IndexFeeder& indexFeeder() const { return *feeder_; }
 
     const QString& languageCode() const { return languageCode_; }
     const QString& programFolder() const { return programFolder_; }
@@ -136,6 +138,7 @@ private:
     ExportAction* export_ = nullptr;
     PeriodReportAction* period_ = nullptr;
     TrendPage* trends_ = nullptr;
+    IndexFeeder* feeder_ = nullptr;
 
     QTabWidget *toolTabs_ = nullptr, *centre_ = nullptr;
     QStackedWidget* leftColumn_ = nullptr;

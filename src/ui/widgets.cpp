@@ -21,8 +21,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("DolnyBarPanel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
-        // The version and the link's state may run long; the other two keep their widths.
-        panel->setMaximumWidth(i == 1 || i == 2 ? 16777215 : widths[i]);
+        // The version, the link's state and the note of an index that cannot be reached (naming the
+        // database) may run long; the first panel keeps its width.
+        panel->setMaximumWidth(i == 0 ? widths[i] : 16777215);
         addWidget(panel);
         panels_.append(panel);
     }

@@ -476,6 +476,29 @@ TEST_F(ImportTest, DrivePulledOutMidwayLosesNothing) {
     expectNothingLost(pulled);
 }
 
+// A second workstation importing the same drive took a file first (filed it and moved it to
+// Backup): this import passes it over, goes on with the next, and nothing is lost.
+TEST_F(ImportTest, AFileAnotherImportTookIsPassedOver) {
+    put("P1.csv", rawCycle("piec01olej", 1));
+    put("P2.csv", rawCycle("piec01olej", 2));
+    put("P3.csv", rawCycle("piec01olej", 3));
+    const ImportResult r = run([&](int i, int) {
+        if (i == 0) {
+            writeBytes(program + "/Data/piec01olej/P2.csv", converted("P2.csv"));
+            EXPECT_TRUE(QDir().rename(drive + "/P2.csv", drive + "/Backup/P2.csv"));
+        }
+    });
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.files.size(), 3);
+    EXPECT_FALSE(r.files[1].archived || r.files[1].alreadyArchived || r.files[1].backedUp);
+    EXPECT_TRUE(r.files[2].archived && r.files[2].backedUp);
+    EXPECT_TRUE(r.leftOnDrive().isEmpty());
+    EXPECT_TRUE(r.messages().isEmpty());
+    for (const char* name : {"P1.csv", "P2.csv", "P3.csv"})
+        EXPECT_EQ(whereIs(name), "Backup+archive:piec01olej") << name;
+    expectNothingLost(drive);
+}
+
 TEST_F(ImportTest, UnwritableArchiveOrBackupLosesNothing) {
     put("P1.csv", rawCycle("piec01olej", 1));
     put("P2.csv", rawCycle("oven-7_b", 2));

@@ -20,7 +20,8 @@ import sys
 import datetime
 
 CLI, SOURCE, WORK, FORMAT = sys.argv[1:5]
-PROGRAM = os.path.join(SOURCE, "dist")
+# A copy of the shipped program folder: reports with header fields keep them in its cycle index.
+PROGRAM = os.path.join(WORK, "program")
 OVEN = "Piec Łódź 2"
 MODEL = "SN-2026/Łódź"
 SERIAL = "Nr 7/ż; \"A\""
@@ -41,6 +42,7 @@ def run(*args):
 
 def prepare():
     shutil.rmtree(WORK, ignore_errors=True)
+    shutil.copytree(os.path.join(SOURCE, "dist"), PROGRAM)
     os.makedirs(os.path.join(WORK, OVEN))
     archive = os.path.join(WORK, OVEN, "P0042.csv")
     raw = os.path.join(WORK, OVEN, "P0043.csv")

@@ -168,7 +168,7 @@ TEST_F(TrendWindow, AnUnreachableIndexIsNamedInTheStatusBar) {
     page->refreshIndex();
     waitIdle();
     auto* panel = control<QLabel>("DolnyBarPanel3");
-    EXPECT_EQ(panel->text(), QStringLiteral("Brak indeksu"));
+    EXPECT_EQ(panel->text(), QStringLiteral("Brak indeksu: 127.0.0.1:1/zunel"));
     EXPECT_FALSE(panel->toolTip().isEmpty());
     EXPECT_TRUE(
         control<QLabel>("TrendSummary")->text().startsWith(QStringLiteral("Indeks cykli jest nieosiągalny")));
