@@ -200,7 +200,10 @@ TEST_F(IndexFeedWindow, ImportsAndSavedReportsFeedTheIndex) {
     test::control<QDateEdit>(*form, QStringLiteral("TrendFrom"))->setDate(QDate(2024, 6, 1));
     test::control<QDateEdit>(*form, QStringLiteral("TrendTo"))->setDate(QDate(2024, 6, 30));
     test::control<QLineEdit>(*form, QStringLiteral("SearchBatch"))->setText(QStringLiteral("B-42"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page.busy(), 60000);
     test::control<QPushButton>(*form, QStringLiteral("SearchButton"))->click();
+    // The search runs on the page's worker.
+    QTRY_VERIFY_WITH_TIMEOUT(!page.busy(), 60000);
     auto* results = test::control<QTreeWidget>(*form, QStringLiteral("SearchResults"));
     ASSERT_EQ(results->topLevelItemCount(), 1);
     EXPECT_EQ(results->topLevelItem(0)->text(1), QStringLiteral("P2.csv"));

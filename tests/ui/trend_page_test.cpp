@@ -204,7 +204,9 @@ TEST_F(TrendWindow, TheWindowAnswersWhileASlowIndexIsBeingOpened) {
 
     pager->setCurrentWidget(page);
     QTRY_VERIFY_WITH_TIMEOUT(summary->text().startsWith(unreachable), 30000);
-    EXPECT_EQ(control<QLabel>("DolnyBarPanel3")->text(), QStringLiteral("Brak indeksu"));
+    // The status bar names the index it cannot reach.
+    EXPECT_TRUE(control<QLabel>("DolnyBarPanel3")->text().startsWith(QStringLiteral("Brak indeksu: 127.0.0.1:")))
+        << control<QLabel>("DolnyBarPanel3")->text().toStdString();
     EXPECT_FALSE(control<QProgressBar>("TrendProgress")->isVisible());
 }
 
