@@ -90,6 +90,9 @@ QString probesJson(const CycleFacts& f) {
 
 namespace {
 
+// An update that read at least this many files renews the database's figures of its tables.
+constexpr int kRenewFigures = 1000;
+
 // Files read on every core between two looks at the progress (and a chance to stop).
 constexpr qsizetype kStep = 50;
 
@@ -490,6 +493,12 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
         Transaction t(db);
         setMeta(db, QStringLiteral("schedules"), signature);
         t.commit();
+    }
+    // After many new entries the database's figures of its tables are renewed, so that it plans
+    // a trend or a search from its indexes rather than from the wide rows.
+    if (result.added + result.changed >= kRenewFigures) {
+        exec(db, QStringLiteral("ANALYZE zunel_cycles"));
+        exec(db, QStringLiteral("ANALYZE zunel_outcomes"));
     }
     return result;
 }
