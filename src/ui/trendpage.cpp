@@ -75,7 +75,7 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     rows->setContentsMargins(4, 4, 4, 4);
 
     // The trend's choices: ovens on the left, range, measure and baseline beside them, the
-    // buttons on the right.
+    // buttons under those.
     auto* choices = new QHBoxLayout;
     ovens_ = named<QListWidget>(this, "TrendOvens");
     // As high as the fields beside it, so the chart keeps the room.
@@ -110,8 +110,9 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     form->addWidget(labels_[5], 3, 0, Qt::AlignRight);
     form->addWidget(schedule_, 3, 1, 1, 3);
     form->setColumnStretch(4, 1);
-    choices->addLayout(form, 1);
-    auto* buttons = new QVBoxLayout;
+    // The buttons in a row under the fields: beside them they made the page wider than the
+    // window's centre at its usual size.
+    auto* buttons = new QHBoxLayout;
     showButton_ = button(this, "TrendShowButton", QString());
     exportButton_ = button(this, "TrendExportButton", QString());
     indexButton_ = button(this, "TrendIndexButton", QString());
@@ -119,7 +120,8 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     for (QPushButton* b : {showButton_, exportButton_, indexButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    choices->addLayout(buttons);
+    form->addLayout(buttons, 4, 0, 1, 5);
+    choices->addLayout(form, 1);
     rows->addLayout(choices);
 
     // Before the first trend the chart's place says what to do: an empty chart would show an
@@ -588,7 +590,9 @@ void TrendPage::search() {
                           item->setText(0, c.oven);
                           item->setText(1, c.file);
                           item->setText(2, c.start.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-                          item->setText(3, c.verdict);
+                          // In the words the verdict chooser uses.
+                          const int said = c.verdict.isEmpty() ? -1 : verdict_->findData(c.verdict);
+                          item->setText(3, said > 0 ? verdict_->itemText(said) : c.verdict);
                           item->setText(4, c.cure ? num::formatFixed2(*c.cure) : QString());
                           item->setText(5, c.maxT1 ? num::formatFixed2(*c.maxT1) : QString());
                           item->setText(6, c.fields.product);

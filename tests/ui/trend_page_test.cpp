@@ -156,6 +156,9 @@ TEST_F(TrendWindow, SearchesAcrossOvensAndOpensAResult) {
     waitIdle();
     ASSERT_EQ(results->topLevelItemCount(), 1);
     EXPECT_EQ(results->topLevelItem(0)->text(0), QStringLiteral("pieca02x"));
+    // The verdict in the chooser's words, not the index's.
+    const QString verdict = results->topLevelItem(0)->text(3);
+    EXPECT_GT(control<QComboBox>("SearchVerdict")->findText(verdict), 0) << verdict.toStdString();
     Q_EMIT results->itemActivated(results->topLevelItem(0), 0);
     EXPECT_EQ(QFileInfo(form->document().path()).fileName(), QStringLiteral("P0020.csv"));
 }
