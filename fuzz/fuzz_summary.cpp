@@ -1,6 +1,6 @@
-// The cycle summary, which reads a file's head up to the first data row and its tail. The line
-// reader behind it must cut a file into the same lines as the whole-file reader, whatever the
-// line ends, and give the same last line.
+// The cycle summary, which reads a file's head up to the first data row and its tail, from the file
+// or from its bytes in memory. The line reader behind it must cut a file into the same lines as the
+// whole-file reader, whatever the line ends, and give the same last line.
 #include "archive/linereader.h"
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
@@ -16,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = fuzz::bytes(data, size);
     const QString path = fuzz::writeInput(input);
     QString message;
-    archive::summariseCycle(path, QDate(2026, 3, 5), &message);
+    const archive::CycleSummary summary = archive::summariseCycle(path, QDate(2026, 3, 5), &message);
+    // The cycle index reads a file once and summarises its bytes in memory: the same summary.
+    QString fromBytes;
+    if (archive::summariseCycleBytes(path, input, QDate(2026, 3, 5), &fromBytes) != summary ||
+        fromBytes != message)
+        fuzz::mismatch("summary of the bytes in memory");
 
     // Line for line against the whole-file reader. Each line is decoded on its own, so only
     // ASCII files (as cycle files are) must match to the letter; the others must not crash.
