@@ -170,6 +170,15 @@ void exec(const QSqlDatabase& db, const QString& sql) {
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db) : db_(std::move(db)) {
+        // The embedded file's write lock is taken at the start, waiting its turn: a transaction
+        // that read first and wrote then would fail at once ("database is locked") when another
+        // connection wrote in between, where it should have waited.
+        if (db_.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery begin(db_);
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                throw Error(texts::tr("The cycle index: %1").arg(begin.lastError().text()));
+            return;
+        }
         if (!db_.transaction()) throw Error(texts::tr("The cycle index: %1").arg(db_.lastError().text()));
     }
     ~Transaction() {

@@ -150,7 +150,8 @@ TEST_F(TrendWindow, SearchesAcrossOvensAndOpensAResult) {
     control<QPushButton>("SearchButton")->click();
     waitIdle();
     auto* results = control<QTreeWidget>("SearchResults");
-    EXPECT_EQ(results->topLevelItemCount(), 9);
+    EXPECT_EQ(results->topLevelItemCount(), 9)
+        << control<QLabel>("TrendSummary")->text().toStdString() << " | " << platform.errors.join('|').toStdString();
     control<QLineEdit>("SearchText")->setText(QStringLiteral("p0020"));
     control<QPushButton>("SearchButton")->click();
     waitIdle();
