@@ -4,7 +4,6 @@
 #include "archive/curemeasures.h"
 #include "archive/importer.h"
 #include "archive/listing.h"
-#include "archive/ovenid.h"
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
 #include "chartview/filters.h"
@@ -622,8 +621,7 @@ OpenIndex openIndex(const QString& programFolder, const zunel::FixedPlatform& pl
                     bool rebuild = false) {
     namespace pi = zunel::plantindex;
     OpenIndex o;
-    o.index = std::make_unique<pi::PlantIndex>(pi::readIndexSettings(programFolder));
-    o.index->open();
+    o.index = pi::openIndex(programFolder);
     o.schedules = pi::programSchedules(programFolder);
     o.update = o.index->update(o.schedules, platform.today(), rebuild);
     return o;
@@ -710,7 +708,7 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
         throw Error(QStringLiteral("The cure needs a cure schedule; %1 holds none.")
                         .arg(zunel::analysis::scheduleFileName()));
     // Every oven is every oven the index holds; the live recordings' folder is none.
-    if (all) q.ovens = zunel::archive::withoutLiveRecordings(o.index->ovens());
+    if (all) q.ovens = o.index->ovens();
     const pi::Trend t = all && q.ovens.isEmpty() ? pi::Trend{q.measure, {}, {}, {}, {}} : pi::runTrend(*o.index, q);
     QStringList written;
     if (options.contains(QStringLiteral("out"))) {

@@ -1,5 +1,6 @@
 #include "plantindex/plantindex.h"
 
+#include "archive/ovenid.h"
 #include "archive/summaries.h"
 #include "shell/error.h"
 #include "shell/texts.h"
@@ -333,10 +334,14 @@ void PlantIndex::setUp() {
     // Workstations starting together must not create the tables twice.
     if (pg) exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(7340101)"));
     exec(db, schemaStatements(settings_.engine).first());
-    if (const QString version = metaValue(db, QStringLiteral("schema")); version != kSchemaVersion) {
-        for (const char* table : {"zunel_outcomes", "zunel_cycles"})
-            exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+    // The tables of this version are all there once it is noted: an index opened again (each
+    // oven chosen, each feed) only reads the note.
+    if (metaValue(db, QStringLiteral("schema")) == kSchemaVersion) {
+        t.commit();
+        return;
     }
+    for (const char* table : {"zunel_outcomes", "zunel_cycles"})
+        exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
     for (const QString& sql : schemaStatements(settings_.engine))
         exec(db, sql);
     setMeta(db, QStringLiteral("schema"), kSchemaVersion);
@@ -537,7 +542,7 @@ QStringList PlantIndex::ovens() {
     QStringList out;
     while (q.next())
         out.append(q.at(0).toString());
-    return out;
+    return archive::withoutLiveRecordings(out);
 }
 
 namespace {
@@ -761,7 +766,13 @@ void PlantIndex::setFields(const QString& oven, const QString& file, const Cycle
     t.commit();
 }
 
-std::unique_ptr<PlantIndex> openProgramIndex(const QString& programFolder) {
+std::unique_ptr<PlantIndex> openIndex(const QString& programFolder) {
+    auto index = std::make_unique<PlantIndex>(readIndexSettings(programFolder));
+    index->open();
+    return index;
+}
+
+std::unique_ptr<PlantIndex> openIndexUnlessAway(const QString& programFolder) {
     static QMutex mutex;
     static QHash<QString, QDateTime> unreachable; // by the index's description, when last found so
     IndexSettings settings = readIndexSettings(programFolder);

@@ -87,7 +87,7 @@ public:
     // under the named schedule.
     QVector<TrendPoint> trendPoints(const QStringList& ovens, const QDate& from, const QDate& to,
                                     Measure measure, const QString& schedule);
-    // The ovens the index holds, in name order.
+    // The ovens the index holds, in name order; the live recordings' folder is no oven.
     QStringList ovens();
 
     // The archive list's kept measures and summaries of an oven folder's files, taken into cache,
@@ -114,11 +114,13 @@ private:
     QStringList messages_;
 };
 
-// The index of a program folder (with a trailing slash), opened on the calling thread, for work
-// that only profits from it (the archive list's kept facts). Throws Error naming why it cannot be
-// opened. An index found unreachable is not tried again for a minute, so such work does not wait
-// on a server that is away every time it runs.
-std::unique_ptr<PlantIndex> openProgramIndex(const QString& programFolder);
+// The index of a program folder (with a trailing slash), opened on the calling thread. Throws
+// Error naming why it cannot be opened.
+std::unique_ptr<PlantIndex> openIndex(const QString& programFolder);
+// The same, for work that only profits from the index (the archive list's kept facts): an index
+// found unreachable is not tried again for a minute, so such work does not wait on a server that
+// is away every time it runs.
+std::unique_ptr<PlantIndex> openIndexUnlessAway(const QString& programFolder);
 
 // The schedules of the program folder's schedule file (with a trailing slash); none without one.
 QVector<analysis::CureSchedule> programSchedules(const QString& programFolder);

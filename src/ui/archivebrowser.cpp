@@ -158,7 +158,7 @@ void ArchiveBrowser::chooseOven(int index) {
             std::unique_ptr<plantindex::PlantIndex> index;
             QString unreachable;
             try {
-                index = plantindex::openProgramIndex(programFolder);
+                index = plantindex::openIndexUnlessAway(programFolder);
                 index->loadListFacts(folder, cache);
             } catch (const Error& e) {
                 index.reset();
@@ -219,7 +219,7 @@ void ArchiveBrowser::keepListFacts() {
     if (kept.isEmpty()) return;
     keeper_.start([programFolder = programFolder_, kept = std::move(kept)] {
         try {
-            plantindex::openProgramIndex(programFolder)->keepListFacts(kept);
+            plantindex::openIndexUnlessAway(programFolder)->keepListFacts(kept);
         } catch (const Error&) {
             // Kept facts only save time: the files are read again the next time they are needed.
         }

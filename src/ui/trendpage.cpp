@@ -1,6 +1,5 @@
 #include "ui/trendpage.h"
 
-#include "archive/ovenid.h"
 #include "chartview/qcp.h"
 #include "report/trendsheet.h"
 #include "shell/error.h"
@@ -326,7 +325,7 @@ void TrendPage::startWork(const QString& text, bool update, IndexTask task) {
                 });
                 if (job.stopped()) return;
             }
-            const QStringList ovens = archive::withoutLiveRecordings(index.ovens());
+            const QStringList ovens = index.ovens();
             const int cycles = index.cycleCount();
             std::function<void()> then = task ? task(index, ovens) : std::function<void()>();
             job.finish([=, this] {

@@ -541,7 +541,7 @@ TEST(IndexDamage, AnIndexThatIsNoFileIsRefusedAtOnce) {
         } catch (const Error& e) {
             EXPECT_TRUE(e.text().contains(QStringLiteral("not a regular file"))) << e.text().toStdString();
         }
-        EXPECT_THROW(openProgramIndex(folder), Error);
+        EXPECT_THROW(openIndexUnlessAway(folder), Error);
     }
 }
 
