@@ -325,6 +325,17 @@ shot 12-resized-1400x880
 xdo windowsize "$main_window" 1117 830
 sleep 1
 
+# "Trendy": on first show the page brings the cycle index in line with the files (a progress bar),
+# then "Pokaż trend" draws the ticked oven's cycles with their limits and key.
+click 451 125
+sleep 6
+shot 12a-trendy
+click 344 270
+sleep 3
+shot 12b-trend-shown
+click 207 125
+sleep 0.5
+
 # --- live monitoring -----------------------------------------------------------------------------
 
 # "Vectrano Connect", then "CureIndex": the Cure Index settings panel.
