@@ -16,6 +16,7 @@
 #include "plantindex/plantindex.h"
 #include "report/export.h"
 #include "report/exportcycle.h"
+#include "report/fieldstore.h"
 #include "report/period.h"
 #include "report/reports.h"
 #include "shell/error.h"
@@ -111,8 +112,8 @@ const std::map<QString, CommandUsage>& commandUsages() {
             QStringLiteral("Loads a cycle as the window does; prints chart and statistics."),
             {raw, flag("absolute-time", "Time labels by the clock, not elapsed.")}};
         m[QStringLiteral("scan")] = {
-            QStringLiteral("OVEN_DIR"), QStringLiteral("Summarises the cycles of an oven."), {}};
-        m[QStringLiteral("list")] = {QStringLiteral("OVEN_DIR FROM TO"),
+            QStringLiteral("OVEN"), QStringLiteral("Summarises the cycles of an oven."), {}};
+        m[QStringLiteral("list")] = {QStringLiteral("OVEN FROM TO"),
                                      QStringLiteral("Lists the cycles of an oven started between two dates."),
                                      {}};
         m[QStringLiteral("import")] = {
@@ -127,7 +128,7 @@ const std::map<QString, CommandUsage>& commandUsages() {
              valueOption("schedule", "NAME|T:MIN,...", "A cure schedule for the PDF report."), product, line,
              batch, operatorName}};
         m[QStringLiteral("report")] = {
-            QStringLiteral("OVEN_DIR FROM TO --out NAME"),
+            QStringLiteral("OVEN FROM TO --out NAME"),
             QStringLiteral("Writes the PDF report of the cycles started between two dates."),
             {valueOption("out", "NAME", "The report's file name (.pdf is added when missing)."),
              valueOption("schedule", "NAME|T:MIN,...", "A cure schedule the probes are rated by."), product,
@@ -459,9 +460,33 @@ QJsonValue textJson(const std::optional<QString>& t) {
     return t ? QJsonValue(*t) : QJsonValue::Null;
 }
 
+// An oven as every command takes it: a folder, or the name of a folder under the program
+// folder's Data/. One that is neither is an error naming the ovens there are.
+struct Oven {
+    QString folder; // with a trailing slash
+    QString name;
+};
+Oven ovenArgument(const QString& text, const zunel::FixedPlatform& platform) {
+    const QString data = platform.programFolder() + QStringLiteral("Data/");
+    const QFileInfo asGiven(text);
+    QString folder;
+    if (asGiven.isDir())
+        folder = asGiven.absoluteFilePath();
+    else if (!text.contains(u'/') && !text.contains(u'\\') && text != QLatin1String("..") &&
+             QFileInfo(data + text).isDir())
+        folder = data + text;
+    if (folder.isEmpty()) {
+        const QStringList ovens = zunel::archive::listOvens(data);
+        throw Error(QStringLiteral("'%1' is no oven: neither a folder nor an oven of %2 (%3)")
+                        .arg(text, data,
+                             ovens.isEmpty() ? QStringLiteral("it holds none") : ovens.join(QStringLiteral(", "))));
+    }
+    folder = zunel::withTrailingSlash(QDir::cleanPath(folder));
+    return {folder, QDir(folder).dirName()};
+}
+
 zunel::archive::OvenScan scanFolder(const QString& folder, const Session& session,
                                     zunel::FixedPlatform& platform) {
-    if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
     zunel::archive::OvenScan scan = zunel::archive::scanOven(folder, platform.today(), session.language);
     for (const QString& m : scan.messages)
         platform.showMessage(m);
@@ -470,10 +495,11 @@ zunel::archive::OvenScan scanFolder(const QString& folder, const Session& sessio
 
 int runScan(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (inv.arguments.size() != 1 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli scan OVEN_DIR"));
+        usage(QStringLiteral("usage: zunel-cli scan OVEN"));
     Session session;
     startSession(session, platform);
-    const zunel::archive::OvenScan scan = scanFolder(inv.arguments.first(), session, platform);
+    const zunel::archive::OvenScan scan =
+        scanFolder(ovenArgument(inv.arguments.first(), platform).folder, session, platform);
     QJsonArray summaries;
     for (const auto& s : scan.summaries) {
         summaries.append(QJsonObject{
@@ -504,8 +530,8 @@ QDate dateArgument(const QString& text) {
 
 int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (inv.arguments.size() != 3 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli list OVEN_DIR FROM TO"));
-    const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.at(0)).absoluteFilePath());
+        usage(QStringLiteral("usage: zunel-cli list OVEN FROM TO"));
+    const QString folder = ovenArgument(inv.arguments.at(0), platform).folder;
     const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
     if (from > to) usage(QStringLiteral("FROM must not be after TO"));
     Session session;
@@ -548,6 +574,26 @@ int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
 
 // What a feed of the index did, for the command's JSON; a feed the index missed is told as a
 // message and never changes the exit code: the work it followed is done.
+// A row's date and time as the controller's wall clock wrote it, without a zone, as the CSV
+// writes it: the program keeps these in UTC only so that no zone moves them.
+QString wallClockText(const QDateTime& t) {
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+// The report fields given before for the cycle of these lines (of a file in an oven folder).
+zunel::report::ReportFields storedFieldsOf(zunel::FixedPlatform& platform, const QString& file,
+                                           const QStringList& lines) {
+    try {
+        const QString oven = QFileInfo(file).absoluteDir().dirName();
+        return zunel::report::FieldStore(platform.programFolder())
+            .find(oven, zunel::cycle::cycleIdentity(lines))
+            .value_or(zunel::report::ReportFields{});
+    } catch (const Error& e) {
+        platform.showMessage(e.text());
+        return {};
+    }
+}
+
 QJsonValue feedJson(const zunel::plantindex::FeedResult& feed, zunel::FixedPlatform& platform) {
     if (!feed.error.isEmpty()) platform.showMessage(zunel::plantindex::missedFeedText(feed));
     if (feed.index.isEmpty()) return QJsonValue::Null;
@@ -556,7 +602,10 @@ QJsonValue feedJson(const zunel::plantindex::FeedResult& feed, zunel::FixedPlatf
                        {QStringLiteral("cycles"), feed.cycles},
                        {QStringLiteral("error"),
                         feed.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(feed.error)},
-                       {QStringLiteral("messages"), QJsonArray::fromStringList(feed.messages)}};
+                       {QStringLiteral("messages"), QJsonArray::fromStringList(feed.messages)},
+                       {QStringLiteral("fieldsKeptIn"), feed.fieldsKeptIn.isEmpty()
+                                                            ? QJsonValue(QJsonValue::Null)
+                                                            : QJsonValue(feed.fieldsKeptIn)}};
 }
 
 // The import of one drive root into the program folder. The root is given rather than searched
@@ -672,7 +721,7 @@ int runIndex(const Invocation& inv, zunel::FixedPlatform& platform) {
 QJsonObject pointJson(const zunel::plantindex::TrendPoint& p) {
     return QJsonObject{{QStringLiteral("oven"), p.oven},
                        {QStringLiteral("file"), p.file},
-                       {QStringLiteral("start"), p.start.toString(Qt::ISODate)},
+                       {QStringLiteral("start"), wallClockText(p.start)},
                        {QStringLiteral("value"), p.value}};
 }
 
@@ -691,7 +740,7 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
                   .arg(options.value(QStringLiteral("measure")),
                        pi::measureWords().join(QStringLiteral(", "))));
     pi::TrendQuery q;
-    if (!all) q.ovens = {inv.arguments.first()};
+    if (!all) q.ovens = {ovenArgument(inv.arguments.first(), platform).name};
     q.from = dateArgument(inv.arguments.at(all ? 0 : 1));
     q.to = dateArgument(inv.arguments.at(all ? 1 : 2));
     if (q.from > q.to) usage(QStringLiteral("FROM must not be after TO"));
@@ -766,7 +815,8 @@ int runFind(const Invocation& inv, zunel::FixedPlatform& platform) {
     q.from = dateArgument(inv.arguments.at(0));
     q.to = dateArgument(inv.arguments.at(1));
     if (q.from > q.to) usage(QStringLiteral("FROM must not be after TO"));
-    if (options.contains(QStringLiteral("oven"))) q.ovens = {options.value(QStringLiteral("oven"))};
+    if (options.contains(QStringLiteral("oven")))
+        q.ovens = {ovenArgument(options.value(QStringLiteral("oven")), platform).name};
     q.verdict = options.value(QStringLiteral("verdict"));
     if (!q.verdict.isEmpty() &&
         !QStringList{QStringLiteral("ok"), QStringLiteral("under"), QStringLiteral("over")}.contains(
@@ -785,9 +835,9 @@ int runFind(const Invocation& inv, zunel::FixedPlatform& platform) {
             {QStringLiteral("oven"), c.oven},
             {QStringLiteral("file"), c.file},
             {QStringLiteral("start"),
-             c.start.isValid() ? QJsonValue(c.start.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
+             c.start.isValid() ? QJsonValue(wallClockText(c.start)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("end"),
-             c.end.isValid() ? QJsonValue(c.end.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
+             c.end.isValid() ? QJsonValue(wallClockText(c.end)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("seconds"), c.seconds},
             {QStringLiteral("setPoint"), optionalJson(c.setPoint)},
             {QStringLiteral("consumption"), optionalJson(c.consumption)},
@@ -921,7 +971,8 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         in.schedule = schedule;
         in.model = fields.model;
         in.serial = fields.serial;
-        in.fields = header;
+        // The fields given now, or those given before for this very cycle; never another's.
+        in.fields = zunel::report::stated(header) ? header : storedFieldsOf(platform, file, in.lines);
         return in;
     };
     source.decimalSeparator = platform.decimalSeparator();
@@ -945,8 +996,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     for (const QString& m : result.messages)
         platform.showMessage(m);
     const QJsonValue index =
-        feedJson(zunel::plantindex::feedFields(platform.programFolder(), {QFileInfo(file).absoluteFilePath()},
-                                               zunel::plantindex::cycleFields(header)),
+        feedJson(zunel::plantindex::feedFields(platform.programFolder(), {QFileInfo(file).absoluteFilePath()}, header),
                  platform);
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
                            {QStringLiteral("index"), index},
@@ -967,10 +1017,9 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const zunel::report::ReportFields& header = report.header;
     if (inv.arguments.size() != 3 || out.isEmpty())
         usage(QStringLiteral(
-            "usage: zunel-cli report OVEN_DIR FROM TO --out NAME [--schedule NAME] [--product T] "
+            "usage: zunel-cli report OVEN FROM TO --out NAME [--schedule NAME] [--product T] "
             "[--line T] [--batch T] [--operator T]"));
-    const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.at(0)).absoluteFilePath());
-    if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
+    const QString folder = ovenArgument(inv.arguments.at(0), platform).folder;
     const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
     if (from > to) usage(QStringLiteral("FROM must not be after TO"));
     const QString name = QFileInfo(out).absoluteFilePath();
@@ -985,18 +1034,22 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     in.from = from;
     in.to = to;
     if (!scheduleText.isEmpty()) in.schedule = scheduleArgument(scheduleText, platform);
-    in.fields = header;
     in.language = &session.language;
     in.decimalSeparator = platform.decimalSeparator();
     in.trend = zunel::plantindex::periodTrend(platform.programFolder(), QDir(folder).dirName(), from, to,
                                               platform.today());
     const QStringList files = zunel::report::periodFiles(folder, from, to, platform.today());
+    // Fields given here belong to every cycle of the period; each cycle's page prints its own.
+    const QJsonValue index =
+        feedJson(zunel::plantindex::feedFields(platform.programFolder(), files, header), platform);
+    try {
+        in.cycleFields = zunel::report::fieldsByCycle(zunel::report::FieldStore(platform.programFolder()).all());
+    } catch (const Error& e) {
+        platform.showMessage(e.text());
+    }
     const zunel::report::ExportResult result = zunel::report::exportPeriodPdf(in, files, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
-    const QJsonValue index = feedJson(zunel::plantindex::feedFields(platform.programFolder(), files,
-                                                                    zunel::plantindex::cycleFields(header)),
-                                      platform);
     QJsonArray cycles;
     for (const QString& f : files)
         cycles.append(QFileInfo(f).fileName());

@@ -1,6 +1,7 @@
 #include "analysis/probes.h"
 
 #include "cycle/chartmodel.h"
+#include "cycle/setpoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,11 @@ ProbeResult probeResult(int index, const QVector<Sample>& samples, double setPoi
     r.maxTemperature = first.temperature;
     Sample hottest = first;
     std::optional<Sample> reached;
-    if (first.temperature >= setPoint) reached = first;
+    if (cycle::reachesSetPoint(first.temperature, setPoint)) reached = first;
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const Sample& s = samples.at(i);
         if (s.temperature > hottest.temperature) hottest = s;
-        if (!reached && s.temperature >= setPoint) reached = s;
+        if (!reached && cycle::reachesSetPoint(s.temperature, setPoint)) reached = s;
         const double dt = s.seconds - samples.at(i - 1).seconds;
         if (!(dt > 0) || !schedule) continue;
         for (qsizetype p = 0; p < schedule->points.size(); ++p)

@@ -16,7 +16,8 @@ struct ProbeResult {
     int index = 0;             // the chart series of the probe
     QString name;              // as the legend names it
     double maxTemperature = 0; // °C
-    // Seconds from the first reading to the first at or above the set point; none when never.
+    // Seconds from the first reading to the first that reaches the set point
+    // (cycle::reachesSetPoint, the statistics' rule); none when never.
     std::optional<qint64> secondsToSetPoint;
     // Seconds at or above each schedule point's temperature, in the schedule's order. An
     // interval counts at the reading that closes it, as the cure does.

@@ -21,7 +21,6 @@ namespace zunel::archive {
 namespace {
 
 using cycle::FieldView;
-using cycle::rowDate;
 namespace f = cycle::fields;
 
 // Walks the lines a measure looks at: line 0, then every line with two more after it. Only the
@@ -52,29 +51,33 @@ namespace {
 
 int secondsAtTemperatureIn(LineReader& reader, double setPoint) {
     reader.keepFields(kMeasureFields);
-    int result = 0;
+    cycle::RowClock clock;
+    cycle::SetPointTime time(setPoint);
     FieldView row;
-    walkLines(reader, [&](const QString& line) {
-        if (!cycle::isDataRowLine(line)) return false;
-        row.split(line);
-        const int start = cycle::rowTimeOfDay(row);
-        const double chamber = num::toDouble(row.at(f::WorkingChamber));
-        if (!cycle::reachesSetPoint(chamber, setPoint)) return false;
-        const std::optional<QString> lastText = reader.lastLine();
-        const FieldView last(lastText.value_or(QString()));
-        const int end = cycle::rowTimeOfDay(last);
-        if (rowDate(row) && rowDate(last)) {
-            // By the rows' clock. Rows years apart would not fit; no rating needs more than the
-            // whole span anyway.
-            result = static_cast<int>(
-                std::min<qint64>(std::llabs(cycle::rowDateTime(last) - cycle::rowDateTime(row)), INT_MAX));
-        } else {
-            // Without dates on both rows: clock times, and an end before the start means midnight passed.
-            result = end >= start ? end - start : end + 86400 - start;
+    qsizetype line = 0;
+    qsizetype fullFields = 0; // of the first data row, as kept
+    walkLines(reader, [&](const QString& text) {
+        const qsizetype at = line++;
+        // Line 0 is the header, as the chart reads it.
+        if (at == 0 || !cycle::isDataRowLine(text)) return false;
+        row.split(text);
+        if (fullFields == 0) fullFields = row.size();
+        qint64 seconds = 0;
+        try {
+            seconds = clock.next(row, at);
+        } catch (const Error&) {
+            // A row without a date and time has no place on the clock.
+            return false;
         }
-        return true;
+        time.add(seconds, num::toDouble(row.at(f::WorkingChamber)));
+        return false;
     });
-    return result;
+    // A file cut in its last row holds no whole cycle to rate.
+    if (fullFields > 0 && line >= 3) {
+        if (const std::optional<QString> last = reader.lastLine())
+            if (const auto reason = cycle::cutShortReason(*last, line + 1, fullFields)) throw Error(*reason);
+    }
+    return static_cast<int>(std::min<qint64>(time.held(), INT_MAX));
 }
 
 int programmedSecondsIn(LineReader& reader) {

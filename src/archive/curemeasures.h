@@ -11,10 +11,9 @@
 
 namespace zunel::archive {
 
-// Seconds from the first data row that reaches setPoint (cycle::reachesSetPoint: its chamber
-// temperature, field 8, at most 5 °C below and above 0) to the last line of the file; 0 when no
-// row reaches it. The span is taken from dates and times, so a cycle that runs past midnight
-// counts across it.
+// The hold time: seconds by the rows' clock from the first data row that reaches setPoint
+// (cycle::reachesSetPoint on its working chamber, field 8) to the last row the chart is drawn
+// from (cycle::SetPointTime::held); 0 when no row reaches it.
 int secondsAtTemperature(const QString& path, double setPoint);
 
 // The programmed cycle time of the first data row: field 44 minutes and field 45 seconds; 0 when

@@ -1,4 +1,5 @@
 #include "cycle/cyclefile.h"
+#include "shell/texts.h"
 
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -68,6 +69,24 @@ bool isDataRow(const QStringList& fields) {
 bool isDataRowLine(QStringView line) {
     const qsizetype sep = line.indexOf(u';');
     return isHeatingTypeText(sep < 0 ? line : line.left(sep));
+}
+
+std::optional<QString> cutShortReason(QStringView lastLine, qsizetype line, qsizetype fullFields) {
+    if (!isDataRowLine(lastLine)) return std::nullopt;
+    const qsizetype fields = lastLine.count(u';') + 1;
+    if (fields >= fullFields) return std::nullopt;
+    return texts::tr("The file ends in the middle of a row (line %1 holds %2 of %3 fields): it was cut short, "
+                     "so the cycle is incomplete and is not rated.")
+        .arg(line + 1)
+        .arg(fields)
+        .arg(fullFields);
+}
+
+std::optional<QString> cutShortReason(const QStringList& lines) {
+    for (qsizetype i = 1; i < lines.size() - 1; ++i)
+        if (isDataRowLine(lines.at(i)))
+            return cutShortReason(lines.last(), lines.size() - 1, lines.at(i).count(u';') + 1);
+    return std::nullopt;
 }
 
 const QString& field(const QStringList& fields, qsizetype index) {

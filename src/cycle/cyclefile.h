@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <QStringView>
 
 // The cycle file format: one line per sample, fields separated by ";" in the archive (by "," with
@@ -30,6 +31,16 @@ QStringList convertRawLines(QStringList lines, QChar decimalSeparator);
 bool isDataRow(const QStringList& fields);
 // The same test on an unsplit archive line, without splitting it.
 bool isDataRowLine(QStringView line);
+
+// Whether a file was cut short in the middle of its last row (a copy or a write that stopped):
+// that line is a data row with fewer fields than fullFields, what the file's first data row holds
+// (fields counted as FieldView splits them; a reader that keeps only the leading fields compares
+// at most that many). A cut file holds no whole cycle: the list, the reports and the index call
+// it incomplete rather than rate what it holds. The reason, in the program's language, for a cut
+// last line; none otherwise. line: the last line's index in the file.
+std::optional<QString> cutShortReason(QStringView lastLine, qsizetype line, qsizetype fullFields);
+// The same over a file's lines.
+std::optional<QString> cutShortReason(const QStringList& lines);
 
 // Field access for readers: an index beyond the row raises the list index error, a field that
 // is not a number raises an error naming the text.

@@ -221,9 +221,9 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
     values_.channelCount = 0;
     values_.setPoint = 0;
     num::Mean halfSpread; // half the T1/T2 spread of each data row
-    bool reachFound = false, reachShown = false;
-    qint64 reachElapsed = 0;
-    qint64 lastElapsed = 0;
+    // The hold time, by the one rule every surface states it with.
+    SetPointTime hold;
+    bool holdStarted = false;
     QVector<qint64> rowSeconds; // the data rows' seconds by the rows' clock (their x: chart_.rowXs())
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
     panel_.setCaption(Stat::Duty4, QStringLiteral("0"));
@@ -315,7 +315,6 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
                 } else {
                     label = addElapsedLabel(chart_, s);
                 }
-                lastElapsed = s;
                 rowSeconds.append(s);
                 chart_.startRow(sample, label);
 
@@ -332,18 +331,15 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
                 const double working = num::toDouble(f.at(fields::WorkingChamber));
                 // The cycle's set point is its first row's, and that row is tested against it too.
                 const double setPoint = firstRowDone ? values_.setPoint : rowSetPoint;
-                if (!reachFound && reachesSetPoint(working, setPoint)) {
-                    reachShown = true;
-                    if (s == 0) {
-                        panel_.setCaption(Stat::SetPointReached, L(16));
-                    } else {
-                        // Found is having a time to show, as the caption shows it.
-                        const QString reachText = chart_.labelText(label);
-                        reachFound = !reachText.isEmpty();
-                        reachElapsed = s;
-                        panel_.setCaption(Stat::SetPointReached, L(15) + u' ' + reachText);
-                    }
+                if (!holdStarted) {
+                    hold = SetPointTime(setPoint);
+                    holdStarted = true;
                 }
+                const bool firstReach = !hold.reached() && reachesSetPoint(working, setPoint);
+                hold.add(s, working);
+                if (firstReach)
+                    panel_.setCaption(Stat::SetPointReached,
+                                      s == 0 ? L(16) : L(15) + u' ' + chart_.labelText(label));
                 chart_.addRowPoint(series::WorkingChamber, working);
             }
 
@@ -467,8 +463,8 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
                           // The general format shows any size of figure; huge temperatures must
                           // not overflow a cast to a whole number.
                           L(18) + num::formatGeneral(std::floor(halfSpread.value())) + QStringLiteral("°C"));
-        if (reachShown) {
-            const qint64 held = std::llabs(lastElapsed - reachElapsed);
+        if (hold.reached()) {
+            const qint64 held = hold.held();
             panel_.setCaption(Stat::SetPointReached, panel_.caption(Stat::SetPointReached) + u' ' + L(19) +
                                                          QStringLiteral(": ") + num::formatInt(held / 60) +
                                                          u':' + num::formatInt(held % 60));

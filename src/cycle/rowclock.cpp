@@ -5,6 +5,7 @@
 #include "shell/numbers.h"
 #include "shell/texts.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
 #include <optional>
@@ -122,6 +123,30 @@ QString rowClockNote(const CycleLines& lines) {
 
 QString rowClockNote(const QStringList& lines) {
     return rowClockNote(ListLines(lines));
+}
+
+QString cycleIdentity(const CycleLines& lines) {
+    QString buffer;
+    FieldView row;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+        const QStringView line = lines.line(i, buffer);
+        if (!isDataRowLine(line)) continue;
+        row.split(line);
+        qint64 at = 0;
+        try {
+            at = rowDateTime(row);
+        } catch (const Error&) {
+            continue;
+        }
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(line.trimmed().toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+        return dateTimeText(at).replace(u' ', u'T') + u'#' + digest;
+    }
+    return {};
+}
+
+QString cycleIdentity(const QStringList& lines) {
+    return cycleIdentity(ListLines(lines));
 }
 
 QVector<double> clockBreaks(const QVector<double>& xs, const QVector<qint64>& seconds) {

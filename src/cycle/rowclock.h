@@ -62,4 +62,12 @@ QVector<double> clockBreaks(const QVector<double>& xs, const QVector<qint64>& se
 QString rowClockNote(const CycleLines& lines);
 QString rowClockNote(const QStringList& lines);
 
+// What a cycle is, whatever its file is called: the date and time of its first dated data row
+// (among the rows a chart is drawn from) and a digest of that row's text, as
+// "2026-12-14T06:53:00#1a2b3c4d5e6f". What a user says of a cycle (a report's product or batch)
+// is kept under it with the oven's name, so a new file that takes an old file's name is another
+// cycle. Empty when no data row has a date and time.
+QString cycleIdentity(const CycleLines& lines);
+QString cycleIdentity(const QStringList& lines);
+
 } // namespace zunel::cycle

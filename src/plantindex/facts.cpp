@@ -6,6 +6,8 @@
 #include "archive/summaries.h"
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
+#include "cycle/rowclock.h"
+#include "cycle/setpoint.h"
 #include "report/cyclereport.h"
 #include "report/period.h"
 #include "shell/error.h"
@@ -29,23 +31,30 @@ std::optional<double> number(const std::optional<QString>& text) {
 
 // The first and last data row's date and time over the rows the chart is drawn from (line 0 is
 // the header, the last two close the file), up to a row without a date and time, as the
-// report's table states them.
-void spanOf(const QStringList& lines, CycleFacts& facts) {
+// report's table states them; the seconds between them and the time at the set point by the
+// rows' clock, as the report and the statistics count them.
+void spanOf(const QStringList& lines, double setPoint, CycleFacts& facts) {
     cycle::FieldView row;
+    cycle::RowClock clock;
+    cycle::SetPointTime time(setPoint);
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         if (!cycle::isDataRowLine(lines.at(i))) continue;
         row.split(lines.at(i));
         QDateTime at;
+        qint64 seconds = 0;
         try {
             at = report::rowTime(row);
+            if (!at.isValid()) break;
+            seconds = clock.next(row, i);
+            time.add(seconds, num::toDouble(row.at(cycle::fields::WorkingChamber)));
         } catch (const Error&) {
             break;
         }
-        if (!at.isValid()) break;
         if (!facts.start.isValid()) facts.start = at;
         facts.end = at;
+        facts.seconds = seconds;
     }
-    facts.seconds = facts.start.isValid() ? facts.start.secsTo(facts.end) : 0;
+    facts.inBandSeconds = time.inBand();
 }
 
 FileStamp stampOf(const struct stat& st) {
@@ -121,9 +130,10 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
         if (f.error.isEmpty()) f.error = e.text();
         return f;
     }
+    f.identity = cycle::cycleIdentity(cycle.lines);
     f.heating = cycle.values.heatingType;
     f.setPoint = cycle.values.setPoint;
-    spanOf(cycle.lines, f);
+    spanOf(cycle.lines, cycle.values.setPoint, f);
     try {
         const analysis::ProbeSamples samples(cycle.lines);
         for (const analysis::ProbeResult& p :
@@ -132,6 +142,11 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
             if (p.index == cycle::series::T1) f.maxT1 = p.maxTemperature;
             if (p.index >= cycle::series::Part1)
                 f.maxPart = std::max(f.maxPart.value_or(p.maxTemperature), p.maxTemperature);
+        }
+        // A file cut in its last row is named incomplete, never judged on what it holds.
+        if (const std::optional<QString> cut = cycle::cutShortReason(cycle.lines)) {
+            if (f.error.isEmpty()) f.error = *cut;
+            return f;
         }
         for (const analysis::CureSchedule& schedule : schedules) {
             const QVector<analysis::ProbeResult> probes =

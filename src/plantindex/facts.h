@@ -42,6 +42,7 @@ struct ProbeFacts {
 
 struct CycleFacts {
     QString oven, file; // the oven folder's name and the file name in it
+    QString identity;   // cycle::cycleIdentity: what the users' fields of the cycle are kept under
     qint64 size = 0;
     qint64 modified = 0; // ms since the epoch
     // The list's start date (it decides which range lists the cycle); none for a file the list
@@ -53,6 +54,7 @@ struct CycleFacts {
     std::optional<double> setPoint, consumption;
     int rating = 0; // the list's rating bar, 0..100
     qint64 heldSeconds = 0, programmedSeconds = 0;
+    qint64 inBandSeconds = 0; // the time at temperature (cycle::SetPointTime::inBand)
     std::optional<double> maxT1, maxPart; // the hottest part probe
     QVector<ProbeFacts> probes;
     QVector<ScheduleOutcome> outcomes; // one per schedule, in the schedule file's order

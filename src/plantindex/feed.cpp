@@ -1,5 +1,8 @@
 #include "plantindex/feed.h"
 
+#include "cycle/cyclefile.h"
+#include "cycle/rowclock.h"
+#include "report/fieldstore.h"
 #include "shell/error.h"
 #include "shell/texts.h"
 
@@ -66,17 +69,28 @@ CycleFields cycleFields(const report::ReportFields& fields) {
 }
 
 FeedResult feedFields(const QString& programFolder, const QStringList& cycleFiles,
-                      const CycleFields& fields) {
-    const bool stated = !fields.product.isEmpty() || !fields.line.isEmpty() || !fields.batch.isEmpty() ||
-                        !fields.operatorName.isEmpty() || !fields.notes.isEmpty();
-    if (!stated || cycleFiles.isEmpty()) return {};
-    return withIndex(programFolder, [&](PlantIndex& index, FeedResult& result) {
+                      const report::ReportFields& fields) {
+    if (!report::stated(fields) || cycleFiles.isEmpty()) return {};
+    const report::FieldStore store(programFolder);
+    int kept = 0;
+    try {
         for (const QString& path : cycleFiles) {
             const QFileInfo file(path);
-            index.setFields(file.absoluteDir().dirName(), file.fileName(), fields);
-            ++result.cycles;
+            const QString identity = cycle::cycleIdentity(cycle::readCycleBuffer(path));
+            if (identity.isEmpty()) continue;
+            report::FieldStore(programFolder).put(file.absoluteDir().dirName(), identity, file.fileName(), fields);
+            ++kept;
         }
-    });
+    } catch (const Error& e) {
+        FeedResult failed;
+        failed.error = e.text();
+        return failed;
+    }
+    if (kept == 0) return {};
+    // Opening the index writes what the store holds for it, these fields among them.
+    FeedResult result = withIndex(programFolder, [&](PlantIndex&, FeedResult& r) { r.cycles = kept; });
+    if (!result.fed) result.fieldsKeptIn = store.path();
+    return result;
 }
 
 FeedResult checkIndex(const QString& programFolder) {
@@ -90,6 +104,10 @@ FeedResult checkIndex(const QString& programFolder) {
 }
 
 QString missedFeedText(const FeedResult& result) {
+    if (!result.fieldsKeptIn.isEmpty())
+        return texts::tr("The cycle index could not be reached now; the report fields are kept in %1 and "
+                         "reach the index when it is opened again. %2")
+            .arg(result.fieldsKeptIn, result.error);
     return texts::tr("The cycle index could not be updated now; it catches up at its next update. %1")
         .arg(result.error);
 }

@@ -20,6 +20,9 @@ struct FeedResult {
     int cycles = 0;   // cycles read or given their fields
     QString error;    // why the index did not take the feed, in words; empty when it did or had nothing to do
     QStringList messages; // the index's own notes: a damaged index rebuilt, a password not taken
+    // Where fields the index did not take now are kept until it does (report::FieldStore); empty
+    // when none wait.
+    QString fieldsKeptIn;
 };
 
 // Reads the files the import filed (new or replaced) into the index of the program folder (with a
@@ -30,9 +33,13 @@ FeedResult feedImport(const QString& programFolder, const archive::ImportResult&
 // The fields of a saved report, as the index keeps them of a cycle (report texts have no notes).
 CycleFields cycleFields(const report::ReportFields& fields);
 
-// Keeps the fields for each cycle file (a path; its oven is the name of its folder). A report that
-// states none of them leaves what an earlier report gave the cycles.
-FeedResult feedFields(const QString& programFolder, const QStringList& cycleFiles, const CycleFields& fields);
+// Keeps the fields for each cycle file (a path; its oven is the name of its folder) under the
+// cycle's identity, first in the program folder's report::FieldStore (a failure there is the
+// result's error: nothing was kept), then in the index, which takes every field the store holds
+// for it whenever it is opened. A report that states none of them leaves what an earlier report
+// gave the cycles; a file without a dated row has no identity and is given none.
+FeedResult feedFields(const QString& programFolder, const QStringList& cycleFiles,
+                      const report::ReportFields& fields);
 
 // Opens the plant's database of the program folder to see whether it can be reached; the embedded
 // index is not looked at (nothing is asked of it).

@@ -2,6 +2,10 @@
 
 #include "archive/ovenid.h"
 #include "archive/summaries.h"
+#include "cycle/cyclefile.h"
+#include "cycle/rowclock.h"
+#include "plantindex/feed.h"
+#include "report/fieldstore.h"
 #include "shell/error.h"
 #include "shell/texts.h"
 
@@ -28,7 +32,7 @@ namespace zunel::plantindex {
 namespace {
 
 // Bumped whenever the tables change; an index of another version is made anew.
-const QString kSchemaVersion = QStringLiteral("3");
+const QString kSchemaVersion = QStringLiteral("4");
 
 // Files read before their facts are written in one transaction: short enough that a second
 // workstation never waits long, long enough that the embedded file is not synced per file.
@@ -218,20 +222,23 @@ QStringList schemaStatements(Engine engine) {
             "seconds BIGINT, heating INTEGER, set_point DOUBLE PRECISION, consumption DOUBLE "
             "PRECISION, rating INTEGER, held_seconds BIGINT, programmed_seconds BIGINT, max_t1 DOUBLE "
             "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, list_facts TEXT, complete INTEGER "
-            "NOT NULL DEFAULT 1, UNIQUE (oven, file))")
+            "NOT NULL DEFAULT 1, cycle_key TEXT, in_band_seconds BIGINT, file_folded TEXT, UNIQUE (oven, file))")
             .arg(id),
         QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_outcomes (cycle_id BIGINT NOT NULL REFERENCES "
                        "zunel_cycles(id) ON DELETE CASCADE, schedule TEXT NOT NULL, cure DOUBLE PRECISION, "
                        "verdict TEXT, PRIMARY KEY (cycle_id, schedule))"),
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS zunel_fields (oven TEXT NOT NULL, file TEXT NOT NULL, product "
-            "TEXT, line TEXT, batch TEXT, operator TEXT, notes TEXT, PRIMARY KEY (oven, file))"),
+        // What users typed of a cycle, under its oven and identity (cycle::cycleIdentity), never
+        // under its file name: a new file of an old name is another cycle. folded: the texts
+        // case-folded for the search, the same in both engines.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_cycle_fields (oven TEXT NOT NULL, cycle_key TEXT NOT "
+                       "NULL, file TEXT, product TEXT, line TEXT, batch TEXT, operator TEXT, notes TEXT, folded "
+                       "TEXT, PRIMARY KEY (oven, cycle_key))"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_day ON zunel_cycles (day)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_oven_day ON zunel_cycles (oven, day)"),
         // A trend reads every cycle of a year: it is answered from these two indexes alone, never
         // from the wide rows (their per-probe texts would be read for nothing).
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_cycles_trend ON zunel_cycles (day, oven, start_s, file, "
-                       "id, max_t1, max_part, held_seconds, consumption, seconds, rating)"),
+                       "id, max_t1, max_part, in_band_seconds, consumption, seconds, rating)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS zunel_outcomes_trend ON zunel_outcomes (cycle_id, schedule, "
                        "cure, verdict)"),
     };
@@ -250,6 +257,51 @@ void setMeta(const QSqlDatabase& db, const QString& key, const QString& value) {
                              "SET value = excluded.value"))
         .bind(key)
         .bind(value)
+        .run();
+}
+
+} // namespace
+
+namespace {
+
+bool tableExists(const QSqlDatabase& db, Engine engine, const QString& table) {
+    const QString sql = engine == Engine::Postgres
+                            ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = ? "
+                                             "AND table_schema = current_schema()")
+                            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    return Statement(db, sql).bind(table).single().toInt() > 0;
+}
+
+// The identity of an archived file, for fields an older index kept by file name; empty when the
+// file is gone or holds no dated row.
+QString identityOfFile(const QString& path) {
+    try {
+        return cycle::cycleIdentity(cycle::readCycleBuffer(path));
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+// Writes one cycle's fields on db, inside the caller's transaction.
+void putFields(const QSqlDatabase& db, const QString& oven, const QString& identity, const QString& file,
+               const CycleFields& f) {
+    const QString folded = QStringList{f.product, f.line, f.batch, f.operatorName, f.notes}
+                               .join(u' ')
+                               .toCaseFolded();
+    Statement(db, QStringLiteral(
+                      "INSERT INTO zunel_cycle_fields (oven, cycle_key, file, product, line, batch, operator, notes, "
+                      "folded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (oven, cycle_key) DO UPDATE SET file "
+                      "= excluded.file, product = excluded.product, line = excluded.line, batch = excluded.batch, "
+                      "operator = excluded.operator, notes = excluded.notes, folded = excluded.folded"))
+        .bind(oven)
+        .bind(identity)
+        .bind(file)
+        .bind(f.product)
+        .bind(f.line)
+        .bind(f.batch)
+        .bind(f.operatorName)
+        .bind(f.notes)
+        .bind(folded)
         .run();
 }
 
@@ -299,6 +351,7 @@ void PlantIndex::open() {
                         .arg(describe(settings_), db.lastError().text()));
     if (pg) {
         setUp();
+        takeStoredFields();
         return;
     }
     try {
@@ -307,6 +360,8 @@ void PlantIndex::open() {
             Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
             throw Error(QStringLiteral("damaged"));
         setUp();
+        takeStoredFields();
+        return;
     } catch (const Error&) {
         // Derived from the cycle files, the index is worth nothing damaged: it is made anew.
         db.close();
@@ -318,6 +373,7 @@ void PlantIndex::open() {
                             .arg(describe(settings_), db.lastError().text()));
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         setUp();
+        takeStoredFields();
         messages_.append(
             texts::tr("The cycle index was damaged; it is being built again from the cycle files."));
     }
@@ -340,12 +396,47 @@ void PlantIndex::setUp() {
         t.commit();
         return;
     }
+    // The users' fields of an index made before they were kept by the cycle's identity move to
+    // their new table; the derived tables are made anew from the files.
+    struct OldFields {
+        QString oven, file;
+        CycleFields fields;
+    };
+    QVector<OldFields> old;
+    if (tableExists(db, settings_.engine, QStringLiteral("zunel_fields"))) {
+        Statement q(db, QStringLiteral("SELECT oven, file, product, line, batch, operator, notes FROM zunel_fields"));
+        q.run();
+        while (q.next())
+            old.append({q.at(0).toString(), q.at(1).toString(),
+                        {q.at(2).toString(), q.at(3).toString(), q.at(4).toString(), q.at(5).toString(),
+                         q.at(6).toString()}});
+    }
     for (const char* table : {"zunel_outcomes", "zunel_cycles"})
         exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
     for (const QString& sql : schemaStatements(settings_.engine))
         exec(db, sql);
+    QVector<report::StoredFields> moved;
+    for (const OldFields& o : std::as_const(old)) {
+        // A file gone since keeps its fields under its name, where no cycle will meet them.
+        QString identity = identityOfFile(settings_.archiveFolder + o.oven + u'/' + o.file);
+        if (identity.isEmpty()) identity = QStringLiteral("file:") + o.file;
+        putFields(db, o.oven, identity, o.file, o.fields);
+        moved.append({o.oven, identity, o.file,
+                      {o.fields.product, o.fields.line, o.fields.batch, o.fields.operatorName}, false});
+    }
+    if (!old.isEmpty()) exec(db, QStringLiteral("DROP TABLE zunel_fields"));
     setMeta(db, QStringLiteral("schema"), kSchemaVersion);
     t.commit();
+    // And are kept beside the index too, where no fault of the index can reach them.
+    if (moved.isEmpty() || settings_.programFolder.isEmpty()) return;
+    try {
+        report::FieldStore store(settings_.programFolder);
+        for (const report::StoredFields& m : std::as_const(moved))
+            if (!store.find(m.oven, m.identity)) store.put(m.oven, m.identity, m.file, m.fields);
+        store.markWritten(moved);
+    } catch (const Error& e) {
+        messages_.append(e.text());
+    }
 }
 
 QString PlantIndex::schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const {
@@ -364,7 +455,8 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
         QStringLiteral(
             "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, start_s, end_at, seconds, heating, "
             "set_point, consumption, rating, held_seconds, programmed_seconds, max_t1, max_part, probes, "
-            "error, list_facts, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+            "error, list_facts, cycle_key, in_band_seconds, file_folded, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
             "ON CONFLICT (oven, file) "
             "DO "
             "UPDATE SET size = excluded.size, modified = excluded.modified, day = excluded.day, start_at = "
@@ -372,7 +464,9 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             "excluded.heating, set_point = excluded.set_point, consumption = excluded.consumption, rating = "
             "excluded.rating, held_seconds = excluded.held_seconds, programmed_seconds = "
             "excluded.programmed_seconds, max_t1 = excluded.max_t1, max_part = excluded.max_part, probes = "
-            "excluded.probes, error = excluded.error, list_facts = excluded.list_facts, complete = 1 RETURNING id"));
+            "excluded.probes, error = excluded.error, list_facts = excluded.list_facts, cycle_key = excluded.cycle_key, "
+            "in_band_seconds = excluded.in_band_seconds, file_folded = excluded.file_folded, complete = 1 RETURNING "
+            "id"));
     Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
     Statement outcome(db,
                       QStringLiteral("INSERT INTO zunel_outcomes (cycle_id, schedule, cure, verdict) VALUES "
@@ -398,7 +492,10 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             .bind(probesJson(f))
             .bind(text(f.error.isEmpty() ? QString() : f.error))
             .bind(f.listFacts.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                        : QVariant(QString::fromUtf8(f.listFacts)));
+                                        : QVariant(QString::fromUtf8(f.listFacts)))
+            .bind(text(f.identity.isEmpty() ? QString() : f.identity))
+            .bind(f.inBandSeconds)
+            .bind(f.file.toCaseFolded());
         const QVariant id = upsert.single();
         if (id.isNull()) throw Error(texts::tr("The cycle index: no entry for %1").arg(f.file));
         clear.bind(id.toLongLong()).run();
@@ -565,7 +662,7 @@ QString measureColumn(Measure m) {
     case Measure::MaxPart:
         return QStringLiteral("c.max_part");
     case Measure::AtTemperature:
-        return QStringLiteral("c.held_seconds");
+        return QStringLiteral("c.in_band_seconds");
     case Measure::Consumption:
         return QStringLiteral("c.consumption");
     case Measure::Duration:
@@ -644,7 +741,8 @@ QVector<IndexedCycle> PlantIndex::find(const SearchQuery& query) {
         "c.rating, "
         "c.max_t1, c.max_part, o.cure, o.verdict, f.product, f.line, f.batch, f.operator, f.notes, c.error "
         "FROM zunel_cycles c LEFT JOIN zunel_outcomes o ON o.cycle_id = c.id AND o.schedule = ? "
-        "LEFT JOIN zunel_fields f ON f.oven = c.oven AND f.file = c.file WHERE c.day >= ? AND c.day <= ? ");
+        "LEFT JOIN zunel_cycle_fields f ON f.oven = c.oven AND f.cycle_key = c.cycle_key WHERE c.day >= ? AND "
+        "c.day <= ? ");
     QVariantList values{query.schedule, query.from.toString(Qt::ISODate), query.to.toString(Qt::ISODate)};
     if (!query.ovens.isEmpty()) {
         sql += QStringLiteral("AND c.oven IN (%1) ").arg(placeholders(query.ovens.size()));
@@ -664,14 +762,14 @@ QVector<IndexedCycle> PlantIndex::find(const SearchQuery& query) {
         values.append(query.batch);
     }
     if (!query.text.isEmpty()) {
-        sql += QStringLiteral(
-            "AND LOWER(c.file || ' ' || COALESCE(f.product, '') || ' ' || COALESCE(f.line, '') || ' ' || "
-            "COALESCE(f.batch, '') || ' ' || COALESCE(f.operator, '') || ' ' || COALESCE(f.notes, '')) "
-            "LIKE ? ESCAPE '!' ");
-        QString pattern = query.text.toLower();
+        // Both sides case-folded by the program, not by the database: SQLite's LOWER and LIKE fold
+        // ASCII only, and a search must find "Żaneta" as "żaneta" in either engine.
+        sql += QStringLiteral("AND (c.file_folded LIKE ? ESCAPE '!' OR f.folded LIKE ? ESCAPE '!') ");
+        QString pattern = query.text.toCaseFolded();
         pattern.replace(u'!', QStringLiteral("!!"))
             .replace(u'%', QStringLiteral("!%"))
             .replace(u'_', QStringLiteral("!_"));
+        values.append(u'%' + pattern + u'%');
         values.append(u'%' + pattern + u'%');
     }
     sql += QStringLiteral("ORDER BY c.start_at, c.oven, c.file");
@@ -747,23 +845,31 @@ void PlantIndex::keepListFacts(const QVector<archive::CureMeasureCache::Kept>& k
     t.commit();
 }
 
-void PlantIndex::setFields(const QString& oven, const QString& file, const CycleFields& f) {
+void PlantIndex::setFields(const QString& oven, const QString& identity, const QString& file,
+                           const CycleFields& f) {
     QSqlDatabase db = Database::of(connection_);
     Transaction t(db);
-    Statement(db,
-              QStringLiteral("INSERT INTO zunel_fields (oven, file, product, line, batch, operator, notes) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (oven, file) DO UPDATE SET product = "
-                             "excluded.product, line = excluded.line, batch = excluded.batch, operator = "
-                             "excluded.operator, notes = excluded.notes"))
-        .bind(oven)
-        .bind(file)
-        .bind(f.product)
-        .bind(f.line)
-        .bind(f.batch)
-        .bind(f.operatorName)
-        .bind(f.notes)
-        .run();
+    putFields(db, oven, identity, file, f);
     t.commit();
+}
+
+void PlantIndex::takeStoredFields() {
+    if (settings_.programFolder.isEmpty()) return;
+    try {
+        report::FieldStore store(settings_.programFolder);
+        QVector<report::StoredFields> pending;
+        for (const report::StoredFields& s : store.all())
+            if (s.pending) pending.append(s);
+        if (pending.isEmpty()) return;
+        QSqlDatabase db = Database::of(connection_);
+        Transaction t(db);
+        for (const report::StoredFields& s : std::as_const(pending))
+            putFields(db, s.oven, s.identity, s.file, cycleFields(s.fields));
+        t.commit();
+        store.markWritten(pending);
+    } catch (const Error& e) {
+        messages_.append(e.text());
+    }
 }
 
 std::unique_ptr<PlantIndex> openIndex(const QString& programFolder) {

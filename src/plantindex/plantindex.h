@@ -98,11 +98,15 @@ public:
     // or changed) gets an entry that the next update reads.
     void keepListFacts(const QVector<archive::CureMeasureCache::Kept>& kept);
 
-    // Keeps the report fields a report gave a cycle; they outlive a rebuild.
-    void setFields(const QString& oven, const QString& file, const CycleFields& fields);
+    // Keeps the report fields a report gave a cycle, under its oven and identity
+    // (cycle::cycleIdentity); file is its name then. They outlive a rebuild.
+    void setFields(const QString& oven, const QString& identity, const QString& file, const CycleFields& fields);
 
 private:
     struct Database;
+    // Writes the fields the program folder's report::FieldStore holds that the index may not have
+    // yet (given while it was away); a store that cannot be read is said in messages().
+    void takeStoredFields();
     void setUp();
     void write(const QVector<CycleFacts>& facts);
     QString schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const;

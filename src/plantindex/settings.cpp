@@ -37,6 +37,7 @@ bool ownerOnly(const QFileInfo& file) {
 IndexSettings readIndexSettings(const QString& programFolder) {
     IndexSettings s;
     const QString folder = withTrailingSlash(programFolder);
+    s.programFolder = folder;
     s.sqliteFile = folder + sqliteFileName();
     s.archiveFolder = folder + QStringLiteral("Data/");
     const QString path = folder + settingsFileName();

@@ -11,6 +11,7 @@ enum class Engine { Sqlite, Postgres };
 
 struct IndexSettings {
     Engine engine = Engine::Sqlite;
+    QString programFolder; // whose settings these are, with a trailing slash
     QString sqliteFile;    // the embedded database
     QString archiveFolder; // the Data folder whose oven folders are indexed, with a trailing slash
     QString host;

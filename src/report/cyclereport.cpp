@@ -200,6 +200,7 @@ QString verdictText(analysis::Verdict v) {
 }
 
 std::optional<CycleVerdict> cycleVerdict(const CycleReport& report) {
+    if (!report.incomplete.isEmpty()) return std::nullopt;
     if (report.schedule) {
         const std::optional<analysis::Verdict> v = analysis::cycleVerdict(report.probes);
         if (!v) return std::nullopt;
@@ -222,6 +223,25 @@ std::optional<CycleVerdict> cycleVerdict(const CycleReport& report) {
             texts::tr("Rule: no cure schedule is chosen, so the curing window decides: the cycle "
                       "passes when its Cure Index (T1) reaches 100%.")};
     return std::nullopt;
+}
+
+QString measuresDisagreement(const CycleReport& report) {
+    if (!report.schedule || !report.cure) return {};
+    const std::optional<analysis::Verdict> v = analysis::cycleVerdict(report.probes);
+    if (!v) return {};
+    const bool passed = *v == analysis::Verdict::Ok;
+    const CureIndexResult& c = *report.cure;
+    if (passed == c.met && passed == (c.rating >= 100)) return {};
+    const QVector<int> deciding = analysis::decidingProbes(report.probes);
+    const bool parts = !deciding.isEmpty() && deciding.first() >= cycle::series::Part1;
+    const QString window = c.met ? texts::tr("met") : texts::tr("not met");
+    return (parts ? texts::tr("The verdict follows the part probes under the cure schedule; the curing window (T1, "
+                              "the chamber air) is %1 and the rating is %2%, which judge the chamber, not the "
+                              "part.")
+                  : texts::tr("The verdict follows T1 and T2 under the cure schedule; the curing window (T1) is %1 "
+                              "and the rating is %2%, which measure other things: the window one temperature "
+                              "held for its minutes, the rating the hold time against the programmed time."))
+        .arg(window, num::formatInt(c.rating));
 }
 
 QString heatingName(int heatingType) {
@@ -280,11 +300,13 @@ CycleReport buildReport(const ReportInput& in) {
     if (report.rows.isEmpty()) throw Error(texts::tr("The cycle holds no data row to report."));
     report.start = report.rows.first().time;
     report.end = report.rows.last().time;
+    report.seconds = report.rows.last().elapsed;
     report.statistics = statisticsOf(*in.panel, report.heatingType);
     // The times below count a clock set back as no time; the report says where it went back.
     const QString clockNote = cycle::rowClockNote(in.lines);
     if (!clockNote.isEmpty())
         report.statistics.append({texts::tr("Cycle"), texts::tr("Clock set back"), clockNote});
+    report.incomplete = cycle::cutShortReason(in.lines).value_or(QString());
 
     // The probes' readings are read from the lines once for the three uses below.
     const analysis::ProbeSamples samples(in.lines);

@@ -75,6 +75,9 @@ struct CycleReport {
     QString cycleNumber; // the file name without "P" and ".csv"
     QString fileName;
     QDateTime start, end;
+    // From the first row to the last by the rows' clock (a step back counts no time), as the
+    // table's elapsed column, the index and the trend count it.
+    qint64 seconds = 0;
     int heatingType = 0;
     QString heating; // the heating type in words
     double setPoint = 0;
@@ -89,6 +92,9 @@ struct CycleReport {
     std::optional<ScheduleResult> schedule;
     // T1, T2 and every part probe; with the schedule's measures when there is one.
     QVector<analysis::ProbeResult> probes;
+    // Why the cycle is incomplete (its file cut short in a row); empty when it is whole. An
+    // incomplete cycle has no verdict.
+    QString incomplete;
 };
 
 // The cycle's one verdict and the rule it follows from: under the cure schedule when there is
@@ -100,6 +106,11 @@ struct CycleVerdict {
     QString rule; // one sentence
 };
 std::optional<CycleVerdict> cycleVerdict(const CycleReport& report);
+
+// Where the curing window's met or not met, or the list's rating, would read otherwise than the
+// verdict under the cure schedule: one sentence saying why (they measure the chamber, or other
+// things). Empty when they agree, or without a schedule or a Cure Index.
+QString measuresDisagreement(const CycleReport& report);
 
 struct ReportInput {
     const cycle::ChartModel* chart = nullptr;

@@ -404,9 +404,18 @@ void probeTable(Pages& pages, const CycleReport& report) {
 }
 
 void verdictBlock(Pages& pages, const CycleReport& report) {
+    const double w = pages.area().width();
+    if (!report.incomplete.isEmpty()) {
+        pages.ensure(70);
+        pages.advance(8);
+        pages.advance(pages.text(texts::tr("Incomplete cycle: no verdict"), font(12, true), 0, w, Qt::AlignLeft,
+                                 QColor(0xB0, 0x1E, 0x1E)) +
+                      2);
+        explanation(pages, report.incomplete);
+        return;
+    }
     const std::optional<CycleVerdict> v = cycleVerdict(report);
     if (!v) return;
-    const double w = pages.area().width();
     pages.ensure(70);
     pages.advance(8);
     const QColor colour = v->passed ? QColor(0x1B, 0x7A, 0x2E) : QColor(0xB0, 0x1E, 0x1E);
@@ -441,7 +450,7 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart,
         {texts::tr("Cycle number"), report.cycleNumber},
         {texts::tr("Start"), dateTimeText(report.start)},
         {texts::tr("End"), dateTimeText(report.end)},
-        {texts::tr("Duration"), durationText(report.start.secsTo(report.end))},
+        {texts::tr("Duration"), durationText(report.seconds)},
         {texts::tr("File"), report.fileName},
         {texts::tr("Heating"), report.heating},
         {texts::tr("Set point"), number(report.setPoint, 1) + QStringLiteral(" °C")},
@@ -501,24 +510,20 @@ void renderCycle(Pages& pages, const CycleReport& report, ChartView* chart,
                      {texts::tr("Curing window"), window},
                      {texts::tr("Time at %1 °C or above (T1)").arg(minT), durationText(c.secondsAtMin)},
                      {texts::tr("Time at %1 °C or above (T1)").arg(maxT), durationText(c.secondsAtMax)},
-                     {texts::tr("Time from reaching the set point to the end"), durationText(c.heldSeconds)},
+                     {texts::tr("Hold time (from reaching the set point to the end)"), durationText(c.heldSeconds)},
                      {texts::tr("Programmed curing time"), durationText(c.programmedSeconds)},
                      {texts::tr("Rating"), num::formatInt(c.rating) + QStringLiteral(" %")},
-                     {texts::tr("Cure Index"), number(c.index, 1) + QStringLiteral(" %")}},
+                     {texts::tr("Cure Index"), number(c.index, 1) + QStringLiteral(" %")},
+                     {texts::tr("Curing window met"), c.met ? texts::tr("yes") : texts::tr("no")}},
                     {0.6, 0.4}, {Qt::AlignLeft, Qt::AlignRight});
-        pages.ensure(30);
-        pages.advance(6);
-        const QString verdict =
-            c.met ? texts::tr("Result: curing window met") : texts::tr("Result: curing window not met");
-        const QColor colour = c.met ? QColor(0x1B, 0x7A, 0x2E) : QColor(0xB0, 0x1E, 0x1E);
-        pages.advance(pages.text(verdict, font(10, true), 0, w, Qt::AlignLeft, colour) + 2);
         explanation(
             pages,
             texts::tr("Cure Index: the chamber air (T1) against the curing window: the larger share of "
                       "the window's minutes T1 spent at or above either of its temperatures. Rating: "
-                      "the time from reaching the set point to the end against the programmed "
-                      "curing time, as the cycle list rates the cycle. Neither measures the part: "
-                      "the probes' cure above does."));
+                      "the hold time against the programmed curing time, as the cycle list rates the "
+                      "cycle. Neither measures the part: the probes' cure above does."));
+        const QString disagreement = measuresDisagreement(report);
+        if (!disagreement.isEmpty()) explanation(pages, disagreement);
     }
 
     pages.heading(texts::tr("Statistics"));
@@ -671,11 +676,7 @@ void periodSummaryPage(Pages& pages, const PeriodInput& in, const QVector<Period
         {texts::tr("Not readable"), num::formatInt(unreadable)},
         {texts::tr("Cure schedule"), in.schedule ? in.schedule->name : texts::tr("none (curing window)")},
     };
-    const ReportFields& f = in.fields;
-    for (const auto& [label, value] :
-         {std::pair{texts::tr("Product or part"), f.product}, std::pair{texts::tr("Coating line"), f.line},
-          std::pair{texts::tr("Paint batch"), f.batch}, std::pair{texts::tr("Operator"), f.operatorName}})
-        if (!value.isEmpty()) head.append({label, value});
+    // Each cycle's own fields stand on its own pages: the period has none of its own.
     keyValues(pages, head);
 
     pages.heading(texts::tr("Cycles"));

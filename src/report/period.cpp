@@ -4,6 +4,8 @@
 #include "chartview/filters.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
+#include "cycle/rowclock.h"
+#include "report/fieldstore.h"
 #include "shell/error.h"
 #include "shell/language.h"
 #include "shell/texts.h"
@@ -76,7 +78,7 @@ CycleReport periodCycleReport(const PeriodInput& in, const QString& file) {
     ri.file = file;
     ri.cureWindow = in.cureWindow;
     ri.schedule = in.schedule;
-    ri.fields = in.fields;
+    ri.fields = in.cycleFields.value(fieldsKey(QDir(in.ovenFolder).dirName(), cycle::cycleIdentity(cycle.lines)));
     return buildReport(ri);
 }
 
@@ -84,7 +86,7 @@ PeriodCycle periodSummary(const CycleReport& r) {
     PeriodCycle c;
     c.number = r.cycleNumber;
     c.start = r.start;
-    c.seconds = r.start.secsTo(r.end);
+    c.seconds = r.seconds;
     c.setPoint = r.setPoint;
     for (const analysis::ProbeResult& p : r.probes)
         if (p.index == cycle::series::T1) c.maxT1 = p.maxTemperature;

@@ -6,6 +6,7 @@
 #include "report/trendsheet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,7 +37,9 @@ struct PeriodInput {
     QDate from, to;
     std::optional<analysis::CureSchedule> schedule;
     analysis::CureWindow cureWindow;
-    ReportFields fields;
+    // Each cycle's own report fields, by fieldsKey(oven, cycle identity) (fieldsByCycle of the
+    // program folder's FieldStore); a cycle without any is reported without.
+    QHash<QString, ReportFields> cycleFields;
     const LanguageTable* language = nullptr; // the captions the load writes
     QChar decimalSeparator = u'.';
     // The period's trends from the cycle index, drawn after the summary; or why there are none.

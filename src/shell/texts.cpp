@@ -596,19 +596,41 @@ const QHash<QString, QString>& polishTexts() {
              "(do "
              "maksimum, gdy sonda jej nie osiąga)."},
             {"Cure Index: the chamber air (T1) against the curing window: the larger share of the window's "
-             "minutes T1 "
-             "spent at or above either of its temperatures. Rating: the time from reaching the set point to "
-             "the end "
-             "against the programmed curing time, as the cycle list rates the cycle. Neither measures the "
-             "part: the "
+             "minutes T1 spent at or above either of its temperatures. Rating: the hold time against the "
+             "programmed curing time, as the cycle list rates the cycle. Neither measures the part: the "
              "probes' cure above does.",
              "Cure Index: powietrze komory (T1) wobec okna wygrzewania: większa część minut okna, jaką T1 "
-             "spędziła "
-             "w jednej z jego temperatur lub wyżej. Ocena cyklu: czas od osiągnięcia temperatury zadanej do "
-             "końca "
-             "wobec zaprogramowanego czasu wygrzewania, jak ocenia lista cykli. Żadna z nich nie mierzy "
-             "detalu: "
+             "spędziła w jednej z jego temperatur lub wyżej. Ocena cyklu: czas utrzymania wobec "
+             "zaprogramowanego czasu wygrzewania, jak ocenia lista cykli. Żadna z nich nie mierzy detalu: "
              "mierzy go utwardzenie sond powyżej."},
+            {"The verdict follows the part probes under the cure schedule; the curing window (T1, the "
+             "chamber air) is %1 and the rating is %2%, which judge the chamber, not the part.",
+             "Werdykt wynika z sond detalu wobec harmonogramu utwardzania; okno wygrzewania (T1, powietrze "
+             "komory) jest %1, a ocena cyklu wynosi %2%, a te mierzą komorę, nie detal."},
+            {"The verdict follows T1 and T2 under the cure schedule; the curing window (T1) is %1 and the "
+             "rating is %2%, which measure other things: the window one temperature held for its minutes, "
+             "the rating the hold time against the programmed time.",
+             "Werdykt wynika z T1 i T2 wobec harmonogramu utwardzania; okno wygrzewania (T1) jest %1, a "
+             "ocena cyklu wynosi %2%, a te mierzą co innego: okno utrzymanie jednej temperatury przez jej "
+             "minuty, ocena czas utrzymania wobec czasu zaprogramowanego."},
+            {"met", "spełnione"},
+            {"not met", "niespełnione"},
+            {"Curing window met", "Okno wygrzewania spełnione"},
+            {"As the last cycle", "Jak w poprzednim cyklu"},
+            {"Incomplete cycle: no verdict", "Cykl niepełny: bez werdyktu"},
+            {"The file ends in the middle of a row (line %1 holds %2 of %3 fields): it was cut short, so the "
+             "cycle is incomplete and is not rated.",
+             "Plik kończy się w środku wiersza (wiersz %1 ma %2 z %3 pól): został ucięty, więc cykl jest "
+             "niepełny i nie jest oceniany."},
+            {"The report fields in %1 are being written by another program; try again.",
+             "Pola raportu w %1 zapisuje właśnie inny program; spróbuj ponownie."},
+            {"The report fields in %1 cannot be read: %2", "Nie można odczytać pól raportu w %1: %2"},
+            {"The cycle index could not be reached now; the report fields are kept in %1 and reach the "
+             "index when it is opened again. %2",
+             "Indeks cykli jest teraz nieosiągalny; pola raportu są zachowane w %1 i trafią do indeksu przy "
+             "jego następnym otwarciu. %2"},
+            {"Hold time (from reaching the set point to the end)",
+             "Czas utrzymania (od osiągnięcia temperatury zadanej do końca)"},
             {"%1, cycle %2", "%1, cykl %2"},
             {"%1 · Cycle %2", "%1 · Cykl %2"},
             {"Chart", "Wykres"},
@@ -618,12 +640,8 @@ const QHash<QString, QString>& polishTexts() {
             {"Value", "Wartość"},
             {"Curing window", "Okno wygrzewania"},
             {"Time at %1 °C or above (T1)", "Czas w %1 °C lub wyżej (T1)"},
-            {"Time from reaching the set point to the end",
-             "Czas od osiągnięcia temperatury zadanej do końca"},
             {"Programmed curing time", "Zaprogramowany czas wygrzewania"},
             {"Rating", "Ocena cyklu"},
-            {"Result: curing window met", "Wynik: okno wygrzewania spełnione"},
-            {"Result: curing window not met", "Wynik: okno wygrzewania niespełnione"},
             {"Cure schedule \"%1\"", "Harmonogram utwardzania \"%1\""},
             {"Statistics", "Statystyki"},
             {"Page", "Strona"},

@@ -1,10 +1,13 @@
 #include "ui/exportaction.h"
 
 #include "chartview/chartview.h"
+#include "cycle/rowclock.h"
 #include "report/cyclereport.h"
 #include "report/export.h"
 #include "report/exportcycle.h"
+#include "report/fieldstore.h"
 #include "report/reports.h"
+#include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
@@ -16,6 +19,7 @@
 #include "ui/reportfieldspanel.h"
 #include "ui/widgetkit.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,7 +32,27 @@ ExportAction::ExportAction(Platform& platform, CycleDocument& document, ChartPag
                            const LivePage& live, const CureWindowPanel& cureWindow,
                            const CureSchedulePanel& schedules, QWidget* mainArea, QObject* parent)
     : QObject(parent), platform_(platform), document_(document), chart_(chart), live_(live),
-      cureWindow_(cureWindow), schedules_(schedules), mainArea_(mainArea) {}
+      cureWindow_(cureWindow), schedules_(schedules), mainArea_(mainArea) {
+    connect(&document_, &CycleDocument::replaced, this, [this] {
+        if (report::stated(reportFields_)) lastGiven_ = reportFields_;
+        reportFields_ = {};
+        fieldsOfCycle_ = false;
+    });
+}
+
+void ExportAction::takeKeptFields() {
+    if (fieldsOfCycle_) return;
+    fieldsOfCycle_ = true;
+    if (document_.live() || !document_.hasCycle() || programFolder_.isEmpty()) return;
+    try {
+        const QString oven = QFileInfo(document_.path()).absoluteDir().dirName();
+        reportFields_ = report::FieldStore(programFolder_)
+                            .find(oven, cycle::cycleIdentity(document_.lines()))
+                            .value_or(report::ReportFields{});
+    } catch (const Error& e) {
+        platform_.showMessage(e.text());
+    }
+}
 
 bool ExportAction::canSave() const {
     return document_.hasCycle() || document_.live();
@@ -53,8 +77,10 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     // The report's header fields below the file list; the platform's own dialog has no room for
     // them, so the dialog is Qt's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    takeKeptFields();
     auto* fields = new ReportFieldsPanel(&dialog);
     fields->setFields(reportFields_);
+    fields->offerLastFields(lastGiven_);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(fields, grid->rowCount(), 0, 1, grid->columnCount());
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -85,6 +111,7 @@ report::ReportInput ExportAction::reportInput() {
     const report::ProtocolFields fields = live_.protocolFields();
     in.model = fields.model;
     in.serial = fields.serial;
+    takeKeptFields();
     in.fields = reportFields_;
     return in;
 }

@@ -43,10 +43,14 @@ public:
     // The save dialog confirmed: filterIndex 1 spreadsheet, 2 bitmap, 3 protocol, 4 workbook,
     // 5 CSV table, 6 PDF cycle report.
     void save(const QString& name, int filterIndex);
-    // The report's header fields, typed in the dialog's report panel: kept for the next save
-    // until changed there.
+    // The report's header fields of the cycle on screen: those typed for it in the dialog's
+    // report panel, or those kept for it (report::FieldStore) from an earlier save; none for a
+    // cycle never given any. Another cycle loaded starts without: fields belong to one cycle.
     const report::ReportFields& reportFields() const { return reportFields_; }
-    void setReportFields(const report::ReportFields& fields) { reportFields_ = fields; }
+    void setReportFields(const report::ReportFields& fields) {
+        reportFields_ = fields;
+        fieldsOfCycle_ = true;
+    }
     // Where and as what the last save went: the dialog opens there with that type next time.
     const QString& lastFolder() const { return lastFolder_; }
     int lastType() const { return lastType_; }
@@ -61,6 +65,8 @@ Q_SIGNALS:
 
 private:
     report::ReportInput reportInput();
+    // Takes the kept fields of the cycle on screen, once after each load.
+    void takeKeptFields();
 
     Platform& platform_;
     CycleDocument& document_;
@@ -71,6 +77,8 @@ private:
     QWidget* mainArea_;
     QString programFolder_;
     report::ReportFields reportFields_;
+    bool fieldsOfCycle_ = false;  // reportFields_ belong to the cycle on screen
+    report::ReportFields lastGiven_; // typed for the cycle before, offered as a choice
     QString lastFolder_;
     int lastType_ = 0;
 };

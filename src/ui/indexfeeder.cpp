@@ -31,7 +31,7 @@ void IndexFeeder::feedImport(const archive::ImportResult& import, const QDate& t
 }
 
 void IndexFeeder::feedFields(const QString& cycleFile, const report::ReportFields& fields) {
-    run([cycleFile, fields = plantindex::cycleFields(fields)](
+    run([cycleFile, fields](
             const QString& folder) { return plantindex::feedFields(folder, {cycleFile}, fields); },
         true);
 }

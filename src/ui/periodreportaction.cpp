@@ -1,6 +1,7 @@
 #include "ui/periodreportaction.h"
 
 #include "plantindex/trend.h"
+#include "report/fieldstore.h"
 #include "report/exportcycle.h"
 #include "report/period.h"
 #include "shell/error.h"
@@ -70,7 +71,12 @@ void PeriodReportAction::write(const QString& name) {
         in.to = archive_.listedTo();
         if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
         in.cureWindow = cureWindow_.cureWindow();
-        in.fields = exporter_.reportFields();
+        // Each cycle's own fields, never those typed for the cycle on screen.
+        try {
+            in.cycleFields = report::fieldsByCycle(report::FieldStore(programFolder_).all());
+        } catch (const Error& e) {
+            platform_.showMessage(e.text());
+        }
         in.language = &language_;
         in.decimalSeparator = num::decimalSeparator();
         const QStringList files = report::periodFiles(in.ovenFolder, archive_.summaries(), in.from, in.to);

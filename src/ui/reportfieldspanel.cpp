@@ -1,9 +1,11 @@
 #include "ui/reportfieldspanel.h"
 
+#include "report/fieldstore.h"
 #include "shell/texts.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace zunel::ui {
 
@@ -21,6 +23,18 @@ ReportFieldsPanel::ReportFieldsPanel(QWidget* parent) : QGroupBox(parent) {
     line_ = edit("ReportLineEdit", "Coating line");
     batch_ = edit("ReportBatchEdit", "Paint batch");
     operator_ = edit("ReportOperatorEdit", "Operator");
+    asLast_ = new QPushButton(texts::tr("As the last cycle"), this);
+    asLast_->setObjectName(QStringLiteral("ReportFieldsAsLastButton"));
+    asLast_->setEnabled(false);
+    form->addRow(QString(), asLast_);
+    connect(asLast_, &QPushButton::clicked, this, [this] { setFields(last_); });
+}
+
+void ReportFieldsPanel::offerLastFields(const report::ReportFields& fields) {
+    last_ = fields;
+    asLast_->setEnabled(report::stated(fields));
+    asLast_->setToolTip(QStringList{fields.product, fields.line, fields.batch, fields.operatorName}.join(
+        QStringLiteral(" · ")));
 }
 
 report::ReportFields ReportFieldsPanel::fields() const {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 class QLineEdit;
+class QPushButton;
 
 namespace zunel::ui {
 
@@ -17,9 +18,14 @@ public:
 
     report::ReportFields fields() const;
     void setFields(const report::ReportFields& fields);
+    // The fields typed for the cycle before, behind a button that fills them in: a user saving a
+    // run of cycles of one batch asks for them, they are never taken unasked.
+    void offerLastFields(const report::ReportFields& fields);
 
 private:
     QLineEdit *product_, *line_, *batch_, *operator_;
+    QPushButton* asLast_;
+    report::ReportFields last_;
 };
 
 } // namespace zunel::ui

@@ -115,11 +115,11 @@ TEST(RowClockCallers, AClockSetBackAddsNoTimeAndMidnightMovesTheDateOn) {
         double extra;                    // seconds the clock shows beyond the real span
         double cure, cureTolerance;      // T1 against the schedule, percent
         std::optional<qsizetype> stepAt; // the line the note names
-        bool ratingAsRecorded;           // the rating compares the first hot row and the last line only
+        bool ratingAsRecorded;           // the hold time, on the rows' clock, is as recorded
     } cases[] = {
         {"as recorded", original, 0, 99.17, 0.005, std::nullopt, true},
         // The interval into the hottest row adds nothing; the next one counts from it (11 s).
-        {"1 s back at the hottest row", back, 1, 99.17, 0.1, hottest, true},
+        {"1 s back at the hottest row", back, 1, 99.17, 0.1, hottest, false},
         {"past midnight", pastMidnight(original, false), 0, 99.17, 0.005, std::nullopt, true},
         // Midnight with the date kept is a clock set back by a day less 5 s: those 5 s add nothing.
         {"past midnight, the date kept", pastMidnight(original, true), -5, 99.17, 1, 361, false},
@@ -156,7 +156,7 @@ TEST(RowClockCallers, AClockSetBackAddsNoTimeAndMidnightMovesTheDateOn) {
         ASSERT_FALSE(overlay.isEmpty());
         EXPECT_NEAR(overlay[0].xs.last(), rows - 1 + c.extra / 5, 1e-9);
 
-        // The list's rating: from the first row at the set point to the last line.
+        // The list's rating: from the first row at the set point to the last row, on the rows' clock.
         const QString file = dir.filePath(QStringLiteral("P0003.csv"));
         gen::writeCycleFile(file, c.lines);
         const int held = archive::secondsAtTemperature(file, static_cast<int>(loaded.values.setPoint));

@@ -85,18 +85,18 @@ TEST_F(Hostile, EveryGoodCycleIsListedRatedAndLoadsAndEveryOddOneIsNamed) {
     for (const ListEntry& e : l.entries)
         names << e.name;
     EXPECT_EQ(names, (QStringList{"P0001.csv", "P0002.csv", "P0003.csv", "P0008.csv"}));
-    // Reaching 175 °C at 22:08, ending 22:19 of 30 programmed minutes; past midnight 23:58 to 0:10.
-    EXPECT_EQ(l.entries[0].progress, 36);
-    EXPECT_EQ(l.entries[3].progress, 40);
-    // The cut-short and the trailer cycle show "-" where their end is missing, an empty bar, and
-    // a message naming each.
-    for (int i : {1, 2}) {
-        EXPECT_EQ(l.entries[i].progress, 0);
+    // Reaching 175 °C at 22:08, the last row the chart draws at 22:17, of 30 programmed minutes;
+    // past midnight 23:58 to 0:08; the trailer cycle's last drawn row is 22:18.
+    EXPECT_EQ(l.entries[0].progress, 30);
+    EXPECT_EQ(l.entries[3].progress, 33);
+    EXPECT_EQ(l.entries[2].progress, 33);
+    // The cut-short and the trailer cycle show "-" where their end is missing; the cut-short one
+    // is incomplete: an empty bar and a message naming it.
+    for (int i : {1, 2})
         EXPECT_TRUE(l.entries[i].notes.contains(language.line(20) + ":</b> -<br>")) << i;
-    }
-    ASSERT_EQ(l.messages.size(), 2);
+    EXPECT_EQ(l.entries[1].progress, 0);
+    ASSERT_EQ(l.messages.size(), 1);
     EXPECT_TRUE(l.messages[0].startsWith(language.line(17) + " P0002.csv: "));
-    EXPECT_TRUE(l.messages[1].startsWith(language.line(17) + " P0003.csv: "));
     EXPECT_EQ(l.footer, "4 " + language.line(9));
     EXPECT_EQ(l.consumptionText, "1,95"); // 0,95 + 1,0: the other two have no end to add
 
@@ -153,7 +153,7 @@ TEST_F(Hostile, AnyLineEndsAndEncodingsGiveTheSameSummaryAndRating) {
         EXPECT_EQ(s.end, (CycleRecord{2016, 3, 7, 6, 39})) << what;
         EXPECT_EQ(s.endTime, (QStringList{"6", "39", "0"})) << what;
         EXPECT_EQ(s.consumption, "39,5") << what;
-        EXPECT_EQ(secondsAtTemperature(path, 180), 2340) << what;
+        EXPECT_EQ(secondsAtTemperature(path, 180), 2220) << what; // to 6:37, the last row drawn
         EXPECT_EQ(programmedSeconds(path), 3600) << what;
     }
 }

@@ -93,7 +93,6 @@ TEST_F(ArchiveTest, CycleRunningPastMidnightEndsOnItsLastDay) {
                         row({{3, "0"}, {4, "10"}, {55, "8"}})});
     const CycleSummary s = summariseCycle(path, today, nullptr);
     EXPECT_EQ(s.end, (CycleRecord{2016, 3, 8, 0, 10}));
-    EXPECT_EQ(secondsAtTemperature(path, 20), 1200);
 }
 
 TEST_F(ArchiveTest, FilesWithoutDateOrDataRowsAreFlagged) {
@@ -145,25 +144,34 @@ TEST_F(ArchiveTest, ListingTextsTotalsAndTimeline) {
 }
 
 TEST_F(ArchiveTest, SecondsAtTemperatureAndProgrammedTime) {
+    // A finished file: its last row repeated by the two lines that close it, which the chart
+    // does not draw.
+    const auto closed = [](QStringList lines) {
+        lines << lines.last() << lines.last();
+        return lines;
+    };
     struct Case {
         QStringList lines;
         int temperature, seconds;
     } cases[] = {
-        {{"m", row({{8, "175"}}), row({{4, "20"}}), row({{4, "35"}})}, 180, 1800}, // 175 qualifies
-        {{"m", row({{8, "174,9"}}), row({{4, "20"}}), row({{4, "35"}})}, 180, 0},
-        {{"m", row({{8, "0"}}), row({{4, "20"}}), row({{4, "35"}})}, 3, 0}, // 0 never qualifies
-        // From the first qualifying row to the last line, dips included.
-        {{"m", row({{8, "100"}}), row({{8, "180"}, {4, "10"}}), row({{8, "100"}, {4, "20"}}),
-          row({{4, "40"}}), row({{4, "50"}})},
+        {closed({"m", row({{8, "175"}}), row({{4, "20"}}), row({{4, "35"}})}), 180, 1800}, // 175 qualifies
+        {closed({"m", row({{8, "174,9"}}), row({{4, "20"}}), row({{4, "35"}})}), 180, 0},
+        {closed({"m", row({{8, "0"}}), row({{8, "0"}, {4, "20"}}), row({{8, "0"}, {4, "35"}})}), 3,
+         0}, // 0 never qualifies
+        // From the first qualifying row to the last row the chart draws, dips included.
+        {closed({"m", row({{8, "100"}}), row({{8, "180"}, {4, "10"}}), row({{8, "100"}, {4, "20"}}),
+                 row({{4, "40"}}), row({{4, "50"}})}),
          180,
          2400},
+        // The two closing lines count no time, whatever their clock says.
+        {{"m", row({{8, "180"}}), row({{4, "20"}}), row({{4, "40"}}), row({{4, "55"}})}, 180, 900},
+        // Past midnight the date moves on; the clock set back counts no time.
+        {closed({"m", row({{3, "23"}, {4, "50"}, {8, "180"}}), row({{3, "0"}, {4, "10"}, {55, "8"}})}), 180, 1200},
+        {closed({"m", row({{8, "180"}}), row({{4, "20"}}), row({{4, "10"}}), row({{4, "30"}})}), 180, 2100},
         {{"m;1"}, 180, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(secondsAtTemperature(write("c.csv", c.lines), c.temperature), c.seconds);
-    // Without dates on the rows the clock times still count across midnight.
-    const QString noDates = write("d.csv", {"m", row({{3, "23"}, {4, "50"}, {53, "x"}}), "", "1;0;0;0;10;0"});
-    EXPECT_EQ(secondsAtTemperature(noDates, 20), 1200);
+        EXPECT_EQ(secondsAtTemperature(write("c.csv", c.lines), c.temperature), c.seconds) << c.lines.join('|').left(80).toStdString();
     EXPECT_EQ(
         programmedSeconds(write("p.csv", {"m", row({{44, "50"}, {45, "30"}}), row({{44, "1"}}), row()})),
         3030);
@@ -174,13 +182,14 @@ TEST_F(ArchiveTest, SecondsAtTemperatureAndProgrammedTime) {
 
 TEST_F(ArchiveTest, RatingIsComputedOnceWhileTheFileStaysTheSame) {
     const QString path =
-        oven("P1.csv", {"m", row({{8, "180"}, {44, "60"}}), row({{4, "20"}}), row({{4, "20"}})});
+        oven("P1.csv", {"m", row({{8, "180"}, {44, "60"}}), row({{4, "20"}}), row({{4, "20"}}), row({{4, "20"}})});
     const CycleSummary s = summariseCycle(path, today, nullptr);
     CureMeasureCache cache;
     EXPECT_EQ(cycleRating(s, dir.filePath("oven"), cache), 25); // 900 s of 3600 s
     EXPECT_EQ(cycleRating(s, dir.filePath("oven"), cache), 25);
     EXPECT_EQ(cache.fileReads(), 2);
-    oven("P1.csv", {"m", row({{8, "180"}, {44, "60"}}), row({{4, "35"}}), row({{4, "35"}, {6, "12,75"}})});
+    oven("P1.csv", {"m", row({{8, "180"}, {44, "60"}}), row({{4, "35"}}), row({{4, "35"}}),
+                    row({{4, "35"}, {6, "12,75"}})});
     EXPECT_EQ(cycleRating(s, dir.filePath("oven"), cache), 50);
     EXPECT_EQ(cache.fileReads(), 4);
 }

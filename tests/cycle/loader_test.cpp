@@ -279,9 +279,10 @@ TEST_F(LoaderTest, ReachAndHeldTime) {
         {row(0, {{8, "20"}}), row(600, {{8, "174,9"}}), row(725, {{8, "175"}}), row(2400, {{8, "181"}})}));
     EXPECT_EQ(caption("CzasOsiagnieciaLabel"), QStringLiteral("L15 12:05 L19: 27:55"));
 
-    // A row at the first row's own time that meets the threshold shows line 16 and keeps testing.
+    // A row at the first row's own time that meets the threshold reached it at the start: the
+    // hold counts from there, as the list, the reports and the index count it.
     load(cycleOf({row(0, {{8, "20"}}), row(0, {{8, "179"}}), row(30, {{8, "179"}}), row(90, {{8, "180"}})}));
-    EXPECT_EQ(caption("CzasOsiagnieciaLabel"), QStringLiteral("L15 00:30 L19: 1:0"));
+    EXPECT_EQ(caption("CzasOsiagnieciaLabel"), QStringLiteral("L16 L19: 1:30"));
     load(cycleOf({row(0, {{8, "20"}}), row(0, {{8, "179"}}), row(0, {{8, "179"}})}));
     EXPECT_EQ(caption("CzasOsiagnieciaLabel"), QStringLiteral("L16 L19: 0:0"));
 

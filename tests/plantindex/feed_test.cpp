@@ -177,7 +177,7 @@ TEST_P(FeedTest, ASavedReportsFieldsFindItsCycle) {
         EXPECT_EQ(found(QString::fromLatin1(c.option)).toStdString(), c.expected) << c.option;
 
     // A save of the same cycle with no field typed tells the index nothing.
-    const FeedResult none = feedFields(folder, {first}, cycleFields({}));
+    const FeedResult none = feedFields(folder, {first}, report::ReportFields{});
     EXPECT_FALSE(none.fed);
     EXPECT_EQ(found(QStringLiteral("--batch=B-77")), QStringLiteral("pieca01x/P0001.csv"));
 }

@@ -3,6 +3,8 @@
 #include "archive/listing.h"
 #include "archive/summaries.h"
 #include "gen/cyclegen.h"
+#include "cycle/cyclefile.h"
+#include "cycle/rowclock.h"
 #include "plantindex/indexfixture.h"
 #include "plantindex/plantindex.h"
 #include "plantindex/postgresserver.h"
@@ -126,11 +128,16 @@ TEST_P(IndexTest, SearchesByOvenVerdictFieldsAndText) {
     write(QStringLiteral("pieca02x"), 3, 20);
     auto index = open();
     index->update({schedule()}, kToday);
-    index->setFields(QStringLiteral("pieca01x"), QStringLiteral("P0002.csv"),
+    const auto identity = [&](const QString& oven, const QString& file) {
+        return cycle::cycleIdentity(cycle::readCycleBuffer(folder + QStringLiteral("Data/") + oven + u'/' + file));
+    };
+    index->setFields(QStringLiteral("pieca01x"), identity(QStringLiteral("pieca01x"), QStringLiteral("P0002.csv")),
+                     QStringLiteral("P0002.csv"),
                      {QStringLiteral("Frame"), QStringLiteral("L1"), QStringLiteral("4711"),
-                      QStringLiteral("Ann"), QStringLiteral("re-run 50% load")});
-    index->setFields(QStringLiteral("pieca02x"), QStringLiteral("P0003.csv"),
-                     {QStringLiteral("Door"), QStringLiteral("L2"), QStringLiteral("4712"), {}, {}});
+                      QStringLiteral("Żaneta Ślęzak"), QStringLiteral("re-run 50% load")});
+    index->setFields(QStringLiteral("pieca02x"), identity(QStringLiteral("pieca02x"), QStringLiteral("P0003.csv")),
+                     QStringLiteral("P0003.csv"),
+                     {QStringLiteral("Obudowa ŁÓDŹ-5"), QStringLiteral("L2"), QStringLiteral("4712"), {}, {}});
     auto files = [&](SearchQuery q) {
         if (!q.from.isValid()) q.from = QDate(2024, 6, 1);
         if (!q.to.isValid()) q.to = QDate(2024, 6, 30);
@@ -155,7 +162,12 @@ TEST_P(IndexTest, SearchesByOvenVerdictFieldsAndText) {
          QStringLiteral("P0002.csv")},
         {with([](SearchQuery& q) { q.ovens = {QStringLiteral("pieca02x")}; }), QStringLiteral("P0003.csv")},
         {with([](SearchQuery& q) { q.batch = QStringLiteral("4711"); }), QStringLiteral("P0002.csv")},
-        {with([](SearchQuery& q) { q.product = QStringLiteral("Door"); }), QStringLiteral("P0003.csv")},
+        {with([](SearchQuery& q) { q.product = QStringLiteral("Obudowa ŁÓDŹ-5"); }), QStringLiteral("P0003.csv")},
+        // Letters beyond ASCII fold in either engine, both ways.
+        {with([](SearchQuery& q) { q.text = QStringLiteral("żaneta"); }), QStringLiteral("P0002.csv")},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("ŚLĘZAK"); }), QStringLiteral("P0002.csv")},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("łódź"); }), QStringLiteral("P0003.csv")},
+        {with([](SearchQuery& q) { q.text = QStringLiteral("ŁÓDŹ"); }), QStringLiteral("P0003.csv")},
         {with([](SearchQuery& q) { q.text = QStringLiteral("RE-RUN"); }), QStringLiteral("P0002.csv")},
         // A wildcard typed is a character searched for.
         {with([](SearchQuery& q) { q.text = QStringLiteral("50%"); }), QStringLiteral("P0002.csv")},
@@ -170,6 +182,12 @@ TEST_P(IndexTest, SearchesByOvenVerdictFieldsAndText) {
     index->update({schedule()}, kToday, true);
     EXPECT_EQ(files(with([](SearchQuery& q) { q.batch = QStringLiteral("4711"); })),
               QStringLiteral("P0002.csv"));
+    // A new cycle that takes the file's name is another cycle: the batch stays with the old one.
+    QFile::remove(folder + QStringLiteral("Data/pieca01x/P0002.csv"));
+    write(QStringLiteral("pieca01x"), 2, 12);
+    index->update({schedule()}, kToday);
+    EXPECT_EQ(files(with([](SearchQuery& q) { q.batch = QStringLiteral("4711"); })), QString());
+    EXPECT_EQ(files(SearchQuery{}), QStringLiteral("P0001.csv,P0002.csv,P0003.csv"));
 }
 
 // A drifting oven: the limits come from the baseline days, the hot cycles after them are flagged.
