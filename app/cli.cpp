@@ -1037,7 +1037,7 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     in.language = &session.language;
     in.decimalSeparator = platform.decimalSeparator();
     in.trend = zunel::plantindex::periodTrend(platform.programFolder(), QDir(folder).dirName(), from, to,
-                                              platform.today());
+                                              platform.today(), in.schedule);
     const QStringList files = zunel::report::periodFiles(folder, from, to, platform.today());
     // Fields given here belong to every cycle of the period; each cycle's page prints its own.
     const QJsonValue index =

@@ -137,7 +137,8 @@ report::ExportResult exportTrendFile(const Trend& trend, const TrendQuery& query
 }
 
 report::PeriodTrend periodTrend(const QString& programFolder, const QString& oven, const QDate& from,
-                                const QDate& to, const QDate& today) {
+                                const QDate& to, const QDate& today,
+                                const std::optional<analysis::CureSchedule>& schedule) {
     report::PeriodTrend out;
     try {
         const IndexSettings settings = readIndexSettings(programFolder);
@@ -156,7 +157,11 @@ report::PeriodTrend periodTrend(const QString& programFolder, const QString& ove
         q.ovens = {oven};
         q.from = from;
         q.to = to;
-        if (!schedules.isEmpty()) q.schedule = schedules.first();
+        // The schedule the rest of the report speaks of, and no other: the index rates the cycles
+        // under the schedules of the schedule file, by name.
+        if (schedule)
+            for (const analysis::CureSchedule& s : schedules)
+                if (s.name == schedule->name) q.schedule = s;
         for (const Measure m : {Measure::Cure, Measure::MaxT1}) {
             if (m == Measure::Cure && !q.schedule) continue;
             q.measure = m;

@@ -67,11 +67,12 @@ report::ExportResult exportTrendFile(const Trend& trend, const TrendQuery& query
                                      QChar decimalSeparator);
 
 // The period report's trends of one oven from the program folder's index: the cure under the
-// first cure schedule (when there is one) and the maximum T1, one point per cycle started
+// report's own cure schedule (when it has one the index rates by) and the maximum T1, one point per cycle started
 // from..to, the limits taken from the whole period. The index is brought in line with the files
 // first; one that cannot be reached, has not been made yet or holds no cycle of the period gives
 // no trend and the reason. Opens its own connection: call it from the thread that runs the report.
 report::PeriodTrend periodTrend(const QString& programFolder, const QString& oven, const QDate& from,
-                                const QDate& to, const QDate& today);
+                                const QDate& to, const QDate& today,
+                                const std::optional<analysis::CureSchedule>& schedule);
 
 } // namespace zunel::plantindex

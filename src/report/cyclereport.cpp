@@ -234,13 +234,13 @@ QString measuresDisagreement(const CycleReport& report) {
     if (passed == c.met && passed == (c.rating >= 100)) return {};
     const QVector<int> deciding = analysis::decidingProbes(report.probes);
     const bool parts = !deciding.isEmpty() && deciding.first() >= cycle::series::Part1;
-    const QString window = c.met ? texts::tr("met") : texts::tr("not met");
-    return (parts ? texts::tr("The verdict follows the part probes under the cure schedule; the curing window (T1, "
-                              "the chamber air) is %1 and the rating is %2%, which judge the chamber, not the "
-                              "part.")
-                  : texts::tr("The verdict follows T1 and T2 under the cure schedule; the curing window (T1) is %1 "
-                              "and the rating is %2%, which measure other things: the window one temperature "
-                              "held for its minutes, the rating the hold time against the programmed time."))
+    const QString window = c.met ? texts::tr("the curing window (T1, the chamber air) is met")
+                                 : texts::tr("the curing window (T1, the chamber air) is not met");
+    return (parts ? texts::tr("The verdict follows the part probes under the cure schedule; %1 and the rating is "
+                              "%2%, which judge the chamber, not the part.")
+                  : texts::tr("The verdict follows T1 and T2 under the cure schedule; %1 and the rating is %2%, "
+                              "which measure other things: the window one temperature held for its minutes, the "
+                              "rating the hold time against the programmed time."))
         .arg(window, num::formatInt(c.rating));
 }
 

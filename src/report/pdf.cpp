@@ -909,8 +909,11 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         painter.setRenderHint(QPainter::Antialiasing);
+        // The schedule the period is judged under stands in every page's footer.
         Pages pages(writer, painter, -1,
-                    texts::tr("Period report") + QStringLiteral(" · ") + QDir(in.ovenFolder).dirName());
+                    texts::tr("Period report") + QStringLiteral(" · ") + QDir(in.ovenFolder).dirName() +
+                        QStringLiteral(" · ") + texts::tr("Cure schedule") + QStringLiteral(": ") +
+                        (in.schedule ? in.schedule->name : texts::tr("none (curing window)")));
         periodSummaryPage(pages, in, summaries);
         periodTrendPages(pages, in.trend);
         for (const Read& r : std::as_const(cycles)) {

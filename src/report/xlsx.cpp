@@ -281,8 +281,7 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name) {
         }
         if (report.cure) {
             numberLine(texts::tr("Cure Index [%]"), std::round(report.cure->index * 10) / 10);
-            textLine(texts::tr("Cure Index result"),
-                     report.cure->met ? texts::tr("met") : texts::tr("not met"));
+            textLine(texts::tr("Curing window met"), report.cure->met ? texts::tr("yes") : texts::tr("no"));
         }
         if (report.schedule) {
             textLine(texts::tr("Cure schedule"), report.schedule->schedule.name);

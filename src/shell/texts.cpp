@@ -603,18 +603,19 @@ const QHash<QString, QString>& polishTexts() {
              "spędziła w jednej z jego temperatur lub wyżej. Ocena cyklu: czas utrzymania wobec "
              "zaprogramowanego czasu wygrzewania, jak ocenia lista cykli. Żadna z nich nie mierzy detalu: "
              "mierzy go utwardzenie sond powyżej."},
-            {"The verdict follows the part probes under the cure schedule; the curing window (T1, the "
-             "chamber air) is %1 and the rating is %2%, which judge the chamber, not the part.",
-             "Werdykt wynika z sond detalu wobec harmonogramu utwardzania; okno wygrzewania (T1, powietrze "
-             "komory) jest %1, a ocena cyklu wynosi %2%, a te mierzą komorę, nie detal."},
-            {"The verdict follows T1 and T2 under the cure schedule; the curing window (T1) is %1 and the "
-             "rating is %2%, which measure other things: the window one temperature held for its minutes, "
-             "the rating the hold time against the programmed time.",
-             "Werdykt wynika z T1 i T2 wobec harmonogramu utwardzania; okno wygrzewania (T1) jest %1, a "
-             "ocena cyklu wynosi %2%, a te mierzą co innego: okno utrzymanie jednej temperatury przez jej "
-             "minuty, ocena czas utrzymania wobec czasu zaprogramowanego."},
-            {"met", "spełnione"},
-            {"not met", "niespełnione"},
+            {"The verdict follows the part probes under the cure schedule; %1 and the rating is %2%, which "
+             "judge the chamber, not the part.",
+             "Werdykt wynika z sond detalu wobec harmonogramu utwardzania; %1, a ocena cyklu wynosi %2%, a te "
+             "mierzą komorę, nie detal."},
+            {"The verdict follows T1 and T2 under the cure schedule; %1 and the rating is %2%, which measure "
+             "other things: the window one temperature held for its minutes, the rating the hold time against "
+             "the programmed time.",
+             "Werdykt wynika z T1 i T2 wobec harmonogramu utwardzania; %1, a ocena cyklu wynosi %2%, a te "
+             "mierzą co innego: okno utrzymanie jednej temperatury przez jej minuty, ocena czas utrzymania "
+             "wobec czasu zaprogramowanego."},
+            {"the curing window (T1, the chamber air) is met", "okno wygrzewania (T1, powietrze komory) jest spełnione"},
+            {"the curing window (T1, the chamber air) is not met",
+             "okno wygrzewania (T1, powietrze komory) nie jest spełnione"},
             {"Curing window met", "Okno wygrzewania spełnione"},
             {"As the last cycle", "Jak w poprzednim cyklu"},
             {"Incomplete cycle: no verdict", "Cykl niepełny: bez werdyktu"},

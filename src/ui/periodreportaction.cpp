@@ -91,7 +91,8 @@ void PeriodReportAction::write(const QString& name) {
                                 // The index's connection is opened here, on the worker: an
                                 // unreachable server holds up no window.
                                 in.trend = plantindex::periodTrend(
-                                    programFolder_, QDir(in.ovenFolder).dirName(), in.from, in.to, today);
+                                    programFolder_, QDir(in.ovenFolder).dirName(), in.from, in.to, today,
+                                    in.schedule);
                                 result = report::exportPeriodPdf(in, files, name, [&](int done, int total) {
                                     cancelled = !progress(done, total);
                                     return !cancelled;

@@ -369,11 +369,11 @@ TEST(CliHostile, OddFilesAreNamedAndTheGoodOnesListed) {
     EXPECT_TRUE(l.value("error").isNull());
     EXPECT_EQ(l.value("entries").toArray().size(), 4);
     EXPECT_TRUE(l.value("footer").toString().startsWith("4 "));
-    EXPECT_EQ(l.value("entries").toArray().at(0).toObject().value("progress").toInt(), 36);
+    // 22:08 to 22:17, the last row drawn, of 30 programmed minutes.
+    EXPECT_EQ(l.value("entries").toArray().at(0).toObject().value("progress").toInt(), 30);
     const QJsonArray messages = l.value("messages").toArray();
-    ASSERT_EQ(messages.size(), 6); // four from the scan, two cycles that could not be rated
+    ASSERT_EQ(messages.size(), 5); // four from the scan, the cut-short cycle that is not rated
     EXPECT_TRUE(messages.at(4).toString().contains("P0002.csv"));
-    EXPECT_TRUE(messages.at(5).toString().contains("P0003.csv"));
 }
 
 TEST(CliHostile, AFailedLoadDescribesTheWindowsStartState) {

@@ -144,7 +144,9 @@ def check_xlsx(archive, _raw):
     check(block["Temperatura zadana [°C]"].data_type == "n" and values["Temperatura zadana [°C]"] == 180,
           "xlsx: set point %r" % values.get("Temperatura zadana [°C]"))
     check(isinstance(values.get("Zużycie [kg]"), float), "xlsx: consumption %r" % values.get("Zużycie [kg]"))
-    check(values.get("Wynik Cure Index") in ("spełniony", "niespełniony"), "xlsx: Cure Index result %r" % values)
+    # The curing window is a measure of its own, never a second result beside the verdict.
+    check(values.get("Okno wygrzewania spełnione") in ("tak", "nie"), "xlsx: curing window met %r" % values)
+    check(not any(str(k).startswith("Wynik") for k in values), "xlsx: a second result %r" % values)
     header = [c.value for c in sheet[header_row]]
     check(header[:2] == ["Data i godzina", "Czas od startu"], "xlsx: table header %r" % header[:2])
     check(sheet.freeze_panes == "A%d" % (header_row + 1), "xlsx: frozen at %r" % sheet.freeze_panes)
@@ -178,10 +180,11 @@ def check_pdf(archive, _raw):
     text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, check=True).stdout.decode()
     data, _ = model_of(",", archive, False)
     duty = data["labels"]["Label11"]  # a figure of the statistics pages: "W1 cykl pracy 68%"
-    for needle in (OVEN, "0042", MODEL, "Nr 7/ż", duty.split()[-1], "Wynik: okno wygrzewania", "Strona 1 z 2",
+    for needle in (OVEN, "0042", MODEL, "Nr 7/ż", duty.split()[-1], "Okno wygrzewania spełnione", "Strona 1 z 2",
                    "Podpis", "niedoutwardzone", "Reguła:", "Cure Index: powietrze komory (T1)",
                    "Utwardzenie %: część harmonogramu"):
         check(needle in text, "pdf: %r not in the text" % needle)
+    check("Wynik" not in text, "pdf: a second result beside the verdict")
     check(duty not in text, "pdf: the statistics label is said twice: %r" % duty)
     check(MODEL.lower() not in text, "pdf: the model is lower-cased")
     check("Series" not in text, "pdf: an internal series name")
@@ -231,7 +234,8 @@ def probes_of(path):
         (s0, t0) = ss[0]
         top = max(ss, key=lambda x: x[1])
         top = next(x for x in ss if x[1] == top[1])
-        reach = next((x for x in ss if x[1] >= set_point), None)
+        # Reached: at most 5 °C below a set point above 0, above 0 itself.
+        reach = next((x for x in ss if set_point > 0 and x[1] >= set_point - 5 and x[1] > 0), None)
         end = reach or top
         at = [sum(b[0] - a[0] for a, b in zip(ss, ss[1:]) if b[1] >= t) for t, _ in SCHEDULE]
         cure = 100 * sum((b[0] - a[0]) / (required_minutes(b[1]) * 60) for a, b in zip(ss, ss[1:]))
@@ -295,7 +299,8 @@ def check_period(_archive, _raw):
     for number in ("0001", "0002", "0003", "0004"):
         check(re.search(r"^%s\s" % number, summary, re.M), "period: cycle %s not on the summary page" % number)
     check("nieczytelny: Wiersz 41" in summary, "period: the bad file's reason is not on the summary page")
-    check("J. Nowak" in summary, "period: the operator is not on the summary page")
+    # The operator given for the period's cycles stands on each cycle's own page.
+    check(all("J. Nowak" in p for p in pages[1:] if "Raport cyklu" in p), "period: the operator is not on a cycle page")
     check(re.search(r"Zaliczone\s+0 z 3 \(0,0 %\)", summary), "period: the share passed")
     cycle_pages = [p for p in pages[1:] if "Raport cyklu" in p]
     check(len(cycle_pages) == 3, "period: %d cycle reports, 3 readable cycles" % len(cycle_pages))

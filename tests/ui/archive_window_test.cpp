@@ -428,15 +428,14 @@ TEST_F(ArchiveWindow, HostileOvenListsEveryGoodCycleAndNamesEveryOddOne) {
     EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     const QString L45 = form2->languageLine(45);
-    ASSERT_EQ(platform.messages.size(), 6) << platform.messages.join('|').toStdString();
+    ASSERT_EQ(platform.messages.size(), 5) << platform.messages.join('|').toStdString();
     EXPECT_EQ(platform.messages.mid(0, 4),
               (QStringList{L45 + "P0004.csv", L45 + "P0005.csv", L45 + "P0006.csv", L45 + "P0007.csv"}));
-    EXPECT_TRUE(platform.messages[4].contains("P0002.csv"));
-    EXPECT_TRUE(platform.messages[5].contains("P0003.csv"));
+    EXPECT_TRUE(platform.messages[4].contains("P0002.csv")); // cut short: incomplete, not rated
     ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 4);
     EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->footerText(),
               "4 " + form2->languageLine(9));
-    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).progress, 36);
+    EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(0).progress, 30);
 
     platform.messages.clear();
     for (int i = 0; i < test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(); ++i) {
@@ -509,7 +508,7 @@ TEST_F(ArchiveWindow, AnOvensFolderAndItsSummariesChangeTogether) {
     }
     EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(1).name, "P0010.csv");
     EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->entry(1).progress,
-              36); // reaching 175 °C at 22:08, ending 22:19 of 30 minutes
+              30); // reaching 175 °C at 22:08, the last row drawn at 22:17, of 30 minutes
     test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->select(1);
     form2->archive().clickEntry(1);
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
@@ -734,6 +733,23 @@ TEST_F(ArchiveWindow, TheSaveDialogKeepsTheReportFieldsTyped) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(test::control<QLineEdit>(*dialog, QStringLiteral("ReportProductEdit"))->text(),
                   "Rama R-12");
+        dialog->reject();
+    });
+    form2->exporter().askAndSave(form2.get());
+
+    // Another cycle starts without them: fields belong to one cycle. Those of the cycle before
+    // are one click away, never taken unasked.
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/probes-cycle.csv"));
+    EXPECT_EQ(form2->exporter().reportFields().product, QString());
+    QTimer::singleShot(0, form2.get(), [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* product = test::control<QLineEdit>(*dialog, QStringLiteral("ReportProductEdit"));
+        EXPECT_EQ(product->text(), QString());
+        auto* asLast = test::control<QPushButton>(*dialog, QStringLiteral("ReportFieldsAsLastButton"));
+        EXPECT_TRUE(asLast->isEnabled());
+        asLast->click();
+        EXPECT_EQ(product->text(), "Rama R-12");
         dialog->reject();
     });
     form2->exporter().askAndSave(form2.get());

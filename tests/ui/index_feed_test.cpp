@@ -161,7 +161,9 @@ TEST_F(IndexFeedWindow, AClosedPortIsNamedWithoutThePassword) {
     EXPECT_TRUE(platform.errors.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.csv"))));
     EXPECT_EQ(indexPanel()->text(), QStringLiteral("Brak indeksu: 127.0.0.1:1/ovens"));
-    EXPECT_TRUE(indexPanel()->toolTip().contains(QStringLiteral("nadrobi to przy następnym odświeżeniu")))
+    // The fields are kept beside the index, and the panel says exactly where.
+    EXPECT_TRUE(indexPanel()->toolTip().contains(QStringLiteral("pola raportu są zachowane w ") + folder +
+                                                 QStringLiteral("ReportFields.json")))
         << indexPanel()->toolTip().toStdString();
 }
 
