@@ -449,8 +449,10 @@ TEST_P(IndexTest, ThePeriodReportHasTheTrendAndNamesTheDriftingCycle) {
     }
     const auto report = [&](const QString& name) {
         const QString out = dir.filePath(name);
+        // The trend's cure is under the report's own schedule, as its summary and cycle pages are.
         cli({QStringLiteral("report"), folder + QStringLiteral("Data/pieca01x"), QStringLiteral("2024-06-01"),
-             QStringLiteral("2024-06-30"), QStringLiteral("--out"), out});
+             QStringLiteral("2024-06-30"), QStringLiteral("--out"), out, QStringLiteral("--schedule"),
+             QStringLiteral("powder")});
         QProcess p;
         p.start(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), out + QStringLiteral(".pdf"), QStringLiteral("-")});
@@ -475,6 +477,11 @@ TEST_P(IndexTest, ThePeriodReportHasTheTrendAndNamesTheDriftingCycle) {
             page.contains(QStringLiteral("Trend okresu:")))
             trendPage += page;
     ASSERT_FALSE(trendPage.isEmpty()) << text.toStdString();
+    // One schedule, named on every page.
+    for (const QString& page : pages)
+        if (!page.trimmed().isEmpty()) {
+            EXPECT_TRUE(page.contains(QStringLiteral("powder"))) << page.toStdString();
+        }
     // Both trends, each with its figures, and the hot cycle among those beyond the limits.
     EXPECT_EQ(trendPage.count(QStringLiteral("Cpk")), 2) << trendPage.toStdString();
     const qsizetype beyond = trendPage.indexOf(QRegularExpression(
