@@ -104,20 +104,31 @@ QString RowClock::note() const {
     return text;
 }
 
-QString rowClockNote(const CycleLines& lines) {
-    RowClock clock;
+namespace {
+// Calls visit(index, line, row) for each data row a chart is drawn from (lines 1 to size - 3), in
+// order, until it returns false.
+template <class Visit> void eachDrawnDataRow(const CycleLines& lines, Visit&& visit) {
     QString buffer;
     FieldView row;
     for (qsizetype i = 1; i < lines.size() - 2; ++i) {
         const QStringView line = lines.line(i, buffer);
         if (!isDataRowLine(line)) continue;
         row.split(line);
+        if (!visit(i, line, row)) return;
+    }
+}
+} // namespace
+
+QString rowClockNote(const CycleLines& lines) {
+    RowClock clock;
+    eachDrawnDataRow(lines, [&](qsizetype i, QStringView, const FieldView& row) {
         try {
             clock.next(row, i);
         } catch (const Error&) {
             // A row without a date and time has no place on the clock.
         }
-    }
+        return true;
+    });
     return clock.note();
 }
 
@@ -126,23 +137,20 @@ QString rowClockNote(const QStringList& lines) {
 }
 
 QString cycleIdentity(const CycleLines& lines) {
-    QString buffer;
-    FieldView row;
-    for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-        const QStringView line = lines.line(i, buffer);
-        if (!isDataRowLine(line)) continue;
-        row.split(line);
+    QString identity;
+    eachDrawnDataRow(lines, [&](qsizetype, QStringView line, const FieldView& row) {
         qint64 at = 0;
         try {
             at = rowDateTime(row);
         } catch (const Error&) {
-            continue;
+            return true;
         }
         const QString digest = QString::fromLatin1(
             QCryptographicHash::hash(line.trimmed().toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
-        return dateTimeText(at).replace(u' ', u'T') + u'#' + digest;
-    }
-    return {};
+        identity = dateTimeText(at).replace(u' ', u'T') + u'#' + digest;
+        return false;
+    });
+    return identity;
 }
 
 QString cycleIdentity(const QStringList& lines) {
