@@ -350,8 +350,7 @@ void PlantIndex::open() {
         throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
                         .arg(describe(settings_), db.lastError().text()));
     if (pg) {
-        setUp();
-        takeStoredFields();
+        takeStoredFields(setUp());
         return;
     }
     try {
@@ -359,8 +358,7 @@ void PlantIndex::open() {
         if (!checkedThisRun(settings_.sqliteFile) &&
             Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
             throw Error(QStringLiteral("damaged"));
-        setUp();
-        takeStoredFields();
+        takeStoredFields(setUp());
         return;
     } catch (const Error&) {
         // Derived from the cycle files, the index is worth nothing damaged: it is made anew.
@@ -372,14 +370,13 @@ void PlantIndex::open() {
             throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
                             .arg(describe(settings_), db.lastError().text()));
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        setUp();
-        takeStoredFields();
+        takeStoredFields(setUp());
         messages_.append(
             texts::tr("The cycle index was damaged; it is being built again from the cycle files."));
     }
 }
 
-void PlantIndex::setUp() {
+bool PlantIndex::setUp() {
     QSqlDatabase db = Database::of(connection_);
     const bool pg = settings_.engine == Engine::Postgres;
     if (!pg) {
@@ -394,7 +391,7 @@ void PlantIndex::setUp() {
     // oven chosen, each feed) only reads the note.
     if (metaValue(db, QStringLiteral("schema")) == kSchemaVersion) {
         t.commit();
-        return;
+        return false;
     }
     // The users' fields of an index made before they were kept by the cycle's identity move to
     // their new table; the derived tables are made anew from the files.
@@ -428,7 +425,7 @@ void PlantIndex::setUp() {
     setMeta(db, QStringLiteral("schema"), kSchemaVersion);
     t.commit();
     // And are kept beside the index too, where no fault of the index can reach them.
-    if (moved.isEmpty() || settings_.programFolder.isEmpty()) return;
+    if (moved.isEmpty() || settings_.programFolder.isEmpty()) return true;
     try {
         report::FieldStore store(settings_.programFolder);
         for (const report::StoredFields& m : std::as_const(moved))
@@ -437,6 +434,7 @@ void PlantIndex::setUp() {
     } catch (const Error& e) {
         messages_.append(e.text());
     }
+    return true;
 }
 
 QString PlantIndex::schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const {
@@ -853,13 +851,13 @@ void PlantIndex::setFields(const QString& oven, const QString& identity, const Q
     t.commit();
 }
 
-void PlantIndex::takeStoredFields() {
+void PlantIndex::takeStoredFields(bool all) {
     if (settings_.programFolder.isEmpty()) return;
     try {
         report::FieldStore store(settings_.programFolder);
         QVector<report::StoredFields> pending;
         for (const report::StoredFields& s : store.all())
-            if (s.pending) pending.append(s);
+            if (s.pending || all) pending.append(s);
         if (pending.isEmpty()) return;
         QSqlDatabase db = Database::of(connection_);
         Transaction t(db);

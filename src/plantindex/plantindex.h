@@ -105,9 +105,11 @@ public:
 private:
     struct Database;
     // Writes the fields the program folder's report::FieldStore holds that the index may not have
-    // yet (given while it was away); a store that cannot be read is said in messages().
-    void takeStoredFields();
-    void setUp();
+    // yet (given while it was away; all of them into an index made anew); a store that cannot be
+    // read is said in messages().
+    void takeStoredFields(bool all);
+    // Makes the tables when they are not those of this version; true when it made them.
+    bool setUp();
     void write(const QVector<CycleFacts>& facts);
     QString schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const;
     // The oven of a folder under the archive folder; empty for any other folder.

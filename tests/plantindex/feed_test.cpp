@@ -184,6 +184,38 @@ TEST_P(FeedTest, ASavedReportsFieldsFindItsCycle) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, FeedTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
+// Report fields are the users' own: given while the index is a folder (no database at all), they
+// are kept beside it and reach it once it can be made; an index deleted and made anew (as a
+// rebuild by hand does) gets them all back.
+TEST(IndexFeed, ReportFieldsOutliveAnIndexThatIsAwayOrDeleted) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString oven = folder + QStringLiteral("Data/pieca01x/");
+    QDir().mkpath(oven);
+    gen::CyclePlan plan;
+    plan.start = QDateTime(QDate(2024, 6, 5), QTime(7, 0));
+    gen::writeCycleFile(oven + QStringLiteral("P0001.csv"), gen::generateCycle(plan));
+    const auto batchFinds = [&] {
+        auto index = openIndex(folder);
+        index->update({}, QDate(2024, 6, 30));
+        SearchQuery q;
+        q.from = QDate(2024, 6, 1);
+        q.to = QDate(2024, 6, 30);
+        q.batch = QStringLiteral("LOT-A17");
+        return index->find(q).size();
+    };
+    QDir().mkpath(folder + sqliteFileName()); // no database can be made here
+    const FeedResult away =
+        feedFields(folder, {oven + QStringLiteral("P0001.csv")}, report::ReportFields{{}, {}, QStringLiteral("LOT-A17"), {}});
+    EXPECT_FALSE(away.fed);
+    EXPECT_EQ(away.fieldsKeptIn, folder + QStringLiteral("ReportFields.json"));
+    EXPECT_TRUE(missedFeedText(away).contains(away.fieldsKeptIn));
+    QDir(folder + sqliteFileName()).removeRecursively();
+    EXPECT_EQ(batchFinds(), 1);
+    ASSERT_TRUE(QFile::remove(folder + sqliteFileName()));
+    EXPECT_EQ(batchFinds(), 1);
+}
+
 // An index that cannot be reached, a server on a closed port or an embedded file that cannot be
 // opened, never fails the import or the report: the work is done, the user is told the index
 // catches up, and its next update does.
