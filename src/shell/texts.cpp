@@ -618,6 +618,8 @@ const QHash<QString, QString>& polishTexts() {
              "okno wygrzewania (T1, powietrze komory) nie jest spełnione"},
             {"Curing window met", "Okno wygrzewania spełnione"},
             {"As the last cycle", "Jak w poprzednim cyklu"},
+            {"A file outside the archive", "Plik spoza archiwum"},
+            {"%1 is not in an oven folder of the archive (%2).", "%1 nie leży w folderze pieca archiwum (%2)."},
             {"Incomplete cycle: no verdict", "Cykl niepełny: bez werdyktu"},
             {"The file ends in the middle of a row (line %1 holds %2 of %3 fields): it was cut short, so the "
              "cycle is incomplete and is not rated.",

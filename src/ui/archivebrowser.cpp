@@ -2,6 +2,7 @@
 
 #include "archive/importer.h"
 #include "archive/listing.h"
+#include "archive/summaries.h"
 #include "chartview/pictures.h"
 #include "plantindex/plantindex.h"
 #include "shell/language.h"
@@ -18,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
@@ -50,6 +52,9 @@ ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language
     ovens_->setToolTip(QStringLiteral("Wybór pieca"));
     ovens_->setCurrentIndex(-1);
     dateButton_ = button(this, "DataButton", QString());
+    // The range it names (a day, two dates, nothing) never widens the column: the chart beside it
+    // keeps its size whatever the list shows.
+    dateButton_->setSizePolicy(QSizePolicy::Ignored, dateButton_->sizePolicy().verticalPolicy());
     list_ = named<RichListBox>(this, "ListBox1");
     list_->setHeaderText(QStringLiteral("Lista cykli "));
     list_->setPicture(QPixmap::fromImage(chartview::pictures::listEntry(QSize(32, 32))));
@@ -124,6 +129,7 @@ void ArchiveBrowser::showProgressDialog() {
 
 void ArchiveBrowser::chooseOven(int index) {
     if (index < 0 || index >= ovens_->count()) return;
+    selectAfterListing_.clear();
     ovens_->setCurrentIndex(index);
     list_->setEnabled(true);
     dateButton_->setEnabled(true);
@@ -257,6 +263,13 @@ void ArchiveBrowser::showRange(const QDate& from, const QDate& to) {
         footerConsumption_->setText(unit.isEmpty() ? listing.consumptionText
                                                    : listing.consumptionText + u' ' + unit);
         dateButton_->setText(listing.dateButton);
+        list_->setToolTip(QString());
+        // The file opened from the dialog, selected in its oven's list (it is on screen already).
+        if (!selectAfterListing_.isEmpty()) {
+            for (int i = 0; i < list_->count(); ++i)
+                if (list_->entry(i).name == selectAfterListing_) list_->select(i);
+            selectAfterListing_.clear();
+        }
         for (const QString& message : listing.messages)
             platform_.showMessage(message);
     });
@@ -305,9 +318,48 @@ void ArchiveBrowser::clickTimelineSection(int section) {
     }
 }
 
+QString ArchiveBrowser::archivedOvenOf(const QString& path) const {
+    // By the real folders: a path through a link, "..", or another spelling names the same oven.
+    const QString data = QFileInfo(programFolder_ + QStringLiteral("Data")).canonicalFilePath();
+    const QFileInfo ovenFolder(QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath());
+    if (data.isEmpty() || ovenFolder.absolutePath() != data) return {};
+    return ovenFolder.fileName();
+}
+
 void ArchiveBrowser::showChosenFile(const QString& path) {
+    // A file of the archive is shown as its list entry would be: its oven chosen, its day listed and
+    // its entry selected, so the totals, the timeline and a period report are of that oven.
+    const QString oven = archivedOvenOf(path);
+    const int index = oven.isEmpty() ? -1 : ovens_->findText(oven, Qt::MatchExactly);
+    if (index >= 0) {
+        QString message;
+        const archive::CycleSummary summary = archive::summariseCycle(path, platform_.today(), &message);
+        const QDate day = summary.startDate.value_or(platform_.today());
+        if (ovens_->currentIndex() != index || (currentOvenFolder_.isEmpty() && !scanning())) chooseOven(index);
+        selectAfterListing_ = QFileInfo(path).fileName();
+        timeline_->setRange(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0)));
+        showRange(day, day);
+        return;
+    }
+    // Outside the archive: nothing of the oven listed before stays beside it, and the list says so.
+    scan_.cancel();
+    progress_->hide();
+    ovens_->setCurrentIndex(-1);
+    currentOvenFolder_.clear();
+    summaries_.clear();
+    selectAfterListing_.clear();
+    timeline_->setSections({});
+    footerConsumption_->clear();
+    // Texts no wider than those they replace: the column keeps its width, the chart its size.
+    dateButton_->setText(QString());
+    dateButton_->setEnabled(false);
     list_->clear();
-    list_->addEntry(RichEntry{QStringLiteral("Item 0"), QString(), path, true, path, -1});
+    list_->addEntry(
+        RichEntry{QStringLiteral("Item 0"), texts::tr("A file outside the archive"), path, true, path, -1});
+    list_->setFooterText(QStringLiteral("1 ") + language_.line(9));
+    list_->setToolTip(texts::tr("%1 is not in an oven folder of the archive (%2).")
+                          .arg(QDir::toNativeSeparators(path),
+                               QDir::toNativeSeparators(programFolder_ + QStringLiteral("Data"))));
 }
 
 void ArchiveBrowser::setFooterPicture(const QString& name) {

@@ -58,7 +58,10 @@ public:
     void clickEntry(int index);
     // A click on a bar of the timeline: selects its cycle in the list and asks for it.
     void clickTimelineSection(int section);
-    // A file opened from the dialog is the list's one entry, named by its full path.
+    // A file opened from the dialog (or named on the command line, or dropped): one of the
+    // archive is listed as its entry would be, its oven chosen, its day listed and its entry
+    // selected; one elsewhere is the list's one entry, named by its full path, with nothing of an
+    // oven beside it and the list saying it is outside the archive.
     void showChosenFile(const QString& path);
     // Looks for the controller's drive and files its cycles under their ovens.
     void importFromDrive(QPushButton* importButton);
@@ -106,8 +109,12 @@ private:
     Platform& platform_;
     const LanguageTable& language_;
     TForm1* calendar_ = nullptr;
+    // The oven of a file in an oven folder of the archive; empty for a file elsewhere.
+    QString archivedOvenOf(const QString& path) const;
+
     QString programFolder_;
     QString currentOvenFolder_;
+    QString selectAfterListing_; // a file opened from the dialog, selected once its oven is listed
     QDate rangeFrom_, rangeTo_; // the range listed
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;

@@ -180,7 +180,7 @@ void MainWindow::buildLayout() {
     export_ = new ExportAction(platform_, *document_, *chartPage_, *live_, *cureWindow_, *curePanel_,
                                mainArea_, this);
     period_ =
-        new PeriodReportAction(platform_, language_, *archive_, *cureWindow_, *curePanel_, *export_, this);
+        new PeriodReportAction(platform_, language_, *archive_, *cureWindow_, *curePanel_, this);
     cycleRow_->insertWidget(cycleRow_->indexOf(compareButton_) + 1, period_->button());
     connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);

@@ -11,7 +11,6 @@
 #include "ui/archivebrowser.h"
 #include "ui/cureschedulepanel.h"
 #include "ui/curewindowpanel.h"
-#include "ui/exportaction.h"
 #include "ui/widgetkit.h"
 
 #include <QDir>
@@ -22,10 +21,9 @@ namespace zunel::ui {
 
 PeriodReportAction::PeriodReportAction(Platform& platform, const LanguageTable& language,
                                        const ArchiveBrowser& archive, const CureWindowPanel& cureWindow,
-                                       const CureSchedulePanel& schedules, const ExportAction& exporter,
-                                       QWidget* window)
+                                       const CureSchedulePanel& schedules, QWidget* window)
     : QObject(window), platform_(platform), language_(language), archive_(archive), cureWindow_(cureWindow),
-      schedules_(schedules), exporter_(exporter), window_(window) {
+      schedules_(schedules), window_(window) {
     button_ = ui::button(window, "PeriodReportButton", QString());
     connect(button_, &QPushButton::clicked, this, &PeriodReportAction::askAndWrite);
     retranslate();

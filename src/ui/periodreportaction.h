@@ -16,7 +16,6 @@ namespace zunel::ui {
 class ArchiveBrowser;
 class CureSchedulePanel;
 class CureWindowPanel;
-class ExportAction;
 
 // "Raport okresu": one PDF of every cycle the list shows for its oven and date range, a summary
 // page and then each cycle's report. A month of day-long cycles takes a minute or more, so it is
@@ -25,8 +24,7 @@ class PeriodReportAction : public QObject {
     Q_OBJECT
 public:
     PeriodReportAction(Platform& platform, const LanguageTable& language, const ArchiveBrowser& archive,
-                       const CureWindowPanel& cureWindow, const CureSchedulePanel& schedules,
-                       const ExportAction& exporter, QWidget* window);
+                       const CureWindowPanel& cureWindow, const CureSchedulePanel& schedules, QWidget* window);
 
     // The button, on the window's main tab.
     QPushButton* button() const { return button_; }
@@ -38,17 +36,15 @@ public:
     // Writes the report of the listed range under name (".pdf" added unless it ends so); a file
     // of the archive is never replaced, another that exists is asked about.
     void write(const QString& name);
-
-private:
-    // An oven chosen and a range listed.
+    // An oven chosen and a range listed: there is a period to report.
     bool hasPeriod() const;
 
+private:
     Platform& platform_;
     const LanguageTable& language_;
     const ArchiveBrowser& archive_;
     const CureWindowPanel& cureWindow_;
     const CureSchedulePanel& schedules_;
-    const ExportAction& exporter_;
     QWidget* window_;
     QPushButton* button_;
     QString programFolder_;

@@ -816,3 +816,32 @@ TEST_F(ArchiveWindow, PeriodReportRunsBesideTheWindowAndCanBeCancelled) {
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).contains("okres.pdf"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString(), "okres.pdf");
 }
+
+// A file opened from the dialog speaks of its own oven: one of the archive chooses that oven and
+// lists its day with its entry selected, so the totals, the timeline and a period report are that
+// oven's; one from elsewhere leaves nothing of the oven listed before and says it is outside.
+TEST_F(ArchiveWindow, AnOpenedFileShowsItsOwnOvenOrSaysItIsOutsideTheArchive) {
+    auto* ovens = test::control<QComboBox>(*form2, QStringLiteral("ComboPiec"));
+    auto* list = test::control<RichListBox>(*form2, QStringLiteral("ListBox1"));
+    chooseOven("Alpha");
+    form2->openFile(dir.filePath("Data/piec02gaz/P0010.csv"));
+    test::waitForScan(form2->archive());
+    EXPECT_EQ(ovens->currentText(), "piec02gaz");
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_GE(list->selectedIndex(), 0);
+    EXPECT_EQ(list->entry(list->selectedIndex()).name, "P0010.csv");
+    EXPECT_EQ(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->text(), "2026-03-05 - 2026-03-05");
+    EXPECT_EQ(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().size(), 2);
+    EXPECT_TRUE(form2->periodReport().hasPeriod());
+    EXPECT_TRUE(form2->archive().currentOvenFolder().endsWith("/piec02gaz/"));
+    EXPECT_EQ(form2->document().path(), dir.filePath("Data/piec02gaz/P0010.csv"));
+
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle.csv"));
+    EXPECT_EQ(ovens->currentIndex(), -1);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->entry(0).notes, "Plik spoza archiwum");
+    EXPECT_TRUE(test::control<TimeLineWidget>(*form2, QStringLiteral("TimeLine"))->sections().isEmpty());
+    EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().isEmpty());
+    EXPECT_FALSE(form2->periodReport().hasPeriod());
+    EXPECT_TRUE(form2->archive().currentOvenFolder().isEmpty());
+}
