@@ -632,12 +632,22 @@ ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QStrin
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
 }
 
+int reportResolution() {
+    return kDpi;
+}
+
 void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device) {
+    // The layout's lengths are in the PDF's dots: on a device of another resolution the title band,
+    // the labels and the table columns would come out at another scale than their text.
+    if (device.logicalDpiY() != kDpi || device.logicalDpiX() != kDpi)
+        throw Error(QStringLiteral("The report is printed at %1 dpi, the device is at %2.")
+                        .arg(kDpi)
+                        .arg(device.logicalDpiY()));
     // A printer takes the pages once: they are counted first on a writer of the same page and
     // resolution that paints nowhere, for "page N of M".
     QBuffer nowhere;
     CountingWriter counter(&nowhere);
-    counter.setResolution(device.logicalDpiY());
+    counter.setResolution(kDpi);
     counter.setPageLayout(device.pageLayout());
     const int pages = render(counter, report, chart, 0, false);
     render(device, report, chart, pages, true);

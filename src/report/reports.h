@@ -33,7 +33,12 @@ ExportResult exportXlsx(const CycleReport& report, const QString& name);
 // shown series and a legend, the statistics, the Cure Index and cure schedule results, model and
 // serial number, a signature line and page numbers. Writes name + ".pdf".
 ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QString& name);
-// The same report onto a printer (or any paged device), pages numbered as in the PDF.
+// The resolution (dots per inch) the report's pages are laid out at. A printer set to it
+// (QPrinter::setResolution) prints exactly the PDF's pages: every length and font of the layout
+// measures the same there, while the printer still draws in vectors at its own fineness.
+int reportResolution();
+// The same report onto a printer (or any paged device) at reportResolution(), pages numbered as in
+// the PDF. Throws Error when the device is at another resolution, which would garble the layout.
 void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device);
 
 } // namespace zunel::report

@@ -125,6 +125,14 @@ void ExportAction::printReport(QWidget* dialogParent) {
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(texts::tr("Print the cycle report"));
     if (dialog.exec() != QDialog::Accepted) return;
+    print(printer);
+}
+
+void ExportAction::print(QPrinter& printer) {
+    if (!canSave()) return;
+    // The pages laid out as the saved PDF's, whatever the printer's own resolution; the printer
+    // still draws the text and lines in vectors at its fineness.
+    printer.setResolution(report::reportResolution());
     guarded(platform_, [&] {
         chartview::ChartView& chart = *chart_.chart();
         chart.refresh();

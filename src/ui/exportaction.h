@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace zunel {
@@ -36,6 +37,8 @@ public:
     bool canSave() const;
     // The PDF cycle report through the print dialog.
     void printReport(QWidget* dialogParent);
+    // The same onto a printer already set up: the saved PDF's pages, drawn by its code.
+    void print(QPrinter& printer);
     // Why "Zapisz" is greyed out, for its tooltip.
     static QString nothingToSaveText();
     // The save dialog's types in the program's language, in the order of save()'s filterIndex.

@@ -29,6 +29,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -844,4 +846,57 @@ TEST_F(ArchiveWindow, AnOpenedFileShowsItsOwnOvenOrSaysItIsOutsideTheArchive) {
     EXPECT_TRUE(test::control<QLabel>(*form2, QStringLiteral("FooterConsLabel"))->text().isEmpty());
     EXPECT_FALSE(form2->periodReport().hasPeriod());
     EXPECT_TRUE(form2->archive().currentOvenFolder().isEmpty());
+}
+
+// Printing is the saved report: a print to a PDF file on a printer of its own resolution shows the
+// same pages as "Zapisz" as PDF, page for page, as a reader sees them.
+TEST_F(ArchiveWindow, APrintedReportIsTheSavedReport) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "poppler's pdftoppm and pdfinfo are not installed";
+    form2->show();
+    form2->openFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/probes-cycle.csv"));
+    QTemporaryDir out;
+    form2->exporter().save(out.filePath("saved"), 6);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("printed.pdf"));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(16, 14, 16, 12),
+                                      QPageLayout::Millimeter));
+    form2->exporter().print(printer);
+    ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+
+    const auto pageCount = [](const QString& pdf) {
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished();
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        return QRegularExpression("Pages:\\s+(\\d+)").match(text).captured(1).toInt();
+    };
+    const int pages = pageCount(out.filePath("saved.pdf"));
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(pageCount(out.filePath("printed.pdf")), pages);
+    const auto picture = [&](const QString& pdf, int page) {
+        const QString png = out.filePath(QStringLiteral("page-%1").arg(page));
+        QProcess render;
+        render.start("pdftoppm", {"-r", "60", "-png", "-f", QString::number(page), "-l", QString::number(page),
+                                  "-singlefile", pdf, png});
+        render.waitForFinished();
+        return QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+    };
+    for (int page = 1; page <= pages; ++page) {
+        const QImage saved = picture(out.filePath("saved.pdf"), page);
+        const QImage printed = picture(out.filePath("printed.pdf"), page);
+        ASSERT_FALSE(saved.isNull());
+        ASSERT_EQ(printed.size(), saved.size()) << page;
+        int differing = 0;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                const QRgb a = saved.pixel(x, y), b = printed.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                 std::abs(qBlue(a) - qBlue(b)) >
+                             60;
+            }
+        // Anti-aliasing may round an edge otherwise; a garbled band, label or table moves thousands.
+        EXPECT_LT(differing, saved.width() * saved.height() / 500) << "page " << page;
+    }
 }
