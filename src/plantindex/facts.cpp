@@ -58,8 +58,16 @@ void spanOf(const QStringList& lines, double setPoint, CycleFacts& facts) {
 }
 
 FileStamp stampOf(const struct stat& st) {
+#ifdef _WIN32
+    // Whole seconds there, and no inode; the creation time stands for the change time.
+    return FileStamp{static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtime) * 1000,
+                     static_cast<qint64>(st.st_ctime) * 1000, 0};
+#else
     return FileStamp{static_cast<qint64>(st.st_size),
-                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                     static_cast<qint64>(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000,
+                     static_cast<qint64>(st.st_ino)};
+#endif
 }
 
 } // namespace
@@ -93,6 +101,8 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
                 const FileStamp stamp = stampOf(st);
                 f.size = stamp.size;
                 f.modified = stamp.modified;
+                f.changed = stamp.changed;
+                f.inode = stamp.inode;
                 bytes = text::readOpenFile(handle, path);
                 measures.lend(path, f.size, QDateTime::fromMSecsSinceEpoch(f.modified, Qt::UTC), *bytes);
             }

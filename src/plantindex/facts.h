@@ -45,6 +45,7 @@ struct CycleFacts {
     QString identity;   // cycle::cycleIdentity: what the users' fields of the cycle are kept under
     qint64 size = 0;
     qint64 modified = 0; // ms since the epoch
+    qint64 changed = 0, inode = 0; // as FileStamp
     // The list's start date (it decides which range lists the cycle); none for a file the list
     // shows without data rows.
     std::optional<QDate> day;
@@ -65,9 +66,12 @@ struct CycleFacts {
 };
 
 // What the index follows a file by: its size and modification time (ms since the epoch, as
-// QFileInfo gives them). None for a file that cannot be looked at.
+// QFileInfo gives them), and the time its inode last changed and its inode number, which any write
+// moves (also one that keeps the size and sets the old modification time back). None for a file
+// that cannot be looked at.
 struct FileStamp {
     qint64 size = 0, modified = 0;
+    qint64 changed = 0, inode = 0;
 };
 std::optional<FileStamp> fileStamp(const QString& path);
 

@@ -222,7 +222,8 @@ QStringList schemaStatements(Engine engine) {
             "seconds BIGINT, heating INTEGER, set_point DOUBLE PRECISION, consumption DOUBLE "
             "PRECISION, rating INTEGER, held_seconds BIGINT, programmed_seconds BIGINT, max_t1 DOUBLE "
             "PRECISION, max_part DOUBLE PRECISION, probes TEXT, error TEXT, list_facts TEXT, complete INTEGER "
-            "NOT NULL DEFAULT 1, cycle_key TEXT, in_band_seconds BIGINT, file_folded TEXT, UNIQUE (oven, file))")
+            "NOT NULL DEFAULT 1, cycle_key TEXT, in_band_seconds BIGINT, file_folded TEXT, changed BIGINT, inode "
+            "BIGINT, UNIQUE (oven, file))")
             .arg(id),
         QStringLiteral("CREATE TABLE IF NOT EXISTS zunel_outcomes (cycle_id BIGINT NOT NULL REFERENCES "
                        "zunel_cycles(id) ON DELETE CASCADE, schedule TEXT NOT NULL, cure DOUBLE PRECISION, "
@@ -453,8 +454,8 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
         QStringLiteral(
             "INSERT INTO zunel_cycles (oven, file, size, modified, day, start_at, start_s, end_at, seconds, heating, "
             "set_point, consumption, rating, held_seconds, programmed_seconds, max_t1, max_part, probes, "
-            "error, list_facts, cycle_key, in_band_seconds, file_folded, complete) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
+            "error, list_facts, cycle_key, in_band_seconds, file_folded, changed, inode, complete) VALUES (?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) "
             "ON CONFLICT (oven, file) "
             "DO "
             "UPDATE SET size = excluded.size, modified = excluded.modified, day = excluded.day, start_at = "
@@ -463,8 +464,8 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             "excluded.rating, held_seconds = excluded.held_seconds, programmed_seconds = "
             "excluded.programmed_seconds, max_t1 = excluded.max_t1, max_part = excluded.max_part, probes = "
             "excluded.probes, error = excluded.error, list_facts = excluded.list_facts, cycle_key = excluded.cycle_key, "
-            "in_band_seconds = excluded.in_band_seconds, file_folded = excluded.file_folded, complete = 1 RETURNING "
-            "id"));
+            "in_band_seconds = excluded.in_band_seconds, file_folded = excluded.file_folded, changed = excluded.changed, "
+            "inode = excluded.inode, complete = 1 RETURNING id"));
     Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
     Statement outcome(db,
                       QStringLiteral("INSERT INTO zunel_outcomes (cycle_id, schedule, cure, verdict) VALUES "
@@ -493,7 +494,9 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
                                         : QVariant(QString::fromUtf8(f.listFacts)))
             .bind(text(f.identity.isEmpty() ? QString() : f.identity))
             .bind(f.inBandSeconds)
-            .bind(f.file.toCaseFolded());
+            .bind(f.file.toCaseFolded())
+            .bind(f.changed)
+            .bind(f.inode);
         const QVariant id = upsert.single();
         if (id.isNull()) throw Error(texts::tr("The cycle index: no entry for %1").arg(f.file));
         clear.bind(id.toLongLong()).run();
@@ -516,14 +519,16 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     const bool schedulesChanged = metaValue(db, QStringLiteral("schedules")) != signature;
 
     struct Known {
-        qint64 id, size, modified;
+        qint64 id, size, modified, changed, inode;
         bool complete; // false: the list kept its facts since the index last read the file whole
         bool read;     // the index ever read the file whole
+        bool failed;   // the file could not be read whole: named at every update until it is mended
     };
     // By oven, then file: the oven's names are looked up without building a key per file.
     QHash<QString, QHash<QString, Known>> known;
     {
-        Statement q(db, QStringLiteral("SELECT id, oven, file, size, modified, complete, probes IS NOT NULL FROM zunel_cycles"));
+        Statement q(db, QStringLiteral("SELECT id, oven, file, size, modified, complete, probes IS NOT NULL, "
+                                       "COALESCE(changed, -1), COALESCE(inode, -1), error IS NOT NULL FROM zunel_cycles"));
         q.run();
         QHash<QString, Known>* oven = nullptr;
         QString ovenName;
@@ -534,8 +539,8 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
                 oven = &known[name];
             }
             oven->insert(q.at(2).toString(),
-                         {q.at(0).toLongLong(), q.at(3).toLongLong(), q.at(4).toLongLong(), q.at(5).toInt() != 0,
-                          q.at(6).toInt() != 0});
+                         {q.at(0).toLongLong(), q.at(3).toLongLong(), q.at(4).toLongLong(), q.at(7).toLongLong(),
+                          q.at(8).toLongLong(), q.at(5).toInt() != 0, q.at(6).toInt() != 0, q.at(9).toInt() != 0});
         }
     }
 
@@ -554,9 +559,10 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
             const auto it = files.constFind(file);
             const bool isNew = it == files.constEnd() || !it->read;
             if (!isNew && it->complete && !rebuild && !schedulesChanged && stamp && it->size == stamp->size &&
-                it->modified == stamp->modified)
+                it->modified == stamp->modified && it->changed == stamp->changed && it->inode == stamp->inode) {
                 ++result.unchanged;
-            else
+                if (it->failed) result.incomplete.append(file);
+            } else
                 toRead.append({folder, file, isNew});
             if (it != files.constEnd()) files.remove(file);
         }

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
@@ -107,6 +108,40 @@ TEST_P(IndexTest, FollowsNewChangedAndRemovedFiles) {
     other.name = QStringLiteral("other");
     EXPECT_EQ(index->update({schedule(), other}, kToday).changed, 2);
     EXPECT_EQ(index->update({schedule(), other}, kToday, true).changed, 2);
+
+    // Written again with its size kept and its old modification time set back: read again all the same.
+    {
+        QFile g(a);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        QByteArray bytes = g.readAll();
+        g.close();
+        qsizetype at = bytes.size() / 2;
+        while (!std::isdigit(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        bytes[at] = bytes[at] == '1' ? '2' : '1';
+        const QDateTime kept = QFileInfo(a).lastModified();
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(bytes);
+        g.flush();
+        ASSERT_TRUE(g.setFileTime(kept, QFileDevice::FileModificationTime));
+        g.close();
+        ASSERT_EQ(QFileInfo(a).lastModified(), kept);
+    }
+    EXPECT_EQ(index->update({schedule(), other}, kToday).changed, 1);
+
+    // A file that cannot be read whole (cut in its last row) is named at every update until mended.
+    {
+        QFile g(a);
+        ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(g.resize(g.size() - 40));
+    }
+    const UpdateResult cut = index->update({schedule(), other}, kToday);
+    EXPECT_EQ(cut.incomplete, QStringList{QStringLiteral("P0001.csv")});
+    const UpdateResult again = index->update({schedule(), other}, kToday);
+    EXPECT_EQ(again.changed, 0);
+    EXPECT_EQ(again.incomplete, QStringList{QStringLiteral("P0001.csv")});
+    write(QStringLiteral("pieca01x"), 1, 3);
+    EXPECT_TRUE(index->update({schedule(), other}, kToday).incomplete.isEmpty());
 }
 
 // An import that files the same cycle twice, from two workstations, leaves one entry.
