@@ -167,6 +167,23 @@ TEST(CliArchive, ScanAndListAnOvenFolder) {
     EXPECT_EQ(cli(global + QStringList{"list", folder.filePath("oven"), "2026-03-05", "2026-03-01"}).exitCode,
               1);
     EXPECT_EQ(cli(global + QStringList{"scan", folder.filePath("nothing")}).exitCode, 1);
+
+    // Every command takes an oven the same way: its name under Data/ or its folder. One that is
+    // neither is an error naming the ovens there are, in each command.
+    QDir(folder.path()).mkpath("Data/piec01");
+    QFile::copy(kArchive, folder.filePath("Data/piec01/P0007.csv"));
+    const CliRun byName = cli(global + QStringList{"list", "piec01", "2026-03-01", "2026-03-05"});
+    ASSERT_EQ(byName.exitCode, 0) << byName.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(byName.out).object().value("entries").toArray().size(), 1);
+    for (const QStringList& args :
+         {QStringList{"scan", "piec99"}, QStringList{"list", "piec99", "2026-03-01", "2026-03-05"},
+          QStringList{"report", "piec99", "2026-03-01", "2026-03-05", "--out", folder.filePath("r")},
+          QStringList{"trend", "piec99", "2026-03-01", "2026-03-05", "--measure", "duration"},
+          QStringList{"find", "2026-03-01", "2026-03-05", "--oven", "piec99"}}) {
+        const CliRun r = cli(global + args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("'piec99'") && r.err.contains("piec01")) << r.err.constData();
+    }
 }
 
 TEST(CliImport, FilesADriveRootUnderItsOven) {

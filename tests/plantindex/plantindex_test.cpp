@@ -10,6 +10,7 @@
 #include "plantindex/postgresserver.h"
 #include "plantindex/settings.h"
 #include "plantindex/trend.h"
+#include "report/fieldstore.h"
 #include "report/period.h"
 #include "shell/error.h"
 #include "shell/language.h"
@@ -22,6 +23,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -646,3 +649,48 @@ TEST(IndexSettings, ThePasswordIsReadOnlyFromAnOwnerOnlyFile) {
 }
 
 } // namespace
+
+// An index of the version before the users' fields were kept by the cycle's identity is migrated
+// in place: every field typed is kept, of a file still there under its cycle, of a file gone under
+// its name, and beside the index as well.
+TEST(IndexMigration, FieldsOfAnOlderIndexAreKept) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString oven = folder + QStringLiteral("Data/pieca01x/");
+    QDir().mkpath(oven);
+    gen::CyclePlan plan;
+    plan.start = QDateTime(QDate(2024, 6, 5), QTime(7, 0));
+    gen::writeCycleFile(oven + QStringLiteral("P0001.csv"), gen::generateCycle(plan));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-index"));
+        db.setDatabaseName(folder + sqliteFileName());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"CREATE TABLE zunel_meta (key VARCHAR(64) PRIMARY KEY, value TEXT)",
+              "INSERT INTO zunel_meta VALUES ('schema', '3')",
+              "CREATE TABLE zunel_cycles (id INTEGER PRIMARY KEY, oven TEXT NOT NULL, file TEXT NOT NULL)",
+              "CREATE TABLE zunel_fields (oven TEXT NOT NULL, file TEXT NOT NULL, product TEXT, line TEXT, batch "
+              "TEXT, operator TEXT, notes TEXT, PRIMARY KEY (oven, file))",
+              "INSERT INTO zunel_fields VALUES ('pieca01x', 'P0001.csv', 'Rama', 'L1', 'OLD-1', 'Żaneta', '')",
+              "INSERT INTO zunel_fields VALUES ('pieca01x', 'P0099.csv', 'Drzwi', '', 'GONE', '', '')"})
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-index"));
+
+    auto index = openIndex(folder);
+    index->update({}, QDate(2024, 6, 30));
+    SearchQuery q;
+    q.from = QDate(2024, 6, 1);
+    q.to = QDate(2024, 6, 30);
+    q.batch = QStringLiteral("OLD-1");
+    const QVector<IndexedCycle> found = index->find(q);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).fields.operatorName, QStringLiteral("Żaneta"));
+    QStringList kept;
+    for (const report::StoredFields& f : report::FieldStore(folder).all())
+        kept.append(f.oven + u'/' + f.fields.batch + u'/' + f.identity.left(5));
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("pieca01x/GONE/file:"), QStringLiteral("pieca01x/OLD-1/2024-")}));
+}
