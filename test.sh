@@ -15,11 +15,6 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   echo "=== $preset: test"
   ctest --preset "$preset" || status=1
-  if [ "$preset" = default ]; then
-    # The package the default test run built (test package_deb), installed and started here.
-    echo "=== package: install and start"
-    ./scripts/check-installed-package.sh build/default || status=1
-  fi
 done
 echo "=== fuzz: build the fuzz targets, run each over its corpus"
 cmake --preset fuzz >/dev/null

@@ -11,7 +11,12 @@ install(PROGRAMS packaging/zunel.sh DESTINATION bin RENAME zunel)
 install(PROGRAMS packaging/zunel-cli.sh DESTINATION bin RENAME zunel-cli)
 install(FILES packaging/zunel.desktop DESTINATION share/applications)
 install(FILES packaging/zunel.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES LICENSE THIRD-PARTY-NOTICES README.md DESTINATION share/doc/zunel)
+install(FILES LICENSE THIRD-PARTY-NOTICES README.md packaging/copyright DESTINATION share/doc/zunel)
+# Debian keeps a package's changelog compressed, without a time stamp, so the package is the same
+# whatever day it is built.
+execute_process(COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/packaging/changelog"
+                OUTPUT_FILE "${PROJECT_BINARY_DIR}/changelog.gz")
+install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION share/doc/zunel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zunel)
@@ -19,8 +24,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Archive, charts and live monitoring of curing oven cycles")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Zunel keeps an archive of the firing cycles of powder-coating curing ovens, draws a chosen cycle\nwith its statistics, watches an oven live over Modbus RTU and writes reports.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zunel developers <zunel@localhost>")
+    "Zunel keeps an archive of the firing cycles of powder-coating curing\novens, draws a chosen cycle with its statistics, watches an oven live over\nModbus RTU and writes reports.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zunel developers <developers@zunel.example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Without the debugging information the build keeps.

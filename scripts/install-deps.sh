@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core
   libxlsxwriter-dev python3-openpyxl poppler-utils
   libqt6sql6-sqlite libqt6sql6-psql postgresql-15
+  lintian
 )
 
 missing=()

@@ -130,6 +130,7 @@ void ArchiveBrowser::showProgressDialog() {
 void ArchiveBrowser::chooseOven(int index) {
     if (index < 0 || index >= ovens_->count()) return;
     selectAfterListing_.clear();
+    remembered_ = {};
     ovens_->setCurrentIndex(index);
     list_->setEnabled(true);
     dateButton_->setEnabled(true);
@@ -211,6 +212,11 @@ QString ArchiveBrowser::currentOvenName() const {
     // An oven still being scanned is the one chosen: closing the window meanwhile remembers it.
     const bool chosen = !currentOvenFolder_.isEmpty() || scanning();
     return !chosen || ovens_->currentIndex() < 0 ? QString() : ovens_->currentText();
+}
+
+ArchiveBrowser::Listed ArchiveBrowser::listedToRemember() const {
+    if (!currentOvenName().isEmpty()) return {currentOvenName(), rangeFrom_, rangeTo_};
+    return remembered_;
 }
 
 bool ArchiveBrowser::chooseOvenNamed(const QString& name) {
@@ -342,6 +348,10 @@ void ArchiveBrowser::showChosenFile(const QString& path) {
         return;
     }
     // Outside the archive: nothing of the oven listed before stays beside it, and the list says so.
+    // The window still remembers that oven and range for its next start.
+    if (!currentOvenName().isEmpty()) {
+        remembered_ = {currentOvenName(), rangeFrom_, rangeTo_};
+    }
     scan_.cancel();
     progress_->hide();
     ovens_->setCurrentIndex(-1);

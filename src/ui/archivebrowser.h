@@ -73,6 +73,13 @@ public:
     // The oven chosen (empty: none) and the days listed (invalid: none yet), remembered between
     // starts; chooseOvenNamed gives false when the archive has no such oven any more.
     QString currentOvenName() const;
+    // The oven and range to show at the next start: those on show, or those listed before a file
+    // from outside the archive was opened.
+    struct Listed {
+        QString oven;
+        QDate from, to;
+    };
+    Listed listedToRemember() const;
     bool chooseOvenNamed(const QString& name);
     QDate rangeFrom() const { return rangeFrom_; }
     QDate rangeTo() const { return rangeTo_; }
@@ -115,6 +122,7 @@ private:
     QString programFolder_;
     QString currentOvenFolder_;
     QString selectAfterListing_; // a file opened from the dialog, selected once its oven is listed
+    Listed remembered_;          // listed before a file from outside the archive was opened
     QDate rangeFrom_, rangeTo_; // the range listed
     QVector<archive::CycleSummary> summaries_;
     archive::CureMeasureCache cureCache_;

@@ -105,9 +105,10 @@ void WindowMemory::save() {
         state_.maximized = window_.isMaximized();
         state_.geometry = state_.maximized ? window_.normalGeometry() : window_.geometry();
     }
-    state_.oven = archive_.currentOvenName();
-    state_.from = state_.oven.isEmpty() ? QDate() : archive_.rangeFrom();
-    state_.to = state_.oven.isEmpty() ? QDate() : archive_.rangeTo();
+    const ArchiveBrowser::Listed listed = archive_.listedToRemember();
+    state_.oven = listed.oven;
+    state_.from = listed.oven.isEmpty() ? QDate() : listed.from;
+    state_.to = listed.oven.isEmpty() ? QDate() : listed.to;
     state_.exportFolder = exporter_.lastFolder();
     state_.exportType = exporter_.lastType();
     state_.compactList = compactList_.isChecked();

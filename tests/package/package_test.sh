@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks that it holds what an installed program needs, and runs the
-# companion from the unpacked package.
+# Builds the Debian package, checks that it holds what an installed program needs, runs the
+# companion and the window program's first start from the unpacked package (never installing it
+# into this machine), and has lintian find no error in it.
 set -euo pipefail
 build=${1:?build tree}
 version=${2:?version}
@@ -29,4 +30,27 @@ grep -q '^Exec=zunel %f$' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share
 dpkg-deb -x "$deb" "$work/root"
 out=$("$work/root/usr/lib/zunel/zunel-cli" --version)
 [ "$out" = "zunel-cli $version" ] || { echo "unpacked zunel-cli --version says: $out"; missing=1; }
+
+# The first start, as the installed /usr/bin/zunel makes it: the package's own starter, its paths
+# led into the unpacked tree, makes the program folder with the shipped files and a demo archive.
+sed -e "s|/usr/lib/zunel|$work/root/usr/lib/zunel|g" -e "s|/usr/share/zunel|$work/root/usr/share/zunel|g" \
+  "$work/root/usr/bin/zunel" >"$work/zunel"
+chmod +x "$work/zunel"
+mkdir "$work/home"
+HOME=$work/home ZUNEL_HOME= QT_QPA_PLATFORM=offscreen "$work/zunel" --help >/dev/null 2>&1 ||
+  { echo "the unpacked window program did not start"; missing=1; }
+for f in Data.dat PL.dat EN.dat Data/Protocol.dat Data/Temp; do
+  [ -e "$work/home/Zunel/$f" ] || { echo "the first start made no $f in ~/Zunel"; missing=1; }
+done
+ovens=$(find "$work/home/Zunel/Data" -mindepth 1 -maxdepth 1 -type d ! -name Temp 2>/dev/null | wc -l)
+[ "$ovens" -gt 0 ] || { echo "the first start made no demo archive"; missing=1; }
+
+# Debian's own checks of a package: no error (warnings, such as programs without a manual page,
+# are shown).
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 --fail-on error "$deb" 2>/dev/null || { echo "lintian finds errors in the package"; missing=1; }
+else
+  echo "lintian is not installed"
+  missing=1
+fi
 exit $missing
