@@ -20,4 +20,5 @@ echo "=== fuzz: build the fuzz targets, run each over its corpus"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 ctest --preset fuzz || status=1
+echo "=== all done in $((SECONDS / 60)) min $((SECONDS % 60)) s: $([ $status -eq 0 ] && echo passed || echo FAILED)"
 exit $status

@@ -30,11 +30,15 @@ endfunction()
 # zunel_test(name SOURCES ... LIBS ... [GUI]): a GoogleTest program registered with CTest.
 # GUI tests get QT_QPA_PLATFORM=offscreen both at discovery and at run time.
 function(zunel_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZUNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ZUNEL_SANITIZE)
+    # A test whose worth is its size (a million rows) runs in the plain build only.
+    target_compile_definitions(${name} PRIVATE ZUNEL_SANITIZED_BUILD)
+  endif()
   zunel_target_defaults(${name})
   # Tests compare against many plain literals; implicit ASCII conversion keeps them readable.
   target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
@@ -43,5 +47,5 @@ function(zunel_test name)
   else()
     set(props "")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} ${ARG_PROPERTIES} LABELS ${name})
 endfunction()

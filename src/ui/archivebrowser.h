@@ -49,6 +49,8 @@ public:
     // still running: its cycles are never listed.
     void chooseOven(int index);
     bool scanning() const { return scan_.running(); }
+    // Scans still winding down after they were dropped (for tests).
+    int scansAlive() const { return scan_.threadsAlive(); }
     // Lists the cycles that started in the range, with the timeline and the footer.
     void showRange(const QDate& from, const QDate& to);
     void setTimelineRange(const QDateTime& from, const QDateTime& to);

@@ -138,9 +138,11 @@ TEST(Fields, DateFieldsDenoteTheCentury) {
     const QStringList row =
         splitFields(QStringLiteral("0") + QStringLiteral(";0").repeated(52) + QStringLiteral(";19;3;5"));
     ASSERT_EQ(row.size(), 56);
-    const QDate date(2000 + wholeField(row, fields::Year), wholeField(row, fields::Month),
-                     wholeField(row, fields::Day));
+    // As every reader of the date takes it: the year is the rows' two digits in this century.
+    const QDate date(yearOf(row.at(fields::Year)), wholeField(row, fields::Month), wholeField(row, fields::Day));
     EXPECT_EQ(date, QDate(2019, 3, 5));
+    EXPECT_EQ(yearOf(u"0"), 2000);
+    EXPECT_EQ(yearOf(u"99"), 2099);
 }
 
 TEST(CycleFiles, ReadWithOrWithoutByteOrderMark) {

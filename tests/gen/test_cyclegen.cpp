@@ -1,3 +1,4 @@
+#include "archive/ovenid.h"
 #include <gen/cyclegen.h>
 
 #include <gtest/gtest.h>
@@ -42,27 +43,9 @@ QString wholeText(int value) {
     return QString::number(value);
 }
 
-// The import's reading of the identification fields 75 to 82: each field gives its 4th and then
-// its 2nd character when it is longer than 2 characters; shorter fields give nothing in 75 to 78
-// and their 2nd character in 79 to 82; a number or a result under 7 characters becomes "0".
-QString decodeOvenIdentifier(const QStringList& row) {
-    if (row.size() < 83) return QStringLiteral("0");
-    QString id;
-    for (int f = 75; f <= 82; ++f) {
-        const QString& field = row.at(f);
-        if (field.size() > 2) {
-            if (field.size() >= 4) id += field.at(3);
-            id += field.at(1);
-        } else if (f >= 79 && field.size() >= 2) {
-            id += field.at(1);
-        }
-    }
-    bool isNumber = false;
-    id.toLongLong(&isNumber);
-    if (isNumber) return QStringLiteral("0");
-    id = id.toLower();
-    return id.size() < 7 ? QStringLiteral("0") : id;
-}
+// The import's own reading of the identification fields 75 to 82: what the generator writes must
+// decode to the oven it was asked for, by the function the import files cycles with.
+using zunel::archive::decodeOvenIdentifier;
 
 // What the import does to a raw line on a PC whose decimal separator is `separator`.
 QString normalise(QString line, QChar separator) {

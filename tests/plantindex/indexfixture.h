@@ -23,12 +23,15 @@ namespace zunel::testindex {
 using namespace zunel::plantindex;
 
 // One server for the whole test program, started on the first test that asks for it.
+// The PostgreSQL server of the test run (the CTest fixture "pg_server" starts one for every test
+// and names its folder in ZUNEL_TEST_PG_DIR); a test run by hand starts its own.
 inline testpg::PostgresServer* server() {
     static std::unique_ptr<testpg::PostgresServer> s;
     static QString failure;
     if (!s && failure.isEmpty()) {
         s = std::make_unique<testpg::PostgresServer>();
-        failure = s->start();
+        const QString shared = qEnvironmentVariable("ZUNEL_TEST_PG_DIR");
+        failure = shared.isEmpty() ? s->start() : s->attach(shared);
         if (!failure.isEmpty()) {
             ADD_FAILURE() << "PostgreSQL did not start: " << failure.toStdString();
             s.reset();

@@ -69,6 +69,15 @@ public:
         return {};
     }
 
+    // The server of the run, started by pg_server.sh in folder: its port is read, and it is left
+    // running when this object goes. Empty on success, else what went wrong.
+    QString attach(const QString& folder) {
+        QFile file(folder + QStringLiteral("/port"));
+        if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("no server in %1").arg(folder);
+        port_ = QString::fromLatin1(file.readAll()).trimmed().toInt();
+        return port_ > 0 ? QString() : QStringLiteral("no port in %1").arg(folder);
+    }
+
     void stop() {
         if (!started_) return;
         started_ = false;
@@ -85,7 +94,8 @@ public:
 
     // A new, empty database; its name, or empty when it could not be made.
     QString createDatabase() {
-        const QString name = QStringLiteral("zunel_%1").arg(++databases_);
+        // Named by this process too: the tests of one run, each a process, share the server.
+        const QString name = QStringLiteral("zunel_%1_%2").arg(::getpid()).arg(++databases_);
         const QString connection = QStringLiteral("postgres-server-admin");
         bool ok = false;
         {

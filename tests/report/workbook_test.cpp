@@ -64,6 +64,9 @@ print(json.dumps({"names": names, "sheets": sheets, "blockLengths": block}))
 // rows beyond the first sheet go on on a second one, the model is cut to what a cell holds, and
 // the export says both.
 TEST(WorkbookLimits, RowsGoOnOnFurtherSheetsAndCutTextsAreSaid) {
+#ifdef ZUNEL_SANITIZED_BUILD
+    GTEST_SKIP() << "a million rows are written and read back in the plain build; here they would only take minutes";
+#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     report::CycleReport r;

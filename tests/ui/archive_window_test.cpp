@@ -566,8 +566,11 @@ TEST_F(ArchiveWindow, AnOvensScanLeavesTheWindowToTheUserAndASecondChoiceDropsIt
     EXPECT_EQ(list->entry(1).name, "P0010.csv");
     const QImage afterDrop = listPicture();
     EXPECT_TRUE(test::control<ProgressDialog>(*form2, QStringLiteral("MsgDialog"))->isHidden());
-    // Nothing of the dropped scan arrives later either.
-    QTest::qWait(300);
+    // Nothing of the dropped scan arrives later either: once its worker has ended, what it could
+    // still have posted has been delivered.
+    for (QDeadlineTimer wait(10000); form2->archive().scansAlive() > 0 && !wait.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(listings, 1);
     EXPECT_EQ(list->count(), 2);
     // The list looks as a fresh listing of the oven does, both taken once the window has settled
