@@ -667,12 +667,23 @@ struct OpenIndex {
 };
 
 OpenIndex openIndex(const QString& programFolder, const zunel::FixedPlatform& platform,
-                    bool rebuild = false) {
+                    bool rebuild = false, bool mustUpdate = false) {
     namespace pi = zunel::plantindex;
     OpenIndex o;
     o.index = pi::openIndex(programFolder);
     o.schedules = pi::programSchedules(programFolder);
-    o.update = o.index->update(o.schedules, platform.today(), rebuild);
+    if (mustUpdate) {
+        o.update = o.index->update(o.schedules, platform.today(), rebuild);
+        return o;
+    }
+    // A search or a trend answers from the index as it stands when it cannot be brought in line
+    // (an archive share not mounted), and says why.
+    try {
+        o.update = o.index->update(o.schedules, platform.today(), rebuild);
+    } catch (const Error& e) {
+        o.update.messages = o.index->messages();
+        o.update.messages.append(e.text());
+    }
     return o;
 }
 
@@ -704,7 +715,7 @@ int runIndex(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (inv.arguments.size() != 1) usage(QStringLiteral("usage: zunel-cli index PROGRAM_FOLDER [--rebuild]"));
     const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.first()).absoluteFilePath());
     if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
-    const OpenIndex o = openIndex(folder, platform, options.contains(QStringLiteral("rebuild")));
+    const OpenIndex o = openIndex(folder, platform, options.contains(QStringLiteral("rebuild")), true);
     const zunel::plantindex::UpdateResult& r = o.update;
     const QJsonObject out{{QStringLiteral("index"), zunel::plantindex::describe(o.index->settings())},
                           {QStringLiteral("added"), r.added},

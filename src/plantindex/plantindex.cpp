@@ -550,7 +550,14 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     };
     QVector<ToRead> toRead;
     const QString data = settings_.archiveFolder;
-    for (const QString& oven : archive::listOvens(data)) {
+    const QStringList ovens = archive::listOvens(data);
+    // An archive that shows no oven at all is a share not mounted or a folder gone, not an archive
+    // whose every cycle was deleted: the index is left as it is.
+    if (ovens.isEmpty() && !known.isEmpty())
+        throw Error(texts::tr("The archive folder %1 holds no oven folder (a network share that is not "
+                              "mounted?); the cycle index is left as it is.")
+                        .arg(QDir::toNativeSeparators(data)));
+    for (const QString& oven : ovens) {
         const QString folder = QDir(data).filePath(oven);
         const QString prefix = folder + u'/';
         QHash<QString, Known>& files = known[oven];
@@ -568,11 +575,13 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
         }
     }
 
-    // What is left of the known entries has no file any more.
+    // What is left of the known entries of an oven whose folder is there has no file any more. An
+    // oven whose folder is not there (moved, or on a share not mounted) keeps its cycles.
     QVector<qint64> gone;
-    for (const QHash<QString, Known>& files : std::as_const(known))
-        for (const Known& k : files)
-            gone.append(k.id);
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        if (ovens.contains(it.key()))
+            for (const Known& k : it.value())
+                gone.append(k.id);
     if (!gone.isEmpty()) {
         Transaction t(db);
         Statement drop(db, QStringLiteral("DELETE FROM zunel_cycles WHERE id = ?"));

@@ -6,6 +6,7 @@
 #include "shell/textfile.h"
 #include "shell/texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zunel::plantindex {
@@ -76,7 +77,8 @@ IndexSettings readIndexSettings(const QString& programFolder) {
                 hasFilePassword = true;
                 filePassword = kv.value;
             } else if (key == QLatin1String("archive") && !kv.value.isEmpty()) {
-                s.archiveFolder = withTrailingSlash(QFileInfo(kv.value).absoluteFilePath());
+                // A relative folder is the program folder's, wherever the program was started from.
+                s.archiveFolder = withTrailingSlash(QDir(folder).absoluteFilePath(kv.value));
             }
         }
     }

@@ -152,7 +152,12 @@ report::PeriodTrend periodTrend(const QString& programFolder, const QString& ove
         PlantIndex index(settings);
         index.open();
         const QVector<analysis::CureSchedule> schedules = programSchedules(programFolder);
-        index.update(schedules, today);
+        try {
+            index.update(schedules, today);
+        } catch (const Error&) {
+            // An archive that cannot be read now (a share not mounted): the trend of the index as
+            // it stands, which the update never empties.
+        }
         TrendQuery q;
         q.ovens = {oven};
         q.from = from;

@@ -618,6 +618,10 @@ const QHash<QString, QString>& polishTexts() {
              "okno wygrzewania (T1, powietrze komory) nie jest spełnione"},
             {"Curing window met", "Okno wygrzewania spełnione"},
             {"As the last cycle", "Jak w poprzednim cyklu"},
+            {"The archive folder %1 holds no oven folder (a network share that is not mounted?); the cycle "
+             "index is left as it is.",
+             "Folder archiwum %1 nie zawiera żadnego folderu pieca (niepodłączony udział sieciowy?); indeks "
+             "cykli pozostaje bez zmian."},
             {"A file outside the archive", "Plik spoza archiwum"},
             {"%1 is not in an oven folder of the archive (%2).", "%1 nie leży w folderze pieca archiwum (%2)."},
             {"Incomplete cycle: no verdict", "Cykl niepełny: bez werdyktu"},

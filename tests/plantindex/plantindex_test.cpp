@@ -694,3 +694,52 @@ TEST(IndexMigration, FieldsOfAnOlderIndexAreKept) {
     kept.sort();
     EXPECT_EQ(kept, (QStringList{QStringLiteral("pieca01x/GONE/file:"), QStringLiteral("pieca01x/OLD-1/2024-")}));
 }
+
+// An archive that looks empty removes nothing: a share not mounted leaves the index as it is (the
+// companion's search still answers from it and says why), an oven folder that is not there keeps
+// its cycles, and a relative archive folder is the program folder's, wherever the program started.
+TEST_P(IndexTest, AnArchiveThatIsNotThereRemovesNothing) {
+    write(QStringLiteral("pieca01x"), 1, 3);
+    write(QStringLiteral("pieca02x"), 2, 4);
+    auto index = open();
+    ASSERT_EQ(index->update({schedule()}, kToday).added, 2);
+
+    const QString data = folder + QStringLiteral("Data");
+    ASSERT_TRUE(QDir().rename(data, folder + QStringLiteral("away")));
+    QDir().mkpath(data); // the empty mount point
+    EXPECT_THROW(index->update({schedule()}, kToday), Error);
+    EXPECT_EQ(index->cycleCount(), 2);
+    writeSettingsFile();
+    const QJsonObject found = cli({QStringLiteral("find"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")});
+    EXPECT_EQ(found.value(QStringLiteral("cycles")).toArray().size(), 2);
+    EXPECT_TRUE(found.value(QStringLiteral("messages")).toArray().first().toString().contains(data))
+        << QJsonDocument(found).toJson().toStdString();
+    EXPECT_EQ(index->cycleCount(), 2);
+
+    // One oven's folder back, the other's not: only a file gone from a folder that is there leaves.
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("away"), data));
+    ASSERT_TRUE(QDir(data + QStringLiteral("/pieca02x")).removeRecursively());
+    const UpdateResult partial = index->update({schedule()}, kToday);
+    EXPECT_EQ(partial.removed, 0);
+    EXPECT_EQ(index->cycleCount(), 2);
+    QFile::remove(data + QStringLiteral("/pieca01x/P0001.csv"));
+    write(QStringLiteral("pieca01x"), 3, 5);
+    const UpdateResult gone = index->update({schedule()}, kToday);
+    EXPECT_EQ(gone.removed, 1);
+    EXPECT_EQ(gone.added, 1);
+}
+
+TEST(IndexSettingsFile, ARelativeArchiveIsTheProgramFolders) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    QFile ini(folder + settingsFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("archive=Share/Data\n");
+    ini.close();
+    const QString elsewhere = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    const IndexSettings s = readIndexSettings(folder);
+    QDir::setCurrent(elsewhere);
+    EXPECT_EQ(s.archiveFolder, folder + QStringLiteral("Share/Data/"));
+}
