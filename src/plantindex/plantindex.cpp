@@ -9,6 +9,7 @@
 #include "shell/error.h"
 #include "shell/texts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +200,13 @@ private:
     bool done_ = false;
 };
 
+// Whether SQLite's complaint says the file itself is damaged or no database at all (its fixed
+// texts for SQLITE_CORRUPT and SQLITE_NOTADB), as opposed to busy, locked, full or unreadable.
+bool isCorruption(const QString& complaint) {
+    return complaint.contains(QLatin1String("database disk image is malformed")) ||
+           complaint.contains(QLatin1String("file is not a database"));
+}
+
 // Whether the embedded file was checked whole already in this run, noting it as checked. The
 // check reads the whole file (a quarter of a second for a year of ten ovens), and the archive list
 // opens the index each time an oven is chosen.
@@ -345,7 +353,7 @@ void PlantIndex::open() {
                             .arg(settings_.sqliteFile));
         db.setDatabaseName(settings_.sqliteFile);
         // Another process updating the same file waits its turn instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings_.busyTimeoutMs));
     }
     if (!db.open())
         throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
@@ -354,27 +362,45 @@ void PlantIndex::open() {
         takeStoredFields(setUp());
         return;
     }
+    bool corrupt = false;
     try {
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         if (!checkedThisRun(settings_.sqliteFile) &&
             Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
-            throw Error(QStringLiteral("damaged"));
-        takeStoredFields(setUp());
-        return;
-    } catch (const Error&) {
-        // Derived from the cycle files, the index is worth nothing damaged: it is made anew.
-        db.close();
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-            QFile::remove(settings_.sqliteFile + suffix);
-        if (!db.open())
-            throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
-                            .arg(describe(settings_), db.lastError().text()));
-        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        takeStoredFields(setUp());
-        messages_.append(
-            texts::tr("The cycle index was damaged; it is being built again from the cycle files."));
+            corrupt = true;
+        if (!corrupt) {
+            takeStoredFields(setUp());
+            return;
+        }
+    } catch (const Error& e) {
+        // Only what SQLite itself calls a damaged file is made anew. A busy, locked, full or
+        // unreadable index is an error that leaves the file as it is: it is the users' index, and
+        // another program may be writing it.
+        corrupt = isCorruption(e.text());
+        if (!corrupt) {
+            db.close();
+            throw Error(texts::tr("The cycle index %1 cannot be used now; it is left as it is. %2")
+                            .arg(describe(settings_), e.text()));
+        }
     }
+    // Derived from the cycle files, a damaged index is made anew; the damaged file is kept beside
+    // it, and the report fields come back from the program folder's own copy of them.
+    db.close();
+    const QString kept = settings_.sqliteFile + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(settings_.sqliteFile, kept))
+        throw Error(texts::tr("The cycle index %1 is damaged and cannot be moved aside to %2; it is left as it is.")
+                        .arg(describe(settings_), kept));
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(settings_.sqliteFile + suffix)) QFile::rename(settings_.sqliteFile + suffix, kept + suffix);
+    if (!db.open())
+        throw Error(texts::tr("The cycle index %1 cannot be opened: %2")
+                        .arg(describe(settings_), db.lastError().text()));
+    exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    takeStoredFields(setUp());
+    messages_.append(texts::tr("The cycle index was damaged; it is being built again from the cycle files. The "
+                               "damaged file is kept as %1.")
+                         .arg(kept));
 }
 
 bool PlantIndex::setUp() {

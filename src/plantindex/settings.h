@@ -22,6 +22,8 @@ struct IndexSettings {
     QString password;
     // What the settings file said that was not taken, in words to show (never the password).
     QStringList notes;
+    // How long the embedded index waits for another program's write to end before it says so.
+    int busyTimeoutMs = 30000;
 };
 
 // "PlantIndex.ini" in the program folder: "key=value" lines. engine=postgresql with host, port,

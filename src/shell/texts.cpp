@@ -504,8 +504,6 @@ const QHash<QString, QString>& polishTexts() {
              "Kliknięcie punktu otwiera jego cykl; czerwone punkty leżą poza granicami"},
             {"The cycle index cannot be reached; the archive works from its files. %1",
              "Indeks cykli jest nieosiągalny; archiwum działa na plikach. %1"},
-            {"The cycle index was damaged; it is being built again from the cycle files.",
-             "Indeks cykli był uszkodzony; jest budowany od nowa z plików cykli."},
             // The trend page's work and states, the trend's export and the period report's trend.
             {"Export trend", "Eksportuj trend"},
             {"Stop", "Przerwij"},
@@ -618,6 +616,14 @@ const QHash<QString, QString>& polishTexts() {
              "okno wygrzewania (T1, powietrze komory) nie jest spełnione"},
             {"Curing window met", "Okno wygrzewania spełnione"},
             {"As the last cycle", "Jak w poprzednim cyklu"},
+            {"The cycle index %1 cannot be used now; it is left as it is. %2",
+             "Indeksu cykli %1 nie można teraz użyć; pozostaje bez zmian. %2"},
+            {"The cycle index %1 is damaged and cannot be moved aside to %2; it is left as it is.",
+             "Indeks cykli %1 jest uszkodzony i nie można go odłożyć jako %2; pozostaje bez zmian."},
+            {"The cycle index was damaged; it is being built again from the cycle files. The damaged file is "
+             "kept as %1.",
+             "Indeks cykli był uszkodzony; jest budowany od nowa z plików cykli. Uszkodzony plik zachowano jako "
+             "%1."},
             {"The archive folder %1 holds no oven folder (a network share that is not mounted?); the cycle "
              "index is left as it is.",
              "Folder archiwum %1 nie zawiera żadnego folderu pieca (niepodłączony udział sieciowy?); indeks "

@@ -583,6 +583,65 @@ TEST(IndexDamage, ADamagedFileIsRebuiltWithAMessage) {
     EXPECT_TRUE(index.messages().first().contains(QStringLiteral("damaged")));
     EXPECT_EQ(index.update({}, kToday).added, 1);
     EXPECT_EQ(index.cycleCount(), 1);
+    // The damaged file is kept beside the new one, named in the message.
+    const QStringList kept = QDir(folder).entryList({sqliteFileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(index.messages().first().contains(kept.first()));
+    EXPECT_EQ(QFileInfo(folder + kept.first()).size(), 8192);
+}
+
+// An index that is busy, locked or cannot be mapped is no damaged one: opening it is an error that
+// names why, and the file, with everything in it, stays as it is.
+TEST(IndexDamage, ABusyOrUnmappableIndexIsLeftAsItIs) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    QDir().mkpath(folder + QStringLiteral("Data/pieca01x"));
+    gen::writeCycleFile(folder + QStringLiteral("Data/pieca01x/P1.csv"), gen::generateCycle({}));
+    IndexSettings settings = readIndexSettings(folder);
+    settings.busyTimeoutMs = 200;
+    {
+        PlantIndex index(settings);
+        index.open();
+        ASSERT_EQ(index.update({}, kToday).added, 1);
+    }
+    {
+        // Another program in the middle of a long write.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+        other.setDatabaseName(folder + sqliteFileName());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM zunel_meta WHERE key = 'nothing'")));
+        PlantIndex busy(settings);
+        try {
+            busy.open();
+            ADD_FAILURE() << "a locked index was taken";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("left as it is"))) << e.text().toStdString();
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+    {
+        PlantIndex index(settings);
+        index.open();
+        EXPECT_EQ(index.cycleCount(), 1);
+        EXPECT_TRUE(index.messages().isEmpty());
+    }
+    // Its shared-memory file made impossible to map.
+    QFile::remove(folder + sqliteFileName() + QStringLiteral("-shm"));
+    ASSERT_TRUE(QDir().mkpath(folder + sqliteFileName() + QStringLiteral("-shm")));
+    {
+        PlantIndex unmappable(settings);
+        EXPECT_THROW(unmappable.open(), Error);
+    }
+    QDir(folder + sqliteFileName() + QStringLiteral("-shm")).removeRecursively();
+    PlantIndex index(settings);
+    index.open();
+    EXPECT_EQ(index.cycleCount(), 1);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
 }
 
 // A FIFO or a link to a device in the index's place would hold whoever opens it: it is refused at
