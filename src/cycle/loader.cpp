@@ -225,6 +225,7 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
     SetPointTime hold;
     bool holdStarted = false;
     QVector<qint64> rowSeconds; // the data rows' seconds by the rows' clock (their x: chart_.rowXs())
+    QVector<double> jumps;      // the x of rows whose clock jumped forward: the lines break there too
     int switchOns[4] = {}, workingRows[4] = {}, rowsSeen[4] = {};
     panel_.setCaption(Stat::Duty4, QStringLiteral("0"));
     panel_.setCaption(Stat::Duty3, QStringLiteral("0"));
@@ -304,6 +305,7 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
             if (dataRow) {
                 // Elapsed time by the rows' clock, which never runs backwards.
                 const qint64 s = clock.next(f, i);
+                if (clock.jumpedForward()) jumps.append(sample);
                 f.at(fields::HasPowerRegulation);
                 pendingWsp = i;
                 wspSet = true;
@@ -433,7 +435,10 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
         throw;
     }
     flushCaptions();
-    chart_.setLineBreaks(clockBreaks(chart_.rowXs(), rowSeconds));
+    QVector<double> breaks = clockBreaks(chart_.rowXs(), rowSeconds) + jumps;
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    chart_.setLineBreaks(breaks);
     rowsEnd.dismiss();
     chart_.endRows();
 

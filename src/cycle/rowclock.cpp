@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace zunel::cycle {
@@ -75,6 +76,7 @@ int rowTimeOfDay(const FieldView& row) {
 }
 
 qint64 RowClock::advance(qint64 at, qsizetype line) {
+    jumpedNow_ = false;
     if (!started_) {
         started_ = true;
         start_ = previous_ = at;
@@ -87,21 +89,54 @@ qint64 RowClock::advance(qint64 at, qsizetype line) {
             stepTo_ = at;
         }
         shift_ = std::min(shift_ + (previous_ - at), kShiftLimit);
+    } else if (at - previous_ > forwardLimit()) {
+        // A clock set forward (by hand, to summer time, or back from a stray row behind it) is no
+        // time the oven spent: the row stands where the row before stood.
+        jumpedNow_ = true;
+        if (jumps_++ == 0) {
+            jumpLine_ = line;
+            jumpFrom_ = previous_;
+            jumpTo_ = at;
+        }
+        shift_ = std::max(shift_ - (at - previous_), -kShiftLimit);
+    } else if (at > previous_ && steps_seen_.size() < kStepsSampled) {
+        steps_seen_.insert(std::upper_bound(steps_seen_.begin(), steps_seen_.end(), at - previous_), at - previous_);
     }
     previous_ = at;
     return at + shift_ - start_;
 }
 
+qint64 RowClock::forwardLimit() const {
+    // Ten of the cycle's usual steps (the median of its first steps forward), and never less than
+    // ten minutes: an outage of the recording still counts, a clock moved by an hour or a day does
+    // not. Before any step there is nothing to compare with, and the first step counts.
+    if (steps_seen_.empty()) return std::numeric_limits<qint64>::max();
+    return std::max<qint64>(kLeastForwardLimit, 10 * steps_seen_[steps_seen_.size() / 2]);
+}
+
 QString RowClock::note() const {
-    if (steps_ == 0) return {};
-    QString text =
-        texts::tr("Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as "
-                  "no time.")
-            .arg(stepLine_ + 1)
-            .arg(num::formatInt(stepFrom_ - stepTo_), dateTimeText(stepFrom_), dateTimeText(stepTo_));
-    if (steps_ > 1)
-        text += u' ' + texts::tr("The clock goes back %1 times in this cycle.").arg(num::formatInt(steps_));
-    return text;
+    QStringList notes;
+    if (steps_ > 0) {
+        QString text =
+            texts::tr("Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as "
+                      "no time.")
+                .arg(stepLine_ + 1)
+                .arg(num::formatInt(stepFrom_ - stepTo_), dateTimeText(stepFrom_), dateTimeText(stepTo_));
+        if (steps_ > 1)
+            text += u' ' + texts::tr("The clock goes back %1 times in this cycle.").arg(num::formatInt(steps_));
+        notes.append(text);
+    }
+    if (jumps_ > 0) {
+        QString text =
+            texts::tr("Line %1: the rows' clock jumps forward by %2 s (from %3 to %4), more than a reading's "
+                      "interval can be; the jump counts as no time.")
+                .arg(jumpLine_ + 1)
+                .arg(num::formatInt(jumpTo_ - jumpFrom_), dateTimeText(jumpFrom_), dateTimeText(jumpTo_));
+        if (jumps_ > 1)
+            text += u' ' + texts::tr("The clock jumps forward %1 times in this cycle.").arg(num::formatInt(jumps_));
+        notes.append(text);
+    }
+    return notes.join(u' ');
 }
 
 namespace {

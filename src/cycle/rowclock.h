@@ -25,8 +25,10 @@ int rowTimeOfDay(const FieldView& row);
 // Seconds since the cycle's first data row, row by row. Passing midnight moves the date on, so it
 // adds no day of its own; a row earlier than the one before it (the controller's clock set back,
 // by hand or to summer time's end) adds no time: it stands where the row before stood and the rows
-// after it count on from there, so the clock never runs backwards. The first such step is
-// described once, by note().
+// after it count on from there, so the clock never runs backwards. So does a row later than the
+// one before it by more than a reading's interval can be (ten of the cycle's usual steps, and at
+// least ten minutes: a clock set forward, or the way back from a stray row a day behind). The first
+// step back and the first jump forward are described once each, by note().
 class RowClock {
 public:
     // The next data row's seconds since the first. line: the row's index in the file (line 0 is
@@ -34,12 +36,20 @@ public:
     qint64 next(const FieldView& row, qsizetype line) { return advance(rowDateTime(row), line); }
     qint64 next(const ByteFieldView& row, qsizetype line) { return advance(rowDateTime(row), line); }
 
-    // Empty while the clock has never gone back; otherwise, in the program's language, the line
-    // of the first step back, how far it went and how many steps there were.
+    // Empty while the clock has never gone back nor jumped forward; otherwise, in the program's
+    // language, the line of the first step back (and of the first jump forward), how far it went and
+    // how many there were.
     QString note() const;
+    // Whether the row just counted jumped forward and so counted no time: where the recording
+    // stopped for longer than its clock says, which a chart breaks its lines at.
+    bool jumpedForward() const { return jumpedNow_; }
+
+    // The least a jump forward is, in seconds, whatever the cycle's step.
+    static constexpr qint64 kLeastForwardLimit = 600;
 
 private:
     qint64 advance(qint64 at, qsizetype line);
+    qint64 forwardLimit() const;
 
     bool started_ = false;
     qint64 start_ = 0;    // the first row's date and time
@@ -48,6 +58,13 @@ private:
     int steps_ = 0;
     qsizetype stepLine_ = 0;
     qint64 stepFrom_ = 0, stepTo_ = 0;
+    // The first steps forward, in order of size: their median is the cycle's usual step.
+    static constexpr qsizetype kStepsSampled = 31;
+    QVector<qint64> steps_seen_;
+    int jumps_ = 0;
+    bool jumpedNow_ = false;
+    qsizetype jumpLine_ = 0;
+    qint64 jumpFrom_ = 0, jumpTo_ = 0;
 };
 
 // Where a chart's lines break: the x of every data row whose time is more than twice the

@@ -77,6 +77,11 @@ const QHash<QString, QString>& polishTexts() {
             {"Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as no time.",
              "Wiersz %1: zegar wierszy cofa się o %2 s (z %3 na %4); cofnięcie nie liczy się jako czas."},
             {"The clock goes back %1 times in this cycle.", "Zegar cofa się w tym cyklu %1 razy."},
+            {"Line %1: the rows' clock jumps forward by %2 s (from %3 to %4), more than a reading's interval "
+             "can be; the jump counts as no time.",
+             "Wiersz %1: zegar wierszy przeskakuje do przodu o %2 s (z %3 na %4), więcej niż może trwać odstęp "
+             "odczytów; przeskok nie liczy się jako czas."},
+            {"The clock jumps forward %1 times in this cycle.", "Zegar przeskakuje w tym cyklu do przodu %1 razy."},
             {"Clock set back", "Cofnięcie zegara"},
             // The serial link.
             {"Could not open serial port %1", "Nie można otworzyć portu szeregowego %1"},

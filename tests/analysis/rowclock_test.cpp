@@ -222,6 +222,18 @@ TEST(RowClock, StepsBackAddNothingAndAreCountedInOneNote) {
          "Line 3: the rows' clock goes back by 1 s (from 2016-03-07 06:00:10 to 2016-03-07 06:00:09); the "
          "step "
          "counts as no time. The clock goes back 2 times in this cycle."},
+        {"the clock set forward an hour", {{7, 6, 0, 0}, {7, 6, 0, 30}, {7, 7, 1, 0}, {7, 7, 1, 30}},
+         {0, 30, 30, 60},
+         "Line 4: the rows' clock jumps forward by 3630 s (from 2016-03-07 06:00:30 to 2016-03-07 07:01:00), more "
+         "than a reading's interval can be; the jump counts as no time."},
+        // One stray row a day behind: neither the step to it nor the way back counts a day.
+        {"one row a day behind", {{7, 6, 0, 0}, {7, 6, 0, 30}, {6, 6, 1, 0}, {7, 6, 1, 30}, {7, 6, 2, 0}},
+         {0, 30, 30, 30, 60},
+         "Line 4: the rows' clock goes back by 86370 s (from 2016-03-07 06:00:30 to 2016-03-06 06:01:00); the "
+         "step counts as no time. Line 5: the rows' clock jumps forward by 86430 s (from 2016-03-06 06:01:00 to "
+         "2016-03-07 06:01:30), more than a reading's interval can be; the jump counts as no time."},
+        // An outage of nine minutes in a cycle read every 5 s is time the oven spent.
+        {"a recording's outage", {{7, 6, 0, 0}, {7, 6, 0, 5}, {7, 6, 9, 5}}, {0, 5, 545}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -141,8 +141,9 @@ TEST(TimeLabels, HalvesRoundToEven) {
 }
 
 TEST_F(LoaderTest, RowsBecomePointsWithTimeLabels) {
-    load(cycleOf({row(0), row(65, {{1, "150,5"}}), row(3725, {{8, "120"}})}));
-    EXPECT_EQ(labelsOf(series::T1), (QStringList{"00:00", "01:05", "01:02:05"}));
+    // Rows a good hour apart: the hours are shown once there are any.
+    load(cycleOf({row(0), row(3660, {{1, "150,5"}}), row(3725, {{8, "120"}})}));
+    EXPECT_EQ(labelsOf(series::T1), (QStringList{"00:00", "01:01:00", "01:02:05"}));
     EXPECT_EQ(chart.series(series::T1).xs, (QVector<double>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(chart.yValue(series::T1, 1), 150.5);
     EXPECT_DOUBLE_EQ(chart.yValue(series::WorkingChamber, 2), 120);

@@ -38,19 +38,18 @@ struct Reading {
 
 QString rowOf(int setPoint, const Reading& r, int index) {
     QStringList f(89, QStringLiteral("0"));
-    const int at = r.at.value_or(index * 60);
-    const int clock = 8 * 3600 + at;
+    const QDateTime at = QDateTime(QDate(2024, 6, 5), QTime(8, 0), Qt::UTC).addSecs(r.at.value_or(index * 60));
     f[0] = "1";
     f[1] = f[2] = f[8] = QString::number(r.chamber);
-    f[3] = QString::number(clock / 3600);
-    f[4] = QString::number(clock / 60 % 60);
-    f[5] = QString::number(clock % 60);
+    f[3] = QString::number(at.time().hour());
+    f[4] = QString::number(at.time().minute());
+    f[5] = QString::number(at.time().second());
     f[6] = QString::number(index);
     f[44] = "10"; // ten programmed minutes
     f[48] = QString::number(setPoint);
-    f[53] = "24";
-    f[54] = "6";
-    f[55] = "5";
+    f[53] = QString::number(at.date().year() % 100);
+    f[54] = QString::number(at.date().month());
+    f[55] = QString::number(at.date().day());
     f[83] = "1";
     f[84] = QString::number(r.part);
     return f.join(u';');
@@ -109,6 +108,8 @@ TEST(OneTruth, EverySurfaceStatesTheSameFiguresOfACycle) {
     back[4].at = 4 * 60 - 600; // the clock set back ten minutes at the fifth reading
     for (size_t i = 5; i < back.size(); ++i)
         back[i].at = static_cast<int>(i) * 60 - 600;
+    std::vector<Reading> stray = kOrdinary;
+    stray[4].at = 4 * 60 - 86400; // one row written a day behind
     std::vector<Reading> underPart = kOrdinary;
     underPart[4].part = underPart[5].part = 179; // a part probe just under its 180 °C
     std::vector<Reading> cold = kOrdinary;
@@ -123,6 +124,9 @@ TEST(OneTruth, EverySurfaceStatesTheSameFiguresOfACycle) {
         // Set back at 4 min: that step counts no time, the rows after it count on from 3 min.
         {"the clock set back", 180, back, false, 420, 120, 300, 240, 180},
         {"never hot enough", 180, cold, false, 480, std::nullopt, 0, 0, std::nullopt},
+        // Neither the step back to the stray row nor the day forward from it counts: the rows after
+        // it count on from 3 min, so the last is at 6 min; the part reaches 175 °C on the stray row.
+        {"one row a day behind", 180, stray, false, 360, 120, 240, 180, 180},
         {"cut short", 180, kOrdinary, true, 480, 120, 360, 300, 240},
     };
     const bool pdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
