@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -879,11 +878,10 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
         ++done;
         if (progress && !progress(done, total)) throw Error(texts::tr("The period report was cancelled."));
     };
-    // Written straight into the file: a month of pages is not held in memory.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(texts::tr("Cannot create file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(path), out.errorString()));
+    // Written straight into a new file beside the old one (a month of pages is not held in
+    // memory), which takes the old one's place only once it is whole.
+    text::AtomicFileWriter out(path);
+    out.start();
     {
         QPdfWriter writer(&out);
         setUp(writer, texts::tr("Period report"));
@@ -935,9 +933,7 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
         }
         pages.finish();
     }
-    if (!out.commit())
-        throw Error(texts::tr("Cannot create file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(path), out.errorString()));
+    out.commit();
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
 }
 

@@ -429,6 +429,53 @@ QByteArray crlfLines(const QStringList& lines) {
     return bytes;
 }
 
+AtomicFileWriter::AtomicFileWriter(QString path) : path_(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() = default; // an uncommitted temporary file goes with temp_
+
+void AtomicFileWriter::start() {
+    temp_ = writeTemporary(path_, QByteArray());
+    // Opened again for writing, unbuffered: every byte reaches the system at once, checked.
+    if (!temp_->open()) writeFailed(path_, temp_->errorString());
+    written_ = 0;
+    failure_.clear();
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 AtomicFileWriter::writeData(const char* data, qint64 size) {
+    if (!failure_.isEmpty() || !temp_) return -1;
+    const int fd = temp_->handle();
+    qint64 done = 0;
+    while (done < size) {
+        const auto n = ::write(fd, data + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure_ = n < 0 ? systemError() : texts::tr("Disk full");
+            return -1;
+        }
+        done += n;
+    }
+    written_ += done;
+    return done;
+}
+
+void AtomicFileWriter::commit() {
+    if (!temp_) writeFailed(path_, texts::tr("Short write"));
+    QIODevice::close();
+    if (!failure_.isEmpty()) writeFailed(path_, failure_);
+    const int fd = temp_->handle();
+#ifdef Q_OS_WIN
+    if (_commit(fd) != 0) writeFailed(path_, systemError());
+#else
+    if (::fsync(fd) != 0) writeFailed(path_, systemError());
+#endif
+    temp_->close();
+    if (QFileInfo(temp_->fileName()).size() != written_) writeFailed(path_, texts::tr("Short write"));
+    if (!renameReplacing(temp_->fileName(), path_)) writeFailed(path_, systemError());
+    temp_->setAutoRemove(false); // it now is the target
+    temp_.reset();
+}
+
 void writeBytesAtomic(const QString& path, const QByteArray& bytes) {
     writeAtomic(path, bytes, true);
 }

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
+#include <QTemporaryFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace zunel::text {
@@ -62,6 +65,32 @@ QByteArray crlfLines(const QStringList& lines);
 // Throws Error when anything fails; the old file is then untouched.
 void writeLinesAtomic(const QString& path, const QStringList& lines);
 void writeBytesAtomic(const QString& path, const QByteArray& bytes);
+
+// A file written through a device by a writer that streams (a PDF writer of many pages), so that
+// it is either the old file or the complete new one: the bytes go unbuffered to a temporary file
+// beside the path, every write checked; commit() syncs it, compares its size and renames it over
+// the path. A writer that is never committed, or whose commit fails, leaves the old file as it was
+// and no temporary file behind.
+class AtomicFileWriter final : public QIODevice {
+public:
+    explicit AtomicFileWriter(QString path);
+    ~AtomicFileWriter() override;
+    // Makes the temporary file. Throws Error naming the path and why.
+    void start();
+    // Puts the new file in the old one's place. Throws Error naming why (a write that failed, a
+    // full disk) and leaves the old file.
+    void commit();
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    QString path_;
+    std::unique_ptr<QTemporaryFile> temp_;
+    qint64 written_ = 0;
+    QString failure_; // the first write's failure, in words
+};
 
 // Writes several files that belong together (a page and its picture) so that on any failure
 // every target keeps its old contents, or stays absent: each is written whole to a temporary

@@ -2,6 +2,7 @@
 #include "cycle/chartmodel.h"
 #include "filesizelimit.h"
 #include "report/export.h"
+#include "report/period.h"
 #include "report/reports.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -535,3 +536,34 @@ TEST(ProtocolTemplate, HoldsEveryPlaceholderOnceAndEndsInAnOpenDiv) {
 }
 
 } // namespace
+
+// A period report that cannot be written whole (a full disk) is a failure, and the report saved
+// before stays as it was: the new one takes its place only once it is complete.
+TEST(PeriodReportFile, AFailedWriteKeepsTheOldReport) {
+    num::setDecimalSeparator(u',');
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("oven"));
+    for (const char* name : {"oven/P0001.csv", "oven/P0002.csv"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/probes-cycle.csv"), dir.filePath(name)));
+    report::PeriodInput in;
+    in.ovenFolder = dir.filePath("oven") + u'/';
+    in.from = QDate(2024, 3, 1);
+    in.to = QDate(2024, 3, 31);
+    in.decimalSeparator = u',';
+    const QStringList files = report::periodFiles(in.ovenFolder, in.from, in.to, QDate(2024, 3, 31));
+    ASSERT_EQ(files.size(), 2);
+    const QString name = dir.filePath("period");
+    report::exportPeriodPdf(in, {files.first()}, name);
+    const QByteArray before = readAll(name + ".pdf");
+    ASSERT_GT(before.size(), 4000);
+    try {
+        const test::FileSizeLimit limit(before.size() + 1000); // less than two cycles' report
+        report::exportPeriodPdf(in, files, name);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains("period.pdf")) << e.text().toStdString();
+    }
+    EXPECT_EQ(readAll(name + ".pdf"), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"period.pdf"});
+    num::setDecimalSeparator(u'.');
+}
