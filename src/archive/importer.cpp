@@ -10,9 +10,13 @@
 #include "shell/textfile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace zunel::archive {
@@ -52,6 +56,31 @@ bool holds(const QString& path, const QByteArray& bytes) {
 
 void makeFolder(const QString& path) {
     if (!QDir().mkpath(path)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(path));
+}
+
+std::atomic<qint64> g_settleMs{1500};
+
+// A drive file as the import first saw it.
+struct Seen {
+    qint64 size = -1;
+    QDateTime modified;
+};
+Seen seenNow(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? Seen{info.size(), info.lastModified()} : Seen{};
+}
+
+// Why converted lines are no whole cycle to archive: a last row cut short, or an empty line
+// among the rows (line ends doubled by a copy, CR CR LF), where the chart's loader stops. None when
+// they are whole.
+std::optional<QString> notWholeReason(const QStringList& lines) {
+    if (cycle::cutShortReason(lines))
+        return texts::tr("the file ends in the middle of a row: it is still being written or was cut short");
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines.at(i).trimmed().isEmpty())
+            return texts::tr("line %1 is empty, so the cycle cannot be opened (line ends doubled by a copy?)")
+                .arg(i + 1);
+    return std::nullopt;
 }
 
 // The first data row's oven, or nothing when the file has no data row. Only the fields up to the
@@ -117,6 +146,19 @@ public:
             return;
         }
         entry.oven = *oven;
+        // Only a whole file is taken: one still being written (its size or time other than the
+        // import first saw, some time before), cut in its last row, or that the chart cannot
+        // open, stays on the drive with its reason; its complete copy is taken later.
+        const Seen first = seen_.value(entry.file);
+        const Seen now = seenNow(source);
+        if (first.size != original.size() || now.size != original.size() || now.modified != first.modified) {
+            entry.leftReason = stillWrittenReason();
+            return;
+        }
+        if (const std::optional<QString> why = notWholeReason(lines)) {
+            entry.leftReason = *why;
+            return;
+        }
 
         // Archive first: the drive's file leaves the root only once the archive holds its cycle.
         const QString ovenFolder = QDir(data_).filePath(entry.oven);
@@ -133,7 +175,12 @@ public:
             entry.archived = true;
         else if (holds(target, converted))
             entry.alreadyArchived = true;
-        else {
+        else if (isCutCopyOf(target, converted)) {
+            // An earlier import took this very cycle cut short: its whole copy takes its place, which
+            // loses nothing the archive held.
+            text::writeBytesAtomic(target, converted);
+            entry.archived = true;
+        } else {
             entry.leftReason = archiveTakenReason();
             return;
         }
@@ -160,6 +207,23 @@ private:
         return !QFileInfo::exists(source) && QFileInfo(backup).isFile();
     }
 
+    // Whether the archive file is a copy of this cycle cut short: the start of these very bytes,
+    // ending in the middle of a row.
+    static bool isCutCopyOf(const QString& target, const QByteArray& converted) {
+        const QFileInfo info(target);
+        if (!info.isFile() || info.isSymLink() || info.size() >= converted.size()) return false;
+        try {
+            const QByteArray held = readBytes(target);
+            return converted.startsWith(held) && cycle::cutShortReason(text::bytesToLines(held)).has_value();
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+public:
+    QHash<QString, Seen> seen_; // by name: each drive file as the import first saw it
+
+private:
     QDir drive_;
     QString backup_;
     QString data_;
@@ -219,6 +283,14 @@ QString notRegularFileReason() {
     return QStringLiteral("not a regular file");
 }
 
+QString stillWrittenReason() {
+    return texts::tr("the file changed while it was imported: it is still being written");
+}
+
+void setImportSettleTime(qint64 ms) {
+    g_settleMs.store(ms);
+}
+
 QString archiveTakenReason() {
     return texts::tr("the archive already holds another file of this name");
 }
@@ -240,6 +312,11 @@ ImportResult importDrive(const QString& driveRoot, const QString& programFolder,
     ImportResult result;
     DriveImport import(driveRoot, programFolder, decimalSeparator, backupTakenText);
     const QStringList names = listCycleFiles(driveRoot);
+    // Every file looked at twice, some time apart: one the controller (or a copy) is still
+    // writing has grown by the second look, and stays on the drive.
+    for (const QString& name : names)
+        import.seen_.insert(name, seenNow(QDir(driveRoot).filePath(name)));
+    if (!names.isEmpty() && g_settleMs.load() > 0) QThread::msleep(static_cast<unsigned long>(g_settleMs.load()));
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
         result.files.append(ImportedFile{names.at(i), {}, false, false, false, {}, {}});

@@ -69,6 +69,11 @@ QString notCycleFileReason();
 QString notRegularFileReason(); // a folder, FIFO or device named like a cycle file
 QString backupTakenReason();
 QString archiveTakenReason();     // the oven folder holds another file of the same name
+QString stillWrittenReason();     // the file grew or changed between the import's two looks at it
+
+// How long the import waits between its first look at the drive's files and the second (1.5 s);
+// for tests, which set it to 0 unless they write a file meanwhile.
+void setImportSettleTime(qint64 ms);
 QString hiddenOvenFolderReason(); // the oven folder exists but the oven list would not show it
 
 // Imports every "*.csv" of driveRoot (name order, case ignored) into programFolder's Data folder.

@@ -25,6 +25,10 @@
 
 #include <sys/stat.h>
 
+// The import's second look at each file comes at once here: no test writes a drive file meanwhile
+// unless it says so.
+static const bool kImportAtOnce = (zunel::archive::setImportSettleTime(0), true);
+
 using namespace zunel;
 using namespace zunel::archive;
 

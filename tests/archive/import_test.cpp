@@ -13,8 +13,14 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <sys/resource.h>
+
+// The import's second look at each file comes at once here: no test writes a drive file meanwhile
+// unless it says so.
+static const bool kImportAtOnce = (zunel::archive::setImportSettleTime(0), true);
 
 using namespace zunel;
 using namespace zunel::archive;
@@ -224,7 +230,7 @@ TEST_F(ImportTest, ArchivesCyclesMovesThemToBackupAndLeavesOtherFiles) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(r.files[i].file, expected[i].file);
         EXPECT_EQ(r.files[i].oven, expected[i].oven);
-        EXPECT_EQ(r.files[i].archived, expected[i].done);
+        EXPECT_EQ(r.files[i].archived, expected[i].done) << r.files[i].leftReason.toStdString();
         EXPECT_EQ(r.files[i].backedUp, expected[i].done);
         EXPECT_TRUE(r.files[i].message.isEmpty());
     }
@@ -535,4 +541,59 @@ TEST_F(ImportTest, UnwritableArchiveOrBackupLosesNothing) {
         expectNothingLost(drive, {blocker});
         QFile::remove(blocker);
     }
+}
+
+// Only whole files are taken: one cut in its last row, one whose lines a copy doubled, and one
+// still being written while the import looks at it stay on the drive with their reasons; the
+// complete copy that comes later is taken, also in the place of a cut copy an older import filed.
+TEST_F(ImportTest, OnlyWholeFilesAreTaken) {
+    const QStringList whole = rawCycle("piec01olej", 1, 120);
+    QByteArray cut = joinLines(whole.mid(0, 41), "\r\n");
+    cut.chop(cut.size() - cut.lastIndexOf(',', cut.size() - 40)); // the 40th row cut in its middle
+    put("P1.csv", cut);
+    put("P2.csv", rawCycle("piec01olej", 2, 20), "\r\r\n");
+    ImportResult r = run();
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.leftOnDrive().size(), 2);
+    EXPECT_TRUE(r.leftOnDrive()[0].reason.contains("middle of a row")) << r.leftOnDrive()[0].reason.toStdString();
+    EXPECT_TRUE(r.leftOnDrive()[1].reason.contains("empty")) << r.leftOnDrive()[1].reason.toStdString();
+    EXPECT_EQ(whereIs("P1.csv"), "root");
+    EXPECT_EQ(whereIs("P2.csv"), "root");
+
+    // The complete copy arrives: taken.
+    put("P1.csv", whole);
+    r = run();
+    EXPECT_TRUE(r.files[0].archived) << r.files[0].leftReason.toStdString();
+    EXPECT_EQ(whereIs("P1.csv"), "Backup+archive:piec01olej");
+
+    // A cut copy an older program filed gives way to the whole one.
+    const QStringList other = rawCycle("piec01olej", 3, 60);
+    QByteArray filed = joinLines(cycle::convertRawLines(other, separator), "\r\n");
+    filed.chop(30);
+    writeBytes(program + "/Data/piec01olej/P3.csv", filed);
+    put("P3.csv", other);
+    r = run();
+    ASSERT_GE(r.files.size(), 1);
+    EXPECT_TRUE(r.files.last().archived) << r.files.last().leftReason.toStdString();
+    EXPECT_EQ(readBytes(program + "/Data/piec01olej/P3.csv"), converted("P3.csv"));
+}
+
+TEST_F(ImportTest, AFileStillBeingWrittenStaysOnTheDrive) {
+    const QStringList lines = rawCycle("piec01olej", 4, 60);
+    put("P4.csv", lines.mid(0, 30));
+    // The controller writes on while the import waits between its two looks.
+    setImportSettleTime(400);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QFile f(drive + "/P4.csv");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(joinLines(lines.mid(30, 5), "\r\n"));
+    });
+    const ImportResult r = run();
+    writer.join();
+    setImportSettleTime(0);
+    ASSERT_EQ(r.leftOnDrive().size(), 1);
+    EXPECT_EQ(r.leftOnDrive()[0].reason, stillWrittenReason());
+    EXPECT_FALSE(QFileInfo::exists(program + "/Data/piec01olej/P4.csv"));
+    EXPECT_TRUE(QFileInfo::exists(drive + "/P4.csv"));
 }

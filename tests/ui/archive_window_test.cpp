@@ -1,3 +1,4 @@
+#include "archive/importer.h"
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
 #include "controls.h"
@@ -40,6 +41,10 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The import's second look at each file comes at once here: no test writes a drive file meanwhile
+// unless it says so.
+static const bool kImportAtOnce = (zunel::archive::setImportSettleTime(0), true);
 
 using namespace zunel;
 using namespace zunel::ui;

@@ -1,6 +1,7 @@
 // The window feeds the plant's index as it works: the start checks the index beside the window,
 // an import reads the cycles it filed, a saved report keeps its fields, and a workstation whose
 // database cannot be reached goes on from its files, saying so in the status bar.
+#include "archive/importer.h"
 #include "controls.h"
 #include "gen/cyclegen.h"
 #include "plantindex/plantindex.h"
@@ -21,6 +22,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// The import's second look at each file comes at once here: no test writes a drive file meanwhile
+// unless it says so.
+static const bool kImportAtOnce = (zunel::archive::setImportSettleTime(0), true);
 
 using namespace zunel;
 using namespace zunel::ui;
