@@ -4,7 +4,8 @@
 // - no original is lost: its bytes are whole in the drive root or, once it left, in Backup;
 // - a file off the drive is archived: the archive holds its converted lines;
 // - an archived file lies directly in an oven folder the oven list shows, under Data;
-// - nothing written before is changed, and nothing is left over (no temporary files).
+// - nothing written before is changed (but for an archive copy of the very cycle cut short, which
+//   its whole copy replaces), and nothing is left over (no temporary files).
 #include "archive/importer.h"
 #include "archive/ovenid.h"
 #include "archive/summaries.h"
@@ -189,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (made.hasNext())
         laidOut.insert(made.next());
 
+    // The import's second look at each file comes at once: nothing writes the drive meanwhile.
+    archive::setImportSettleTime(0);
     const archive::ImportResult result = archive::importDrive(drive, program, separator);
 
     std::map<QString, const archive::ImportedFile*> entries;
@@ -213,8 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!isRegular(folder + u'/' + name) || bytesOf(folder + u'/' + name) != converted)
                     fuzz::mismatch("the archive does not hold the converted file");
             }
-            if (entry->archived && before.count(folder + u'/' + name))
-                fuzz::mismatch("an archive file replaced");
+            const auto earlier = before.find(folder + u'/' + name);
+            if (entry->archived && earlier != before.end()) {
+                const bool cutCopy = converted.startsWith(earlier->second) &&
+                                     cycle::cutShortReason(text::bytesToLines(earlier->second)).has_value();
+                if (!cutCopy) fuzz::mismatch("an archive file replaced");
+                before.erase(earlier); // replaced by its whole copy, as it should be
+            }
         }
         allowed << backupPath;
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {

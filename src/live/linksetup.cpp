@@ -121,7 +121,7 @@ LinkSetupRead parseLinkSetup(const QStringList& lines) {
     }
     if (!bad.isEmpty())
         out.problem = texts::tr("Lines %1 could not be read; their settings keep the defaults.")
-                          .arg(bad.join(QStringLiteral(", ")));
+                          .arg(text::lineList(bad));
     return out;
 }
 
@@ -129,7 +129,7 @@ LinkSetupRead readLinkSetup(const QString& path) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {};
     QString why;
     try {
-        LinkSetupRead read = parseLinkSetup(text::readProgramLines(path));
+        LinkSetupRead read = parseLinkSetup(text::readProgramLines(path, text::kSettingsFileLimit));
         if (read.problem.isEmpty()) return read;
         why = read.problem;
         read.problem = texts::tr("The connection settings \"%1\" are damaged: %2").arg(path, why);

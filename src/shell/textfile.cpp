@@ -165,6 +165,11 @@ void setAfterSizeTaken(std::function<void(const QString& path)> hook) {
 
 QByteArray readOpenFile(QFile& file, const QString& path, qint64 maxBytes) {
     const auto tooLarge = [&] {
+        if (maxBytes < (qint64(1) << 20))
+            return Error(
+                texts::tr("Cannot read file \"%1\". It is larger than %2 KB, more than such a file ever holds.")
+                    .arg(path)
+                    .arg(maxBytes >> 10));
         return Error(
             texts::tr("Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.")
                 .arg(path)
@@ -211,8 +216,15 @@ QByteArray readProgramFile(const QString& path) {
     return readRegularFile(path, kProgramFileLimit);
 }
 
-QStringList readProgramLines(const QString& path) {
-    return readLines(path, kProgramFileLimit);
+QString lineList(const QStringList& numbers) {
+    constexpr qsizetype kShown = 8;
+    if (numbers.size() <= kShown) return numbers.join(QStringLiteral(", "));
+    return numbers.mid(0, kShown).join(QStringLiteral(", ")) + u' ' +
+           texts::tr("and %1 more").arg(numbers.size() - kShown);
+}
+
+QStringList readProgramLines(const QString& path, qint64 maxBytes) {
+    return readLines(path, maxBytes);
 }
 
 #ifndef Q_OS_WIN

@@ -51,7 +51,15 @@ QStringList readLines(const QString& path, qint64 maxBytes = kAnySize);
 // giant in their place is an Error naming the path, at once.
 inline constexpr qint64 kProgramFileLimit = qint64(64) << 20;
 QByteArray readProgramFile(const QString& path);
-QStringList readProgramLines(const QString& path);
+QStringList readProgramLines(const QString& path, qint64 maxBytes = kProgramFileLimit);
+
+// Line numbers for a message: the first few, then how many more (a damaged file may have
+// thousands).
+QString lineList(const QStringList& numbers);
+
+// The program's own small settings files (Window.ini, Connection.ini) hold a few hundred bytes: one
+// larger than this is no such file and is passed over unread.
+inline constexpr qint64 kSettingsFileLimit = qint64(64) << 10;
 
 // For tests: called with the path by readOpenFile once it has taken the size, before it reads
 // (a test cuts the file there). An empty function ends it.

@@ -47,6 +47,9 @@ const QHash<QString, QString>& polishTexts() {
              "Zamiast nich pokazano wbudowane teksty angielskie."},
             {"Cannot read file \"%1\". It became shorter while it was read.",
              "Nie można odczytać pliku \"%1\". Plik skrócił się podczas odczytu."},
+            {"Cannot read file \"%1\". It is larger than %2 KB, more than such a file ever holds.",
+             "Nie można odczytać pliku \"%1\". Jest większy niż %2 KB, więcej niż taki plik kiedykolwiek "
+             "zawiera."},
             {"Cannot read file \"%1\". It is larger than %2 MB, more than such a file ever holds.",
              "Nie można odczytać pliku \"%1\". Jest większy niż %2 MB, więcej niż taki plik kiedykolwiek "
              "zawiera."},
@@ -621,6 +624,9 @@ const QHash<QString, QString>& polishTexts() {
              "okno wygrzewania (T1, powietrze komory) nie jest spełnione"},
             {"Curing window met", "Okno wygrzewania spełnione"},
             {"As the last cycle", "Jak w poprzednim cyklu"},
+            {"and %1 more", "i %1 innych"},
+            {"The range %1 – %2 kept from the last run is longer than %3 years; %4 – %2 is listed.",
+             "Zakres %1 – %2 zapamiętany z poprzedniego uruchomienia jest dłuższy niż %3 lat; pokazano %4 – %2."},
             {"the file ends in the middle of a row: it is still being written or was cut short",
              "plik kończy się w środku wiersza: jest jeszcze zapisywany albo został ucięty"},
             {"line %1 is empty, so the cycle cannot be opened (line ends doubled by a copy?)",

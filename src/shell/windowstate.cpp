@@ -104,7 +104,7 @@ WindowStateRead parseWindowState(const QStringList& lines) {
     }
     if (!bad.isEmpty()) {
         out.state = WindowState();
-        out.problem = texts::tr("Lines %1 could not be read.").arg(bad.join(QStringLiteral(", ")));
+        out.problem = texts::tr("Lines %1 could not be read.").arg(text::lineList(bad));
     }
     return out;
 }
@@ -113,7 +113,7 @@ WindowStateRead readWindowState(const QString& path) {
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return {};
     QString why;
     try {
-        WindowStateRead read = parseWindowState(text::readProgramLines(path));
+        WindowStateRead read = parseWindowState(text::readProgramLines(path, text::kSettingsFileLimit));
         if (read.problem.isEmpty()) return read;
         why = read.problem;
     } catch (const Error& e) {

@@ -41,6 +41,9 @@ QString droppedFile(const QMimeData* mime) {
 
 } // namespace
 
+// The longest range a start lists from what the last run kept.
+constexpr int kLongestRememberedYears = 5;
+
 WindowMemory::WindowMemory(QMainWindow& window, ArchiveBrowser& archive, ExportAction& exporter,
                            StatusBar& status, QPushButton& recentButton, QCheckBox& compactList)
     : QObject(&window), window_(window), archive_(archive), exporter_(exporter), status_(status),
@@ -68,6 +71,17 @@ void WindowMemory::restore(const QString& programFolder, const QSize& preferred)
     if (!read.problem.isEmpty()) status_.showMessage(read.problem, kStatusMs);
     fitToScreen(window_, state_.geometry, preferred);
     if (state_.maximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+    // A range of centuries would list for a long while at every start: a few years at most.
+    if (state_.from.isValid() && state_.to.isValid() && state_.from < state_.to.addYears(-kLongestRememberedYears)) {
+        const QDate from = state_.to.addYears(-kLongestRememberedYears);
+        status_.showMessage(texts::tr("The range %1 – %2 kept from the last run is longer than %3 years; %4 – %2 "
+                                      "is listed.")
+                                .arg(state_.from.toString(Qt::ISODate), state_.to.toString(Qt::ISODate))
+                                .arg(kLongestRememberedYears)
+                                .arg(from.toString(Qt::ISODate)),
+                            kStatusMs);
+        state_.from = from;
+    }
     if (archive_.chooseOvenNamed(state_.oven) && state_.from.isValid()) {
         archive_.showRange(state_.from, state_.to);
         archive_.setTimelineRange(QDateTime(state_.from, QTime(0, 0)),

@@ -388,3 +388,33 @@ TEST_F(Desktop, TheAboutBoxNamesTheVersionAndTheLicences) {
     for (const char* file : {"LICENSE", "THIRD-PARTY-NOTICES"})
         EXPECT_TRUE(QFile::exists(QStringLiteral(ZUNEL_SOURCE_DIR "/") + QLatin1String(file))) << file;
 }
+
+// What a start takes from its settings files is bounded: a range of ten thousand years lists the
+// last few, saying so, and a giant settings file is passed over unread with one line saying why.
+TEST_F(Desktop, SettingsFilesCannotHoldTheStartUp) {
+    {
+        QFile f(dir.filePath(QStringLiteral("Window.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("oven=piec02gaz\r\nrange=0001-01-01,2026-03-05\r\n");
+    }
+    {
+        MainWindow& w = start();
+        test::waitForScan(w.archive());
+        EXPECT_EQ(w.archive().rangeTo(), QDate(2026, 3, 5));
+        EXPECT_EQ(w.archive().rangeFrom(), QDate(2021, 3, 5));
+        const QString said = test::control<QStatusBar>(w, QStringLiteral("DolnyBar"))->currentMessage();
+        EXPECT_TRUE(said.contains(QStringLiteral("0001-01-01"))) << said.toStdString();
+        w.close();
+        form.reset();
+    }
+    for (const char* name : {"Window.ini", "Connection.ini"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(1 << 20, 'x').replace(QByteArray(70, 'x'), "x=1\r\n"));
+    }
+    MainWindow& w = start();
+    EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
+    const QString said = test::control<QStatusBar>(w, QStringLiteral("DolnyBar"))->currentMessage();
+    EXPECT_LT(said.size(), 400) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("KB"))) << said.toStdString();
+}
