@@ -192,8 +192,20 @@ ScheduleFile readScheduleFile(const QString& path) {
 }
 
 void saveSchedule(const QString& path, const CureSchedule& schedule) {
-    QStringList lines = QFileInfo::exists(path) ? text::readProgramLines(path) : QStringList();
     const QString formatted = formatScheduleLine(schedule);
+    // Saved only as a line that reads back as this very schedule: a name starting with "#" would
+    // be read as a note, one holding "=" would split where it should not, and either would be gone.
+    const bool readsBack = !isNote(formatted) && [&] {
+        try {
+            return parseScheduleLine(formatted).name == schedule.name;
+        } catch (const Error&) {
+            return false;
+        }
+    }();
+    if (!readsBack)
+        throw Error(texts::tr("A cure schedule's name cannot start with \"#\" nor hold \"=\" or \";\": \"%1\"")
+                        .arg(schedule.name));
+    QStringList lines = QFileInfo::exists(path) ? text::readProgramLines(path) : QStringList();
     bool replaced = false;
     for (QString& line : lines) {
         if (!replaced && lineName(line) == schedule.name) {

@@ -89,15 +89,21 @@ SaveTarget checkSaveTarget(const QString& name, ExportKind kind, const QString& 
     if (kind == ExportKind::Protocol) target.files.append(protocolPicturePath(name));
     const QString archive = QFileInfo(archiveFolder).canonicalFilePath();
     for (const QString& file : std::as_const(target.files)) {
-        if (!entryExists(file)) continue;
-        if (liesIn(file, archive)) {
+        const bool exists = entryExists(file);
+        // A new file beside the archive's cycles is written, unless the archive would take it for
+        // a cycle: it lists every ".csv" of an oven folder, whatever the case (P0002.CSV).
+        const bool listedAsCycle = file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+        if ((exists || listedAsCycle) && liesIn(file, archive)) {
             target.refusal =
-                texts::tr("\"%1\" belongs to the program's archive, and a report never replaces a file "
-                          "there. Choose another name or folder.")
-                    .arg(QDir::toNativeSeparators(file));
+                exists ? texts::tr("\"%1\" belongs to the program's archive, and a report never replaces a file "
+                                   "there. Choose another name or folder.")
+                             .arg(QDir::toNativeSeparators(file))
+                       : texts::tr("\"%1\" would lie in the program's archive, which would list it as a "
+                                   "cycle. Choose another folder.")
+                             .arg(QDir::toNativeSeparators(file));
             return target;
         }
-        target.existing.append(file);
+        if (exists) target.existing.append(file);
     }
     return target;
 }

@@ -184,6 +184,14 @@ TEST(ScheduleFile, SavingReplacesOneLineAndKeepsTheRest) {
     EXPECT_EQ(f.errors.size(), 1);
     // Nothing is left beside the file by the atomic write.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{scheduleFileName()});
+
+    // A name that would not read back (a note, a split at "=") is refused, the file untouched.
+    const QStringList before = zunel::text::readLines(path);
+    for (const char* name : {"#1 Poliester", "Epoxy=Low", "Epoxy; low"}) {
+        const CureSchedule odd = parsePoints(QString::fromUtf8(name), "180:10");
+        EXPECT_THROW(saveSchedule(path, odd), zunel::Error) << name;
+    }
+    EXPECT_EQ(zunel::text::readLines(path), before);
 }
 
 TEST(ScheduleFile, AScheduleWrittenReadsBackExactly) {
