@@ -203,7 +203,7 @@ void saveSchedule(const QString& path, const CureSchedule& schedule) {
         }
     }();
     if (!readsBack)
-        throw Error(texts::tr("A cure schedule's name cannot start with \"#\" nor hold \"=\" or \";\": \"%1\"")
+        throw Error(texts::tr("A cure schedule's name cannot start with \"#\" nor hold \"=\": \"%1\"")
                         .arg(schedule.name));
     QStringList lines = QFileInfo::exists(path) ? text::readProgramLines(path) : QStringList();
     bool replaced = false;

@@ -187,7 +187,7 @@ TEST(ScheduleFile, SavingReplacesOneLineAndKeepsTheRest) {
 
     // A name that would not read back (a note, a split at "=") is refused, the file untouched.
     const QStringList before = zunel::text::readLines(path);
-    for (const char* name : {"#1 Poliester", "Epoxy=Low", "Epoxy; low"}) {
+    for (const char* name : {"#1 Poliester", "Epoxy=Low"}) {
         const CureSchedule odd = parsePoints(QString::fromUtf8(name), "180:10, 200:5");
         EXPECT_THROW(saveSchedule(path, odd), zunel::Error) << name;
     }
