@@ -467,7 +467,7 @@ struct Oven {
     QString name;
 };
 Oven ovenArgument(const QString& text, const zunel::FixedPlatform& platform) {
-    const QString data = platform.programFolder() + QStringLiteral("Data/");
+    const QString data = zunel::archiveFolderOf(platform.programFolder());
     const QFileInfo asGiven(text);
     QString folder;
     if (asGiven.isDir())
@@ -779,7 +779,7 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
             zunel::report::exportKindNamed(QFileInfo(file).suffix().toLower());
         if (kind) {
             const zunel::report::SaveTarget target =
-                zunel::report::checkSaveTarget(file, *kind, platform.programFolder() + QStringLiteral("Data/"));
+                zunel::report::checkSaveTarget(file, *kind, zunel::archiveFolderOf(platform.programFolder()));
             if (!target.mayWrite()) throw Error(target.refusal);
         }
         written = pi::exportTrendFile(t, q, file, platform.decimalSeparator()).written;
@@ -956,7 +956,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     // As in the window, a report never takes the place of a file of the archive. Naming a file
     // that exists elsewhere on the command line is the answer to the window's question.
     const zunel::report::SaveTarget target =
-        zunel::report::checkSaveTarget(name, *kind, platform.programFolder() + QStringLiteral("Data/"));
+        zunel::report::checkSaveTarget(name, *kind, zunel::archiveFolderOf(platform.programFolder()));
     if (!target.mayWrite()) throw Error(target.refusal);
 
     Session session;
@@ -1035,7 +1035,7 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     if (from > to) usage(QStringLiteral("FROM must not be after TO"));
     const QString name = QFileInfo(out).absoluteFilePath();
     const zunel::report::SaveTarget target = zunel::report::checkSaveTarget(
-        name, zunel::report::ExportKind::Pdf, platform.programFolder() + QStringLiteral("Data/"));
+        name, zunel::report::ExportKind::Pdf, zunel::archiveFolderOf(platform.programFolder()));
     if (!target.mayWrite()) throw Error(target.refusal);
 
     Session session;

@@ -7,6 +7,7 @@
 #include "cycle/cyclelines.h"
 #include "cycle/fieldview.h"
 #include "shell/error.h"
+#include "shell/platform.h"
 #include "shell/textfile.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ public:
     DriveImport(const QString& driveRoot, const QString& programFolder, QChar separator,
                 const QString& backupTakenText)
         : drive_(driveRoot), backup_(drive_.filePath(backupFolderName())),
-          data_(QDir(programFolder).filePath(QStringLiteral("Data"))), separator_(separator),
+          data_(QDir(archiveFolderOf(programFolder)).path()), separator_(separator),
           backupTakenText_(backupTakenText) {}
 
     // Handles one file of the drive root; entry tells how far it got when this throws.

@@ -4,6 +4,7 @@
 #include "cycle/rowclock.h"
 #include "report/fieldstore.h"
 #include "shell/error.h"
+#include "shell/platform.h"
 #include "shell/texts.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ FeedResult feedImport(const QString& programFolder, const archive::ImportResult&
     for (const archive::ImportedFile& f : import.files)
         if (f.archived && !f.oven.isEmpty()) filed[f.oven].append(f.file);
     if (filed.isEmpty()) return {};
-    const QString data = programFolder + QStringLiteral("Data/");
+    const QString data = archiveFolderOf(programFolder);
     try {
         // An index of a shared archive follows that archive, not this workstation's Data folder.
         if (!sameFolder(readIndexSettings(programFolder).archiveFolder, data)) return {};

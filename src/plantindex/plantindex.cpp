@@ -10,6 +10,8 @@
 #include "shell/texts.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +209,12 @@ bool isCorruption(const QString& complaint) {
            complaint.contains(QLatin1String("file is not a database"));
 }
 
+// Whether SQLite's complaint is that another connection holds the file (SQLITE_BUSY, SQLITE_LOCKED).
+bool isLocked(const QString& complaint) {
+    return complaint.contains(QLatin1String("database is locked")) ||
+           complaint.contains(QLatin1String("database table is locked"));
+}
+
 // Whether the embedded file was checked whole already in this run, noting it as checked. The
 // check reads the whole file (a quarter of a second for a year of ten ovens), and the archive list
 // opens the index each time an oven is chosen.
@@ -363,24 +371,35 @@ void PlantIndex::open() {
         return;
     }
     bool corrupt = false;
-    try {
-        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!checkedThisRun(settings_.sqliteFile) &&
-            Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
-            corrupt = true;
-        if (!corrupt) {
-            takeStoredFields(setUp());
-            return;
-        }
-    } catch (const Error& e) {
-        // Only what SQLite itself calls a damaged file is made anew. A busy, locked, full or
-        // unreadable index is an error that leaves the file as it is: it is the users' index, and
-        // another program may be writing it.
-        corrupt = isCorruption(e.text());
-        if (!corrupt) {
-            db.close();
-            throw Error(texts::tr("The cycle index %1 cannot be used now; it is left as it is. %2")
-                            .arg(describe(settings_), e.text()));
+    // Another program making or converting the same file at this moment answers "locked" at
+    // once, past the busy wait: it is waited for as long as a busy file would be.
+    const QDeadlineTimer patience(settings_.busyTimeoutMs);
+    for (;;) {
+        try {
+            exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+            if (!checkedThisRun(settings_.sqliteFile) &&
+                Statement(db, QStringLiteral("PRAGMA quick_check")).single().toString() != QLatin1String("ok"))
+                corrupt = true;
+            if (!corrupt) {
+                takeStoredFields(setUp());
+                return;
+            }
+            break;
+        } catch (const Error& e) {
+            if (isLocked(e.text()) && !patience.hasExpired()) {
+                QThread::msleep(50);
+                continue;
+            }
+            // Only what SQLite itself calls a damaged file is made anew. A busy, locked, full or
+            // unreadable index is an error that leaves the file as it is: it is the users' index,
+            // and another program may be writing it.
+            corrupt = isCorruption(e.text());
+            if (!corrupt) {
+                db.close();
+                throw Error(texts::tr("The cycle index %1 cannot be used now; it is left as it is. %2")
+                                .arg(describe(settings_), e.text()));
+            }
+            break;
         }
     }
     // Derived from the cycle files, a damaged index is made anew; the damaged file is kept beside

@@ -40,7 +40,7 @@ IndexSettings readIndexSettings(const QString& programFolder) {
     const QString folder = withTrailingSlash(programFolder);
     s.programFolder = folder;
     s.sqliteFile = folder + sqliteFileName();
-    s.archiveFolder = folder + QStringLiteral("Data/");
+    s.archiveFolder = archiveFolderOf(folder);
     const QString path = folder + settingsFileName();
     QString filePassword;
     bool hasFilePassword = false;

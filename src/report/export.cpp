@@ -213,7 +213,7 @@ ExportResult exportBitmap(ChartView& chart, const QString& name) {
 
 ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& picture,
                             const QString& programFolder, const ProtocolFields& fields, const QString& name) {
-    const QString data = withTrailingSlash(programFolder) + QStringLiteral("Data/");
+    const QString data = archiveFolderOf(programFolder);
     const QStringList templateLines = text::readProgramLines(data + QStringLiteral("Protocol.dat"));
 
     ExportResult result;

@@ -30,6 +30,10 @@ QString withTrailingSlash(const QString& folder) {
     return f;
 }
 
+QString archiveFolderOf(const QString& programFolder) {
+    return withTrailingSlash(programFolder) + QStringLiteral("Data/");
+}
+
 SystemPlatform::SystemPlatform(QString programFolder)
     : folder_(withTrailingSlash(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                         : programFolder)) {}

@@ -128,4 +128,8 @@ BuildVersion compiledBuildVersion();
 // A folder path with exactly one trailing '/'.
 QString withTrailingSlash(const QString& folder);
 
+// The archive of a program folder: its "Data" folder, with a trailing '/', one folder per oven.
+// Every path into the archive is made here.
+QString archiveFolderOf(const QString& programFolder);
+
 } // namespace zunel

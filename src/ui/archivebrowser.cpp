@@ -117,7 +117,7 @@ void ArchiveBrowser::showToday() {
 
 void ArchiveBrowser::refreshOvens() {
     ovens_->clear();
-    ovens_->addItems(archive::listOvens(programFolder_ + QStringLiteral("Data")));
+    ovens_->addItems(archive::listOvens(archiveFolderOf(programFolder_)));
     ovens_->setCurrentIndex(-1);
 }
 
@@ -147,7 +147,7 @@ void ArchiveBrowser::chooseOven(int index) {
     // and the window goes on answering the user. The worker makes its own measures, so the window
     // never reads them while they change; they come back with the result. Choosing again drops
     // this scan.
-    const QString folder = programFolder_ + QStringLiteral("Data/") + ovens_->itemText(index) + u'/';
+    const QString folder = archiveFolderOf(programFolder_) + ovens_->itemText(index) + u'/';
     ProgressDialog* dialog = progress_;
     scan_.start([folder, programFolder = programFolder_, today = platform_.today(), language = language_,
                  dialog, this](const LatestWork::Job& job) {
@@ -326,7 +326,7 @@ void ArchiveBrowser::clickTimelineSection(int section) {
 
 QString ArchiveBrowser::archivedOvenOf(const QString& path) const {
     // By the real folders: a path through a link, "..", or another spelling names the same oven.
-    const QString data = QFileInfo(programFolder_ + QStringLiteral("Data")).canonicalFilePath();
+    const QString data = QFileInfo(archiveFolderOf(programFolder_)).canonicalFilePath();
     const QFileInfo ovenFolder(QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath());
     if (data.isEmpty() || ovenFolder.absolutePath() != data) return {};
     return ovenFolder.fileName();
@@ -369,7 +369,7 @@ void ArchiveBrowser::showChosenFile(const QString& path) {
     list_->setFooterText(QStringLiteral("1 ") + language_.line(9));
     list_->setToolTip(texts::tr("%1 is not in an oven folder of the archive (%2).")
                           .arg(QDir::toNativeSeparators(path),
-                               QDir::toNativeSeparators(programFolder_ + QStringLiteral("Data"))));
+                               QDir::toNativeSeparators(archiveFolderOf(programFolder_))));
 }
 
 void ArchiveBrowser::setFooterPicture(const QString& name) {

@@ -161,7 +161,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
         // The files as they will be named, extension added: a report never replaces a cycle of the
         // archive, and the user is asked about the name that will really be written.
         const report::ExportResult result =
-            report::saveCycle(*kind, source, name, programFolder_ + QStringLiteral("Data/"), platform_);
+            report::saveCycle(*kind, source, name, archiveFolderOf(programFolder_), platform_);
         for (const QString& message : result.messages)
             platform_.showMessage(message);
         // The live session's readings are no cycle file yet: the index has nothing to keep them for.

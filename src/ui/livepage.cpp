@@ -541,7 +541,7 @@ void LivePage::newRecording() {
     guarded(platform_, [&] {
         closeRecording();
         // The recordings folder is made when missing, so the first recording does not fail.
-        const QString folder = programFolder_ + QStringLiteral("Data/") + archive::liveRecordingsFolder();
+        const QString folder = archiveFolderOf(programFolder_) + archive::liveRecordingsFolder();
         if (!QDir().mkpath(folder)) throw Error(texts::tr("Cannot create folder \"%1\".").arg(folder));
         // A number whose file is anything but a recording (a cycle copied there, a report) is
         // passed over, and the counter starts again at 1 past the largest value it can hold.

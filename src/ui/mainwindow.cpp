@@ -4,6 +4,7 @@
 #include "cycle/cyclelines.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
+#include "shell/platform.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
 #include "ui/archivebrowser.h"
@@ -283,7 +284,7 @@ QWidget* MainWindow::buildToolTabs() {
         // At the chart's top right, clear of the curves' start where the two cycles are compared first.
         compare_->adjustSize();
         const QString folder = archive_->currentOvenFolder().isEmpty()
-                                   ? programFolder_ + QStringLiteral("Data")
+                                   ? archiveFolderOf(programFolder_)
                                    : archive_->currentOvenFolder();
         compare_->open(centre_->mapTo(this, QPoint(centre_->width() - compare_->width() - 20, 40)), folder);
     });

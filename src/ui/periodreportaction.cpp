@@ -59,7 +59,7 @@ void PeriodReportAction::write(const QString& name) {
         if (!hasPeriod()) throw Error(texts::tr("Choose an oven and the dates of the period first."));
         // As every report: never over a file of the archive, and asked about the name really written.
         const report::SaveTarget target =
-            report::checkSaveTarget(name, report::ExportKind::Pdf, programFolder_ + QStringLiteral("Data/"));
+            report::checkSaveTarget(name, report::ExportKind::Pdf, archiveFolderOf(programFolder_));
         if (!target.mayWrite()) throw Error(target.refusal);
         if (!target.existing.isEmpty() && !platform_.confirm(report::replaceQuestion(target))) return;
 

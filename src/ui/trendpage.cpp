@@ -560,7 +560,7 @@ void TrendPage::exportTrend(report::ExportKind kind, const QString& name) {
     guarded(platform_, [&] {
         const report::ExportResult result =
             report::saveTrend(kind, plantindex::trendSheet(trend_, shownQuery_), name,
-                              programFolder_ + QStringLiteral("Data/"), num::decimalSeparator(), platform_);
+                              archiveFolderOf(programFolder_), num::decimalSeparator(), platform_);
         for (const QString& m : result.messages)
             platform_.showMessage(m);
     });
