@@ -595,7 +595,9 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     };
     QVector<ToRead> toRead;
     const QString data = settings_.archiveFolder;
-    const QStringList ovens = archive::listOvens(data);
+    // The live recordings' folder is no oven: a recording grows while it is made, and reading it
+    // whole at every update cost seconds and a gigabyte; the window opens recordings from there.
+    const QStringList ovens = archive::withoutLiveRecordings(archive::listOvens(data));
     // An archive that shows no oven at all is a share not mounted or a folder gone, not an archive
     // whose every cycle was deleted: the index is left as it is.
     if (ovens.isEmpty() && !known.isEmpty())
@@ -624,7 +626,7 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     // oven whose folder is not there (moved, or on a share not mounted) keeps its cycles.
     QVector<qint64> gone;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
-        if (ovens.contains(it.key()))
+        if (ovens.contains(it.key()) || it.key() == archive::liveRecordingsFolder())
             for (const Known& k : it.value())
                 gone.append(k.id);
     if (!gone.isEmpty()) {

@@ -331,6 +331,11 @@ TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
              QStringLiteral("--oven"), QStringLiteral("pieca01x")});
     const QJsonArray cycles = found.value(QStringLiteral("cycles")).toArray();
     ASSERT_EQ(cycles.size(), 2);
+    // The live recording is no cycle of an oven: the index holds none of the month.
+    const QJsonObject month = cli({QStringLiteral("find"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")});
+    for (const QJsonValue c : month.value(QStringLiteral("cycles")).toArray())
+        EXPECT_NE(c.toObject().value(QStringLiteral("oven")).toString(), QStringLiteral("Temp"));
+    EXPECT_EQ(month.value(QStringLiteral("cycles")).toArray().size(), 9);
     EXPECT_EQ(cycles.at(0).toObject().value(QStringLiteral("file")).toString(), QStringLiteral("P0002.csv"));
     EXPECT_FALSE(cycles.at(0).toObject().value(QStringLiteral("verdict")).isNull());
 }

@@ -106,7 +106,9 @@ protected:
 TEST_F(TrendWindow, MarksTheDriftingCycleRedAndOpensItOnAClick) {
     page->refreshIndex();
     waitIdle();
-    EXPECT_TRUE(control<QLabel>("TrendSummary")->text().contains(QStringLiteral("10")));
+    // The oven's cycles, the live recording none of them.
+    EXPECT_TRUE(control<QLabel>("TrendSummary")->text().startsWith(QStringLiteral("Indeks cykli: 9 cykli")))
+        << control<QLabel>("TrendSummary")->text().toStdString();
     chooseRange();
     control<QPushButton>("TrendShowButton")->click();
     waitIdle();
