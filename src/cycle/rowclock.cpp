@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -115,27 +116,22 @@ qint64 RowClock::forwardLimit() const {
 }
 
 QString RowClock::note() const {
+    // The first of each kind, where and how far, and how many there were.
+    const auto told = [](const char* first, const char* times, int count, qsizetype line, qint64 from, qint64 to) {
+        QString text = texts::tr(first)
+                           .arg(line + 1)
+                           .arg(num::formatInt(std::llabs(to - from)), dateTimeText(from), dateTimeText(to));
+        if (count > 1) text += u' ' + texts::tr(times).arg(num::formatInt(count));
+        return text;
+    };
     QStringList notes;
-    if (steps_ > 0) {
-        QString text =
-            texts::tr("Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as "
-                      "no time.")
-                .arg(stepLine_ + 1)
-                .arg(num::formatInt(stepFrom_ - stepTo_), dateTimeText(stepFrom_), dateTimeText(stepTo_));
-        if (steps_ > 1)
-            text += u' ' + texts::tr("The clock goes back %1 times in this cycle.").arg(num::formatInt(steps_));
-        notes.append(text);
-    }
-    if (jumps_ > 0) {
-        QString text =
-            texts::tr("Line %1: the rows' clock jumps forward by %2 s (from %3 to %4), more than a reading's "
-                      "interval can be; the jump counts as no time.")
-                .arg(jumpLine_ + 1)
-                .arg(num::formatInt(jumpTo_ - jumpFrom_), dateTimeText(jumpFrom_), dateTimeText(jumpTo_));
-        if (jumps_ > 1)
-            text += u' ' + texts::tr("The clock jumps forward %1 times in this cycle.").arg(num::formatInt(jumps_));
-        notes.append(text);
-    }
+    if (steps_ > 0)
+        notes.append(told("Line %1: the rows' clock goes back by %2 s (from %3 to %4); the step counts as no time.",
+                          "The clock goes back %1 times in this cycle.", steps_, stepLine_, stepFrom_, stepTo_));
+    if (jumps_ > 0)
+        notes.append(told("Line %1: the rows' clock jumps forward by %2 s (from %3 to %4), more than a reading's "
+                          "interval can be; the jump counts as no time.",
+                          "The clock jumps forward %1 times in this cycle.", jumps_, jumpLine_, jumpFrom_, jumpTo_));
     return notes.join(u' ');
 }
 

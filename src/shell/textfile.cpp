@@ -288,6 +288,19 @@ QString systemError() {
 // the object unless the caller takes it over. QSaveFile is not used: under a full disk its
 // buffered flush can report success after a short write and commit a truncated file. Written
 // unbuffered, every byte checked, synced and the size on disk compared.
+// A temporary file's bytes made durable and checked: synced, closed, and its size on the disk
+// compared with what was written. Throws Error naming path when any of it fails.
+void finishTemporary(QTemporaryFile& temp, const QString& path, qint64 written) {
+    const int fd = temp.handle();
+#ifdef Q_OS_WIN
+    if (_commit(fd) != 0) writeFailed(path, systemError());
+#else
+    if (::fsync(fd) != 0) writeFailed(path, systemError());
+#endif
+    temp.close();
+    if (QFileInfo(temp.fileName()).size() != written) writeFailed(path, texts::tr("Short write"));
+}
+
 std::unique_ptr<QTemporaryFile> writeTemporary(const QString& path, const QByteArray& bytes) {
     auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX.tmp"));
     temp->setAutoRemove(true);
@@ -310,13 +323,7 @@ std::unique_ptr<QTemporaryFile> writeTemporary(const QString& path, const QByteA
         if (n <= 0) writeFailed(path, n < 0 ? systemError() : texts::tr("Disk full"));
         done += n;
     }
-#ifdef Q_OS_WIN
-    if (_commit(fd) != 0) writeFailed(path, systemError());
-#else
-    if (::fsync(fd) != 0) writeFailed(path, systemError());
-#endif
-    temp->close();
-    if (QFileInfo(temp->fileName()).size() != bytes.size()) writeFailed(path, texts::tr("Short write"));
+    finishTemporary(*temp, path, bytes.size());
     return temp;
 }
 
@@ -475,14 +482,7 @@ void AtomicFileWriter::commit() {
     if (!temp_) writeFailed(path_, texts::tr("Short write"));
     QIODevice::close();
     if (!failure_.isEmpty()) writeFailed(path_, failure_);
-    const int fd = temp_->handle();
-#ifdef Q_OS_WIN
-    if (_commit(fd) != 0) writeFailed(path_, systemError());
-#else
-    if (::fsync(fd) != 0) writeFailed(path_, systemError());
-#endif
-    temp_->close();
-    if (QFileInfo(temp_->fileName()).size() != written_) writeFailed(path_, texts::tr("Short write"));
+    finishTemporary(*temp_, path_, written_);
     if (!renameReplacing(temp_->fileName(), path_)) writeFailed(path_, systemError());
     temp_->setAutoRemove(false); // it now is the target
     temp_.reset();

@@ -194,20 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, FeedTest, ::testing::Values(Engine::Sqlite, En
 TEST(IndexFeed, ReportFieldsOutliveAnIndexThatIsAwayOrDeleted) {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    const QString oven = folder + QStringLiteral("Data/pieca01x/");
-    QDir().mkpath(oven);
-    gen::CyclePlan plan;
-    plan.start = QDateTime(QDate(2024, 6, 5), QTime(7, 0));
-    gen::writeCycleFile(oven + QStringLiteral("P0001.csv"), gen::generateCycle(plan));
-    const auto batchFinds = [&] {
-        auto index = openIndex(folder);
-        index->update({}, QDate(2024, 6, 30));
-        SearchQuery q;
-        q.from = QDate(2024, 6, 1);
-        q.to = QDate(2024, 6, 30);
-        q.batch = QStringLiteral("LOT-A17");
-        return index->find(q).size();
-    };
+    const QString oven = oneCycleProgramFolder(folder);
+    const auto batchFinds = [&] { return cyclesOfBatch(folder, QStringLiteral("LOT-A17")).size(); };
     QDir().mkpath(folder + sqliteFileName()); // no database can be made here
     const FeedResult away =
         feedFields(folder, {oven + QStringLiteral("P0001.csv")}, report::ReportFields{{}, {}, QStringLiteral("LOT-A17"), {}});

@@ -42,6 +42,28 @@ inline testpg::PostgresServer* server() {
 
 inline const QDate kToday(2024, 6, 30);
 
+// A program folder (with a trailing slash) of one oven "pieca01x" holding one generated cycle,
+// P0001.csv, started on 5 June 2024 at 7:00; returns the oven's folder.
+inline QString oneCycleProgramFolder(const QString& folder) {
+    const QString oven = folder + QStringLiteral("Data/pieca01x/");
+    QDir().mkpath(oven);
+    gen::CyclePlan plan;
+    plan.start = QDateTime(QDate(2024, 6, 5), QTime(7, 0));
+    gen::writeCycleFile(oven + QStringLiteral("P0001.csv"), gen::generateCycle(plan));
+    return oven;
+}
+
+// The cycles of June 2024 that the index of a program folder, brought up to date, finds by batch.
+inline QVector<IndexedCycle> cyclesOfBatch(const QString& programFolder, const QString& batch) {
+    auto index = openIndex(programFolder);
+    index->update({}, QDate(2024, 6, 30));
+    SearchQuery q;
+    q.from = QDate(2024, 6, 1);
+    q.to = QDate(2024, 6, 30);
+    q.batch = batch;
+    return index->find(q);
+}
+
 inline analysis::CureSchedule schedule() {
     return analysis::parsePoints(QStringLiteral("powder"), QStringLiteral("200:10,180:15,160:25"));
 }

@@ -720,11 +720,7 @@ TEST(IndexSettings, ThePasswordIsReadOnlyFromAnOwnerOnlyFile) {
 TEST(IndexMigration, FieldsOfAnOlderIndexAreKept) {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    const QString oven = folder + QStringLiteral("Data/pieca01x/");
-    QDir().mkpath(oven);
-    gen::CyclePlan plan;
-    plan.start = QDateTime(QDate(2024, 6, 5), QTime(7, 0));
-    gen::writeCycleFile(oven + QStringLiteral("P0001.csv"), gen::generateCycle(plan));
+    const QString oven = oneCycleProgramFolder(folder);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-index"));
         db.setDatabaseName(folder + sqliteFileName());
@@ -743,13 +739,7 @@ TEST(IndexMigration, FieldsOfAnOlderIndexAreKept) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("old-index"));
 
-    auto index = openIndex(folder);
-    index->update({}, QDate(2024, 6, 30));
-    SearchQuery q;
-    q.from = QDate(2024, 6, 1);
-    q.to = QDate(2024, 6, 30);
-    q.batch = QStringLiteral("OLD-1");
-    const QVector<IndexedCycle> found = index->find(q);
+    const QVector<IndexedCycle> found = cyclesOfBatch(folder, QStringLiteral("OLD-1"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.at(0).fields.operatorName, QStringLiteral("Żaneta"));
     QStringList kept;
