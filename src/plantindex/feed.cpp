@@ -72,14 +72,14 @@ CycleFields cycleFields(const report::ReportFields& fields) {
 FeedResult feedFields(const QString& programFolder, const QStringList& cycleFiles,
                       const report::ReportFields& fields) {
     if (!report::stated(fields) || cycleFiles.isEmpty()) return {};
-    const report::FieldStore store(programFolder);
+    report::FieldStore store(programFolder);
     int kept = 0;
     try {
         for (const QString& path : cycleFiles) {
             const QFileInfo file(path);
             const QString identity = cycle::cycleIdentity(cycle::readCycleBuffer(path));
             if (identity.isEmpty()) continue;
-            report::FieldStore(programFolder).put(file.absoluteDir().dirName(), identity, file.fileName(), fields);
+            store.put(file.absoluteDir().dirName(), identity, file.fileName(), fields);
             ++kept;
         }
     } catch (const Error& e) {
