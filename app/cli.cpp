@@ -1,12 +1,13 @@
 // The headless companion: the same core as the window, driven from the command line, printing
 // JSON on stdout. Errors go to stderr with exit code 1.
+#include "printout/printout.h"
 #include "analysis/cureschedule.h"
 #include "archive/curemeasures.h"
 #include "archive/importer.h"
 #include "archive/listing.h"
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
@@ -311,7 +312,7 @@ int runNormalise(const Invocation& inv, zunel::FixedPlatform& platform) {
 struct Session {
     zunel::SettingsFile settings;
     zunel::LanguageTable language;
-    zunel::chartview::SeriesFilters filters;
+    zunel::cycle::SeriesFilters filters;
 };
 
 void startSession(Session& s, zunel::FixedPlatform& platform) {
@@ -370,7 +371,7 @@ struct LoadedCycle {
 
 void loadCycle(const QString& file, bool raw, bool absolute, Session& session, LoadedCycle& cycle,
                zunel::FixedPlatform& platform) {
-    zunel::chartview::applyStartState(cycle.chart, session.filters, session.language);
+    zunel::cycle::applyStartState(cycle.chart, session.filters, session.language);
     zunel::cycle::CycleLoader loader(cycle.chart, cycle.panel, cycle.values, session.language,
                                      [&platform](const QString& m) { platform.showMessage(m); });
 
@@ -769,7 +770,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     session.filters.checkAllVisible(true);
     session.filters.refresh(cycle.chart, false, QFileInfo(file).completeBaseName());
 
-    zunel::report::ExportSource source;
+    zunel::printout::ExportSource source;
     source.model = &cycle.chart;
     source.reportInput = [&] {
         zunel::report::ReportInput in;
@@ -805,7 +806,7 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
         view->setModel(&cycle.chart);
         source.chart = view.get();
     }
-    const zunel::report::ExportResult result = zunel::report::exportCycle(*kind, source, name);
+    const zunel::report::ExportResult result = zunel::printout::exportCycle(*kind, source, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
     const QJsonValue index =
@@ -860,7 +861,7 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     } catch (const Error& e) {
         platform.showMessage(e.text());
     }
-    const zunel::report::ExportResult result = zunel::report::exportPeriodPdf(in, files, name);
+    const zunel::report::ExportResult result = zunel::printout::exportPeriodPdf(in, files, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
     QJsonArray cycles;

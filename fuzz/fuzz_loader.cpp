@@ -1,6 +1,6 @@
 // The cycle loader with its statistics, then the filter set-up and refresh, over the lines of any
 // file as a click on a list entry hands them over. A bad file may only end in an Error.
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 #include "fuzzinput.h"
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cycle::ChartModel chart;
     cycle::StatisticsPanel panel;
     cycle::LoadedValues values;
-    chartview::SeriesFilters filters;
-    chartview::applyStartState(chart, filters, language);
+    cycle::SeriesFilters filters;
+    cycle::applyStartState(chart, filters, language);
     cycle::CycleLoader loader(chart, panel, values, language, [](const QString&) {});
     try {
         cycle::notCycleFileReason(lines);

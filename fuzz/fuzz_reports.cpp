@@ -1,10 +1,11 @@
 // The cycle reports of any cycle the loader takes, as the save dialog writes them: the workbook,
 // the CSV table and the PDF, from a cycle file in an oven folder with every visible filter
 // ticked. A cycle that loads must report; a bad one may only end in an Error.
+#include "printout/printout.h"
 #include "analysis/cureschedule.h"
 #include "analysis/curewindow.h"
 #include "chartview/chartview.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 #include "fuzzinput.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cycle::ChartModel chart;
     cycle::StatisticsPanel panel;
     cycle::LoadedValues values;
-    chartview::SeriesFilters filters;
-    chartview::applyStartState(chart, filters, language);
+    cycle::SeriesFilters filters;
+    cycle::applyStartState(chart, filters, language);
     cycle::CycleLoader loader(chart, panel, values, language, [](const QString&) {});
     try {
         if (!loader.load(lines, absolute)) return 0;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     view->setModel(&chart);
     try {
-        report::exportPdf(report, *view, name);
+        printout::exportPdf(report, *view, name);
     } catch (const Error&) {
     }
     view->setModel(nullptr); // the chart goes with this input

@@ -1,7 +1,7 @@
 #include "chartview/chartview.h"
 
 #include "chartview/densegraph.h"
-#include "chartview/imagefile.h"
+#include "report/imagefile.h"
 #include "chartview/pictures.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
@@ -756,7 +756,7 @@ double ChartView::CalcPosPoint(int pixelX) const {
 void ChartView::SaveToBitmapFile(const QString& fileName) {
     // The format is named, so the extension cannot turn the bitmap into anything else; the file
     // is complete before it takes the name, so an older picture is never left half replaced.
-    writeImage(toPixmap(width(), height()).toImage(), fileName, "BMP");
+    report::writeImage(toPixmap(width(), height()).toImage(), fileName, "BMP");
 }
 
 bool ChartView::scrollAxis(QCPAxis* axis, const QCPRange& from, double shift) {

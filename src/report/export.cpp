@@ -2,7 +2,6 @@
 #include "report/exportcycle.h"
 #include "shell/texts.h"
 
-#include "chartview/chartview.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
@@ -16,7 +15,6 @@
 
 namespace zunel::report {
 
-using chartview::writeImage;
 
 namespace {
 
@@ -190,11 +188,6 @@ QString protocolPicturePath(const QString& name) {
     return name.left(sep + 1) + name.mid(sep + 1).toLower() + QStringLiteral(".jpg");
 }
 
-QImage chartPicture(ChartView& chart) {
-    chart.syncFromModel();
-    return chart.toPixmap(chart.width(), chart.height()).toImage();
-}
-
 ExportResult exportSpreadsheet(const cycle::ChartModel& model, const QString& name) {
     const QString path = exportFileName(ExportKind::Spreadsheet, name);
     text::writeBytesAtomic(path, exportedBytes(spreadsheetLines(model)));
@@ -205,10 +198,6 @@ ExportResult exportBitmap(const QImage& picture, const QString& name) {
     const QString path = exportFileName(ExportKind::Bitmap, name);
     writeImage(picture, path, "BMP");
     return {{path}, {}};
-}
-
-ExportResult exportBitmap(ChartView& chart, const QString& name) {
-    return exportBitmap(chartPicture(chart), name);
 }
 
 ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& picture,
@@ -222,7 +211,7 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
     const QStringList lines = protocolLines(templateLines, fields, model, QFileInfo(picturePath).fileName());
     // The page shows the picture beside it: a new page over an old picture, or the reverse,
     // would show another cycle's chart. Both change, or neither.
-    text::writeFilesTogether({{picturePath, chartview::encodeImage(picture, picturePath, "JPG")},
+    text::writeFilesTogether({{picturePath, encodeImage(picture, picturePath, "JPG")},
                               {protocol, exportedBytes(lines)}});
     result.written.append(picturePath);
     result.written.append(protocol);
@@ -252,13 +241,6 @@ ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& pictur
     }
     result.messages.append(QStringLiteral("Zapisano protokol do pliku ") + shown(protocol));
     return result;
-}
-
-ExportResult exportProtocol(ChartView& chart, const QString& programFolder, const ProtocolFields& fields,
-                            const QString& name) {
-    const QImage picture = chartPicture(chart);
-    const cycle::ChartModel empty;
-    return exportProtocol(chart.model() ? *chart.model() : empty, picture, programFolder, fields, name);
 }
 
 } // namespace zunel::report

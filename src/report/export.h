@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/imagefile.h"
+#include "report/imagefile.h"
 #include "cycle/chartmodel.h"
 
 #include <QByteArray>
@@ -9,13 +9,7 @@
 #include <QStringList>
 #include <array>
 
-namespace zunel::chartview {
-class ChartView;
-}
-
 namespace zunel::report {
-
-using chartview::ChartView;
 
 // The ten temperature series that leave the program, in column order: T1, T2 and the eight
 // exchanger temperatures.
@@ -69,23 +63,17 @@ QByteArray exportedBytes(const QStringList& lines);
 // found by that text on a case-sensitive file system.
 QString protocolPicturePath(const QString& name);
 
-// The chart as it looks now, with the model's latest state drawn in.
-QImage chartPicture(ChartView& chart);
-
 // The writers behind the save dialog; name is the path the user chose, and the extension is
 // appended whatever it already ends with. Each throws Error when a target cannot be written
 // (or the protocol template cannot be read); nothing after that step happens then.
 ExportResult exportSpreadsheet(const cycle::ChartModel& model, const QString& name);
 // name + ".bmp": a picture of the chart, or of whatever the caller grabbed.
 ExportResult exportBitmap(const QImage& picture, const QString& name);
-ExportResult exportBitmap(ChartView& chart, const QString& name);
 // name + ".htm" from programFolder + "Data/Protocol.dat", the chart picture as a JPEG beside it
 // (protocolPicturePath), and the three images of programFolder + "Data/" copied into a "Data"
 // folder beside it. Trouble with that folder or a copy is reported as a message and the rest
 // goes on; the protocol itself is complete by then.
 ExportResult exportProtocol(const cycle::ChartModel& model, const QImage& picture,
                             const QString& programFolder, const ProtocolFields& fields, const QString& name);
-ExportResult exportProtocol(ChartView& chart, const QString& programFolder, const ProtocolFields& fields,
-                            const QString& name);
 
 } // namespace zunel::report

@@ -1,6 +1,5 @@
 #include "report/exportcycle.h"
 
-#include "chartview/chartview.h"
 #include "report/reports.h"
 #include "shell/error.h"
 #include "shell/texts.h"
@@ -117,46 +116,12 @@ QString replaceQuestion(const SaveTarget& target) {
     return texts::tr("These files already exist:\n%1\nDo you want to replace them?").arg(shown.join(u'\n'));
 }
 
-ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name) {
-    const bool drawn = drawsChart(kind) && (kind != ExportKind::Bitmap || source.picture.isNull());
-    if (drawn) {
-        if (!source.chart) throw Error(QStringLiteral("No chart to export"));
-        source.chart->refresh();
-    }
-    const auto report = [&] {
-        if (!source.reportInput) throw Error(QStringLiteral("No cycle to report"));
-        return buildReport(source.reportInput());
-    };
-    switch (kind) {
-    case ExportKind::Spreadsheet: {
-        const cycle::ChartModel empty;
-        return exportSpreadsheet(source.model ? *source.model : empty, name);
-    }
-    case ExportKind::Bitmap:
-        return drawn ? exportBitmap(*source.chart, name) : exportBitmap(source.picture, name);
-    case ExportKind::Protocol:
-        return exportProtocol(*source.chart, source.programFolder, source.fields, name);
-    case ExportKind::Workbook:
-        return exportXlsx(report(), name);
-    case ExportKind::Csv:
-        return exportCsv(report(), name, source.decimalSeparator);
-    case ExportKind::Pdf:
-        return exportPdf(report(), *source.chart, name);
-    }
-    throw Error(QStringLiteral("Unknown export type %1").arg(static_cast<int>(kind)));
-}
-
 ExportResult saveChecked(ExportKind kind, const QString& name, const QString& archiveFolder,
                          Platform& platform, const std::function<ExportResult()>& write) {
     const SaveTarget target = checkSaveTarget(name, kind, archiveFolder);
     if (!target.mayWrite()) throw Error(target.refusal);
     if (!target.existing.isEmpty() && !platform.confirm(replaceQuestion(target))) return {};
     return write();
-}
-
-ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
-                       const QString& archiveFolder, Platform& platform) {
-    return saveChecked(kind, name, archiveFolder, platform, [&] { return exportCycle(kind, source, name); });
 }
 
 } // namespace zunel::report

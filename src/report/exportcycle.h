@@ -50,32 +50,10 @@ SaveTarget checkSaveTarget(const QString& name, ExportKind kind, const QString& 
 // The question to ask before replacing target.existing, in the program's language.
 QString replaceQuestion(const SaveTarget& target);
 
-// What an export of the cycle on screen draws on.
-struct ExportSource {
-    const cycle::ChartModel* model = nullptr; // the spreadsheet's table; the chart's model otherwise
-    ChartView* chart = nullptr;               // the chart as drawn: bitmap, protocol and PDF
-    QImage picture;                           // for the bitmap: this picture instead of the chart's
-    std::function<ReportInput()> reportInput; // for the workbook, CSV and PDF
-    QString programFolder;                    // the protocol's template and images
-    ProtocolFields fields;                    // the protocol's texts
-    QChar decimalSeparator = u'.';            // the CSV's numbers
-};
-
-// Writes the cycle as the type under the typed name (after checkSaveTarget and the caller's
-// question). Throws Error as the writer of the type does.
-ExportResult exportCycle(ExportKind kind, const ExportSource& source, const QString& name);
-
 // What the save dialog's confirmation does with the typed name, for any writer: checkSaveTarget,
 // then a refusal is thrown as an Error and nothing is written; files that would be replaced are
 // asked about (platform.confirm, replaceQuestion) and a No writes nothing; else write().
 ExportResult saveChecked(ExportKind kind, const QString& name, const QString& archiveFolder,
                          Platform& platform, const std::function<ExportResult()>& write);
-
-// What the save dialog's confirmation does with the typed name: checkSaveTarget, then a refusal
-// is thrown as an Error and nothing is written; files that would be replaced are asked
-// about (platform.confirm, replaceQuestion) and a No writes nothing; else exportCycle. The
-// caller shows the messages. archiveFolder is the program's Data folder.
-ExportResult saveCycle(ExportKind kind, const ExportSource& source, const QString& name,
-                       const QString& archiveFolder, Platform& platform);
 
 } // namespace zunel::report

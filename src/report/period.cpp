@@ -1,7 +1,7 @@
 #include "report/period.h"
 
 #include "archive/summaries.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "cycle/cyclefile.h"
 #include "cycle/loader.h"
 #include "cycle/rowclock.h"
@@ -55,10 +55,10 @@ void loadArchivedCycle(const QString& file, const LanguageTable* language, Archi
 }
 
 void loadArchivedLines(QStringList lines, const LanguageTable* language, ArchivedCycle& out) {
-    chartview::SeriesFilters filters;
+    cycle::SeriesFilters filters;
     const LanguageTable none;
     const LanguageTable& captions = language ? *language : none;
-    chartview::applyStartState(out.chart, filters, captions);
+    cycle::applyStartState(out.chart, filters, captions);
     QStringList messages;
     cycle::CycleLoader loader(out.chart, out.panel, out.values, captions,
                               [&](const QString& m) { messages.append(m); });

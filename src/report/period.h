@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 namespace zunel {
@@ -70,15 +69,5 @@ void loadArchivedLines(QStringList lines, const LanguageTable* language, Archive
 CycleReport periodCycleReport(const PeriodInput& input, const QString& file);
 // What the summary page says of a reported cycle.
 PeriodCycle periodSummary(const CycleReport& report);
-
-// Called after each step with the steps done and in all; false cancels (Error "cancelled").
-using PeriodProgress = std::function<bool(int done, int total)>;
-
-// Writes name + ".pdf" (unless it ends so): the summary of files, then a report per cycle. A file
-// that cannot be loaded is named with its reason on the summary page and the others go on. Each
-// cycle is read once; what its page needs is kept with an outline of its chart in place of its
-// rows, so a month of day-long cycles stays within a few hundred kilobytes a cycle.
-ExportResult exportPeriodPdf(const PeriodInput& input, const QStringList& files, const QString& name,
-                             const PeriodProgress& progress = {});
 
 } // namespace zunel::report

@@ -9,7 +9,6 @@
 
 // The cycle reports beside the three exports of the save dialog: a workbook with a chart, a CSV
 // table and a PDF report for the customer. Each takes the report gathered by buildReport.
-class QPagedPaintDevice;
 
 namespace zunel::report {
 
@@ -28,17 +27,5 @@ ExportResult exportCsv(const CycleReport& report, const QString& name, QChar dec
 // a numeric column per series), and a line chart of the temperature series on a sheet of its
 // own. Writes name + ".xlsx".
 ExportResult exportXlsx(const CycleReport& report, const QString& name);
-
-// The cycle report as an A4 PDF in the program's language: header, the chart as drawn with its
-// shown series and a legend, the statistics, the Cure Index and cure schedule results, model and
-// serial number, a signature line and page numbers. Writes name + ".pdf".
-ExportResult exportPdf(const CycleReport& report, ChartView& chart, const QString& name);
-// The resolution (dots per inch) the report's pages are laid out at. A printer set to it
-// (QPrinter::setResolution) prints exactly the PDF's pages: every length and font of the layout
-// measures the same there, while the printer still draws in vectors at its own fineness.
-int reportResolution();
-// The same report onto a printer (or any paged device) at reportResolution(), pages numbered as in
-// the PDF. Throws Error when the device is at another resolution, which would garble the layout.
-void printReport(const CycleReport& report, ChartView& chart, QPagedPaintDevice& device);
 
 } // namespace zunel::report

@@ -1,7 +1,7 @@
 #include "ui/chartpage.h"
 
 #include "chartview/chartview.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "shell/timetext.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
@@ -119,9 +119,9 @@ void ChartPage::showFilters() {
         names_[i]->setVisible(document_.filters().valueLabelShown(i));
     }
     QVector<int> offered;
-    const chartview::SeriesFilters& filters = document_.filters();
+    const cycle::SeriesFilters& filters = document_.filters();
     for (int item = 0; item < filters.count(); ++item)
-        if (filters.item(item).visible) offered.append(chartview::SeriesFilters::seriesOfItem(item));
+        if (filters.item(item).visible) offered.append(cycle::SeriesFilters::seriesOfItem(item));
     chart_->setOfferedOutputs(offered);
     chart_->setVisible(document_.chart().visible());
     chart_->refresh();

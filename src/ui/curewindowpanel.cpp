@@ -85,7 +85,7 @@ void CureWindowPanel::applyRule() {
 }
 
 void CureWindowPanel::nameProbes() {
-    chartview::SeriesFilters& filters = document_.filters();
+    cycle::SeriesFilters& filters = document_.filters();
     for (int item : {0, 5, 8})
         filters.setVisible(item, true);
     filters.setCaption(0, t1Name_->text());

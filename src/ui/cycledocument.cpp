@@ -27,11 +27,11 @@ bool CycleDocument::hasCycle() const {
     return !live_ && chart_.pointCount(cycle::series::T1) > 0;
 }
 
-void CycleDocument::startState(cycle::ChartModel& chart, chartview::SeriesFilters& filters) const {
+void CycleDocument::startState(cycle::ChartModel& chart, cycle::SeriesFilters& filters) const {
     chart.setChartTitle(QStringLiteral("Komora robocza"));
     chart.setLeftAxisTitle(QStringLiteral("Temperatura"));
     chart.setBottomAxisTitle(QStringLiteral("Czas"));
-    chartview::applyStartState(chart, filters, language_);
+    cycle::applyStartState(chart, filters, language_);
 }
 
 cycle::LoadRequest CycleDocument::request(const QString& path, cycle::FileForm form) const {
@@ -42,7 +42,7 @@ cycle::LoadRequest CycleDocument::request(const QString& path, cycle::FileForm f
     r.absoluteTime = absoluteTime_;
     // Built from the start state, never from the chart on screen: a load adds its points to the
     // series it is given.
-    chartview::SeriesFilters unused;
+    cycle::SeriesFilters unused;
     startState(r.chart, unused);
     r.language = language_;
     r.prepareDrawing = &chartview::ChartView::prepareDrawing;
@@ -61,7 +61,7 @@ void CycleDocument::clear(bool live) {
     loader_.cancel();
     Q_EMIT loadBusy(false);
     cycle::ChartModel chart;
-    chartview::SeriesFilters filters;
+    cycle::SeriesFilters filters;
     startState(chart, filters);
     chart_.adopt(std::move(chart));
     filters_ = filters;
@@ -133,7 +133,7 @@ void CycleDocument::adopt(cycle::LoadResult&& result) {
     }
     // The user's ticks stay for the items the new cycle also fills; everything else is the new
     // cycle's own.
-    chartview::SeriesFilters filters;
+    cycle::SeriesFilters filters;
     cycle::ChartModel unused;
     startState(unused, filters);
     for (int i = 0; i < filters.count(); ++i)

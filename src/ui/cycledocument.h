@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "cycle/backgroundload.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
@@ -38,8 +38,8 @@ public:
     cycle::ChartModel& chart() { return chart_; }
     const cycle::StatisticsPanel& statistics() const { return panel_; }
     const cycle::LoadedValues& values() const { return values_; }
-    const chartview::SeriesFilters& filters() const { return filters_; }
-    chartview::SeriesFilters& filters() { return filters_; }
+    const cycle::SeriesFilters& filters() const { return filters_; }
+    cycle::SeriesFilters& filters() { return filters_; }
     // The cycle's name for the chart title ("P0010"), its path and how it was read.
     const QString& name() const { return name_; }
     const QString& path() const { return live_ ? liveFile_ : path_; }
@@ -94,7 +94,7 @@ private:
     void refreshChart();
     // The start state without a word to the panels.
     void clear(bool live);
-    void startState(cycle::ChartModel& chart, chartview::SeriesFilters& filters) const;
+    void startState(cycle::ChartModel& chart, cycle::SeriesFilters& filters) const;
 
     Platform& platform_;
     const LanguageTable& language_;
@@ -104,7 +104,7 @@ private:
     cycle::ChartModel chart_;
     cycle::StatisticsPanel panel_;
     cycle::LoadedValues values_;
-    chartview::SeriesFilters filters_;
+    cycle::SeriesFilters filters_;
     QString name_, path_;
     std::function<QString()> liveName_;
     QString liveFile_;

@@ -1,5 +1,6 @@
 #include "ui/exportaction.h"
 
+#include "printout/printout.h"
 #include "chartview/chartview.h"
 #include "cycle/rowclock.h"
 #include "report/cyclereport.h"
@@ -132,11 +133,11 @@ void ExportAction::print(QPrinter& printer) {
     if (!canSave()) return;
     // The pages laid out as the saved PDF's, whatever the printer's own resolution; the printer
     // still draws the text and lines in vectors at its fineness.
-    printer.setResolution(report::reportResolution());
+    printer.setResolution(printout::reportResolution());
     guarded(platform_, [&] {
         chartview::ChartView& chart = *chart_.chart();
         chart.refresh();
-        report::printReport(report::buildReport(reportInput()), chart, printer);
+        printout::printReport(report::buildReport(reportInput()), chart, printer);
     });
 }
 
@@ -145,7 +146,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
         const std::optional<report::ExportKind> kind = report::exportKindAt(filterIndex);
         if (!kind) return;
         chartview::ChartView& chart = *chart_.chart();
-        report::ExportSource source;
+        printout::ExportSource source;
         source.model = &document_.chart();
         source.chart = &chart;
         if (*kind == report::ExportKind::Bitmap && document_.live()) {
@@ -161,7 +162,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
         // The files as they will be named, extension added: a report never replaces a cycle of the
         // archive, and the user is asked about the name that will really be written.
         const report::ExportResult result =
-            report::saveCycle(*kind, source, name, archiveFolderOf(programFolder_), platform_);
+            printout::saveCycle(*kind, source, name, archiveFolderOf(programFolder_), platform_);
         for (const QString& message : result.messages)
             platform_.showMessage(message);
         // The live session's readings are no cycle file yet: the index has nothing to keep them for.

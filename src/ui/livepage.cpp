@@ -364,7 +364,7 @@ void LivePage::startView() {
     // Nothing of a cycle loaded before stays on the live chart or in the filter list.
     document_.reset(true);
     liveCure_.resetCounters();
-    const auto& channelItems = chartview::SeriesFilters::channelItems();
+    const auto& channelItems = cycle::SeriesFilters::channelItems();
     for (int c = 0; c < 9; ++c) {
         document_.filters().setVisible(channelItems[c], true);
         document_.filters().setCaption(channelItems[c], QStringLiteral("T%1").arg(c + 1));

@@ -1,5 +1,6 @@
 #include "ui/periodreportaction.h"
 
+#include "printout/printout.h"
 #include "plantindex/trend.h"
 #include "report/fieldstore.h"
 #include "report/exportcycle.h"
@@ -91,7 +92,7 @@ void PeriodReportAction::write(const QString& name) {
                                 in.trend = plantindex::periodTrend(
                                     programFolder_, QDir(in.ovenFolder).dirName(), in.from, in.to, today,
                                     in.schedule);
-                                result = report::exportPeriodPdf(in, files, name, [&](int done, int total) {
+                                result = printout::exportPeriodPdf(in, files, name, [&](int done, int total) {
                                     cancelled = !progress(done, total);
                                     return !cancelled;
                                 });

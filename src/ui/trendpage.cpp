@@ -1,5 +1,7 @@
 #include "ui/trendpage.h"
 
+#include "chartview/trendplot.h"
+
 #include "chartview/qcp.h"
 #include "report/trendsheet.h"
 #include "shell/error.h"
@@ -31,12 +33,6 @@ namespace zunel::ui {
 
 namespace {
 
-// One colour per oven, so several ovens on one chart stay apart; beyond the limits is red.
-const QColor kOvenColours[] = {QColor(0, 90, 170),   QColor(0, 140, 70),  QColor(150, 90, 0),
-                               QColor(110, 50, 160), QColor(0, 130, 140), QColor(90, 90, 90)};
-const QColor kFlagged(220, 0, 0);
-const QColor kLimits(0, 150, 0);
-
 QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
     auto* e = named<QDateEdit>(parent, name, date);
     e->setCalendarPopup(true);
@@ -51,10 +47,6 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date) {
 void fitToEntries(QComboBox* box) {
     box->setMinimumWidth(0);
     box->setMinimumWidth(box->sizeHint().width());
-}
-
-double chartTime(const QDateTime& t) {
-    return static_cast<double>(t.toSecsSinceEpoch());
 }
 
 } // namespace
@@ -134,20 +126,7 @@ TrendPage::TrendPage(Platform& platform, QWidget* parent) : QWidget(parent), pla
     chartStack_->addWidget(emptyChart_);
     chart_ = named<QCustomPlot>(this, "TrendChart");
     chart_->setMinimumHeight(160);
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
-    ticker->setDateTimeSpec(Qt::UTC);
-    chart_->xAxis->setTicker(ticker);
-    // The key names every oven in its colour, and the lines, in a row under the chart where it
-    // hides no point.
-    chart_->legend->setVisible(true);
-    chart_->axisRect()->insetLayout()->take(chart_->legend);
-    chart_->axisRect()->insetLayout()->simplify();
-    chart_->plotLayout()->addElement(1, 0, chart_->legend);
-    chart_->plotLayout()->setRowStretchFactor(1, 0.001);
-    chart_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    chart_->legend->setBorderPen(Qt::NoPen);
-    chart_->legend->setMargins(QMargins(6, 0, 6, 2));
+    chartview::setUpTrendPlot(*chart_);
     chartStack_->addWidget(chart_);
     rows->addWidget(chartStack_, 3);
 
@@ -452,72 +431,7 @@ void TrendPage::draw() {
         return;
     }
     chartStack_->setCurrentWidget(chart_);
-    QStringList ovens;
-    for (const plantindex::TrendPoint& p : trend_.points)
-        if (!ovens.contains(p.oven)) ovens.append(p.oven);
-    for (int o = 0; o < ovens.size(); ++o) {
-        const QColor colour = kOvenColours[o % std::size(kOvenColours)];
-        QCPGraph* g = chart_->addGraph();
-        g->setName(ovens.at(o));
-        g->setLineStyle(QCPGraph::lsNone);
-        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 6));
-        QList<int> indices;
-        for (int i = 0; i < trend_.points.size(); ++i) {
-            if (trend_.points.at(i).oven != ovens.at(o)) continue;
-            g->addData(chartTime(trend_.points.at(i).start), trend_.points.at(i).value);
-            indices.append(i);
-        }
-        g->setProperty("points", QVariant::fromValue(indices));
-        // The oven's name in its own colour.
-        if (auto* item = chart_->legend->itemWithPlottable(g)) item->setTextColor(colour);
-    }
-    if (!trend_.flagged.isEmpty()) {
-        QCPGraph* g = chart_->addGraph();
-        g->setName(texts::tr("Beyond the limits"));
-        g->setLineStyle(QCPGraph::lsNone);
-        g->setScatterStyle(
-            QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kFlagged, 2), QBrush(kFlagged), 10));
-        QList<int> indices;
-        for (int i : trend_.flagged) {
-            g->addData(chartTime(trend_.points.at(i).start), trend_.points.at(i).value);
-            indices.append(i);
-        }
-        g->setProperty("points", QVariant::fromValue(indices));
-        if (auto* item = chart_->legend->itemWithPlottable(g)) item->setTextColor(kFlagged);
-    }
-    chart_->rescaleAxes();
-    chart_->xAxis->scaleRange(1.05, chart_->xAxis->range().center());
-    if (trend_.limits) {
-        // The axis reaches the limits, so lines beyond every point still show.
-        QCPRange y = chart_->yAxis->range();
-        y.expand(trend_.limits->lower);
-        y.expand(trend_.limits->upper);
-        chart_->yAxis->setRange(y);
-        // The lines as graphs across the whole range, so the key names them; the lower limit is
-        // named once with the upper.
-        const QCPRange x = chart_->xAxis->range();
-        const struct {
-            double value;
-            Qt::PenStyle style;
-            QString name;
-        } lines[] = {{trend_.limits->centre, Qt::SolidLine, texts::tr("Centre line")},
-                     {trend_.limits->upper, Qt::DashLine, texts::tr("Control limits (±3σ)")},
-                     {trend_.limits->lower, Qt::DashLine, QString()}};
-        for (const auto& l : lines) {
-            QCPGraph* g = chart_->addGraph();
-            g->setPen(QPen(kLimits, 1, l.style));
-            g->addData(x.lower, l.value);
-            g->addData(x.upper, l.value);
-            g->setSelectable(QCP::stNone);
-            if (l.name.isEmpty())
-                g->removeFromLegend();
-            else
-                g->setName(l.name);
-        }
-    }
-    chart_->yAxis->scaleRange(1.1, chart_->yAxis->range().center());
-    chart_->yAxis->setLabel(plantindex::measureTitle(trend_.measure));
-    chart_->replot();
+    chartview::plotTrend(*chart_, plantindex::trendSheet(trend_, shownQuery_));
 
     QString text = texts::tr("%1 cycles").arg(trend_.points.size());
     if (trend_.limits) {

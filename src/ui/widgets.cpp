@@ -1,7 +1,7 @@
 #include "ui/widgets.h"
 
-#include "chartview/filteritems.h"
-#include "chartview/filters.h"
+#include "cycle/filteritems.h"
+#include "cycle/filters.h"
 #include "chartview/pictures.h"
 #include "cycle/chartmodel.h"
 
@@ -68,21 +68,21 @@ HeaderedList::HeaderedList(QWidget* parent) : QWidget(parent) {
 FilterListBox::FilterListBox(QWidget* parent) : HeaderedList(parent) {
     setFooterVisible(false);
     list()->setSelectionMode(QAbstractItemView::NoSelection);
-    for (const auto& design : chartview::filterItemDesign()) {
+    for (const auto& design : cycle::filterItemDesign()) {
         auto* item = new QListWidgetItem(QString::fromUtf16(design.caption), list());
         switch (design.kind) {
-        case chartview::FilterKind::Header: {
+        case cycle::FilterKind::Header: {
             QFont f = item->font();
             f.setBold(true);
             item->setFont(f);
             item->setFlags(Qt::ItemIsEnabled);
             break;
         }
-        case chartview::FilterKind::Check:
+        case cycle::FilterKind::Check:
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
             break;
-        case chartview::FilterKind::Plain:
+        case cycle::FilterKind::Plain:
             item->setFlags(Qt::ItemIsEnabled);
             break;
         }
@@ -104,13 +104,13 @@ QIcon swatchIcon(const QColor& colour) {
 }
 } // namespace
 
-void FilterListBox::show(const chartview::SeriesFilters& filters, const cycle::ChartModel* chart) {
+void FilterListBox::show(const cycle::SeriesFilters& filters, const cycle::ChartModel* chart) {
     showing_ = true;
     for (int i = 0; i < filters.count() && i < list()->count(); ++i) {
-        const chartview::FilterItem& f = filters.item(i);
+        const cycle::FilterItem& f = filters.item(i);
         QListWidgetItem* it = list()->item(i);
         if (it->text() != f.caption) it->setText(f.caption);
-        const int series = chart ? chartview::SeriesFilters::swatchSeriesOfItem(i) : -1;
+        const int series = chart ? cycle::SeriesFilters::swatchSeriesOfItem(i) : -1;
         if (series >= 0 && series < chart->seriesCount()) {
             const cycle::Series& s = chart->series(series);
             if (s.kind == cycle::SeriesKind::Bubble) {
@@ -126,7 +126,7 @@ void FilterListBox::show(const chartview::SeriesFilters& filters, const cycle::C
             }
         }
         it->setHidden(!f.visible);
-        if (f.kind == chartview::FilterKind::Check)
+        if (f.kind == cycle::FilterKind::Check)
             it->setCheckState(f.checked ? Qt::Checked : Qt::Unchecked);
     }
     showing_ = false;

@@ -9,12 +9,10 @@
 #include <QVector>
 #include <QWidget>
 
-namespace zunel::chartview {
-class SeriesFilters;
-}
 namespace zunel::cycle {
 class ChartModel;
-}
+class SeriesFilters;
+} // namespace zunel::cycle
 
 namespace zunel::ui {
 
@@ -59,7 +57,7 @@ public:
     explicit FilterListBox(QWidget* parent = nullptr);
     // With a chart, each check item carries the colour of its series as a swatch (burner events
     // the picture they are drawn with).
-    void show(const chartview::SeriesFilters& filters, const cycle::ChartModel* chart = nullptr);
+    void show(const cycle::SeriesFilters& filters, const cycle::ChartModel* chart = nullptr);
     // The swatch colour of an item, invalid when it has none.
     QColor swatch(int item) const;
     // Whether the item shows a colour or a picture beside its caption.

@@ -1,5 +1,5 @@
 #include "analysis/curewindow.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "chartview/navigation.h"
 #include "shell/numbers.h"
 
@@ -73,7 +73,7 @@ TEST(ReadOut, ValuesUnderThePointer) {
 }
 
 TEST(Filters, SetUpFollowsTheLoadedCycle) {
-    SeriesFilters f;
+    cycle::SeriesFilters f;
     f.setChecked(2, true);
     f.setChecked(31, true);
     cycle::LoadedValues v;

@@ -1,3 +1,4 @@
+#include "printout/printout.h"
 #include "chartview/chartview.h"
 #include "cycle/chartmodel.h"
 #include "filesizelimit.h"
@@ -336,7 +337,7 @@ TEST_F(ExportTest, SpreadsheetAndBitmapTakeTheExtensionWhateverTheName) {
     chartview::ChartView view;
     view.resize(640, 400);
     view.setModel(&model);
-    const ExportResult bitmap = report::exportBitmap(view, dir.filePath("chart.png"));
+    const ExportResult bitmap = printout::exportBitmap(view, dir.filePath("chart.png"));
     EXPECT_EQ(bitmap.written, QStringList{dir.filePath("chart.png.bmp")});
     EXPECT_TRUE(bitmap.messages.isEmpty());
     EXPECT_TRUE(readAll(dir.filePath("chart.png.bmp")).startsWith("BM"));
@@ -349,7 +350,7 @@ TEST_F(ExportTest, SpreadsheetAndBitmapTakeTheExtensionWhateverTheName) {
     EXPECT_EQ(QImage(dir.filePath("live.bmp"), "BMP").pixel(10, 10), QColor(Qt::darkCyan).rgb());
 
     EXPECT_THROW(report::exportSpreadsheet(model, dir.filePath("missing/report")), Error);
-    EXPECT_THROW(report::exportBitmap(view, dir.filePath("missing/chart")), Error);
+    EXPECT_THROW(printout::exportBitmap(view, dir.filePath("missing/chart")), Error);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
@@ -396,7 +397,7 @@ TEST_F(ProtocolExportTest, WritesPageJpegAndImagesThatResolveAfterLowerCasing) {
     fields.model = "Piec DMG";
     fields.serial = "<script>SN</script>";
     const QString name = dir.filePath("Raport Pieca");
-    const ExportResult r = report::exportProtocol(view, kDist, fields, name);
+    const ExportResult r = printout::exportProtocol(view, kDist, fields, name);
 
     const QString picture = dir.filePath("raport pieca.jpg"), page = name + ".htm";
     EXPECT_EQ(r.written, QStringList({picture, page, dir.filePath("Data/image001.jpg"),
@@ -431,10 +432,10 @@ TEST_F(ProtocolExportTest, WritesPageJpegAndImagesThatResolveAfterLowerCasing) {
 
 TEST_F(ProtocolExportTest, ASecondExportSaysDirectoryExistsAndRenewsTheImages) {
     const QString name = dir.filePath("p");
-    report::exportProtocol(view, kDist, fields, name);
+    printout::exportProtocol(view, kDist, fields, name);
     writeFile(dir.filePath("Data/image002.jpg"), "stale");
     model.addXY(0, 4, 1, "later");
-    const ExportResult again = report::exportProtocol(view, kDist, fields, name);
+    const ExportResult again = printout::exportProtocol(view, kDist, fields, name);
     EXPECT_EQ(again.messages, QStringList({"Directory exists", "Zapisano protokol do pliku " +
                                                                    QDir::toNativeSeparators(name) + ".htm"}));
     EXPECT_EQ(readAll(dir.filePath("Data/image002.jpg")), readAll(kDist + "Data/image002.jpg"));
@@ -479,7 +480,7 @@ TEST_F(ProtocolExportTest, FolderAndCopyTroubleIsReportedPerStepAndThePageStands
         QDir().mkpath(dir.filePath("x"));
         if (c.dataIsAFile) writeFile(dir.filePath("x/Data"), "not a folder");
         const QString name = dir.filePath("x/report");
-        const ExportResult r = report::exportProtocol(view, program.path(), fields, name);
+        const ExportResult r = printout::exportProtocol(view, program.path(), fields, name);
         EXPECT_EQ(r.messages, c.messages + QStringList{"Zapisano protokol do pliku " +
                                                        QDir::toNativeSeparators(name) + ".htm"})
             << c.what;
@@ -494,7 +495,7 @@ TEST_F(ProtocolExportTest, ADiskThatFillsUpLeavesTheOldPageAndPictureTogether) {
     for (int p = 4; p < 4000; ++p)
         model.addXY(0, p, 100 + p % 50, QStringLiteral("1:%1").arg(p));
     const QString name = dir.filePath("p");
-    report::exportProtocol(view, kDist, fields, name);
+    printout::exportProtocol(view, kDist, fields, name);
     const QByteArray picture = readAll(dir.filePath("p.jpg")), page = readAll(name + ".htm");
     ASSERT_LT(picture.size(), page.size()); // so that a limit between them fits one and not the other
 
@@ -502,7 +503,7 @@ TEST_F(ProtocolExportTest, ADiskThatFillsUpLeavesTheOldPageAndPictureTogether) {
     model.setChartTitle("Another cycle");
     try {
         const test::FileSizeLimit limit((picture.size() + page.size()) / 2);
-        report::exportProtocol(view, kDist, fields, name);
+        printout::exportProtocol(view, kDist, fields, name);
         ADD_FAILURE() << "no error";
     } catch (const Error&) {
     }
@@ -513,10 +514,10 @@ TEST_F(ProtocolExportTest, ADiskThatFillsUpLeavesTheOldPageAndPictureTogether) {
 
 TEST_F(ProtocolExportTest, AnUnreadableTemplateOrTargetStopsBeforeAnythingElse) {
     QTemporaryDir empty;
-    EXPECT_THROW(report::exportProtocol(view, empty.path(), fields, dir.filePath("p")), Error);
+    EXPECT_THROW(printout::exportProtocol(view, empty.path(), fields, dir.filePath("p")), Error);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
-    EXPECT_THROW(report::exportProtocol(view, kDist, fields, dir.filePath("missing/p")), Error);
+    EXPECT_THROW(printout::exportProtocol(view, kDist, fields, dir.filePath("missing/p")), Error);
     EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no picture, page or Data folder anywhere
 }
 
@@ -553,12 +554,12 @@ TEST(PeriodReportFile, AFailedWriteKeepsTheOldReport) {
     const QStringList files = report::periodFiles(in.ovenFolder, in.from, in.to, QDate(2024, 3, 31));
     ASSERT_EQ(files.size(), 2);
     const QString name = dir.filePath("period");
-    report::exportPeriodPdf(in, {files.first()}, name);
+    printout::exportPeriodPdf(in, {files.first()}, name);
     const QByteArray before = readAll(name + ".pdf");
     ASSERT_GT(before.size(), 4000);
     try {
         const test::FileSizeLimit limit(before.size() + 1000); // less than two cycles' report
-        report::exportPeriodPdf(in, files, name);
+        printout::exportPeriodPdf(in, files, name);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_TRUE(e.text().contains("period.pdf")) << e.text().toStdString();

@@ -1,5 +1,6 @@
 // Where a save of the cycle goes and whether it may: the final names, the archive's files and
 // the files that would be replaced.
+#include "printout/printout.h"
 #include "cycle/chartmodel.h"
 #include "report/exportcycle.h"
 #include "shell/error.h"
@@ -150,12 +151,12 @@ TEST_F(SaveTargetTest, AReportNeverReplacesAFileOfTheArchive) {
 // that would be replaced is asked about by its final name, and a No writes nothing.
 TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
     cycle::ChartModel model;
-    report::ExportSource source;
+    printout::ExportSource source;
     source.model = &model;
     FixedPlatform platform;
     const QString archived = path("program/Data/piec02gaz/P0003.csv");
 
-    report::ExportResult r = report::saveCycle(
+    report::ExportResult r = printout::saveCycle(
         ExportKind::Spreadsheet, source, path("program/Data/piec02gaz/P0003.csv"), archive(),
         platform); // a new P0003.csv.xls beside the cycle is no replacement
     EXPECT_EQ(r.written, QStringList{archived + ".xls"});
@@ -163,7 +164,7 @@ TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
 
     put("out/table.xls", "kept");
     platform.answer = false;
-    r = report::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
+    r = printout::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
     EXPECT_TRUE(r.written.isEmpty());
     EXPECT_TRUE(r.messages.isEmpty());
     ASSERT_EQ(platform.questions.size(), 1);
@@ -173,14 +174,14 @@ TEST_F(SaveTargetTest, TheSaveAsksAboutTheFinalNameAndRefusesTheArchive) {
     EXPECT_EQ(kept.readAll(), "kept");
 
     platform.answer = true;
-    r = report::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
+    r = printout::saveCycle(ExportKind::Spreadsheet, source, path("out/table"), archive(), platform);
     EXPECT_EQ(r.written, QStringList{path("out/table.xls")});
     EXPECT_EQ(platform.questions.size(), 2);
 
     // Over the archive nothing is asked: the refusal is all there is.
     source.reportInput = [] { return report::ReportInput{}; }; // never called
     try {
-        report::saveCycle(ExportKind::Csv, source, path("program/Data/piec02gaz/P0003"), archive(), platform);
+        printout::saveCycle(ExportKind::Csv, source, path("program/Data/piec02gaz/P0003"), archive(), platform);
         ADD_FAILURE() << "a report over an archived cycle was not refused";
     } catch (const Error& e) {
         EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(archived))) << e.what();

@@ -1,7 +1,7 @@
 // The window as a person sees it: these tests grab the widgets' pictures and compare a few robust
 // facts (differs, equals, where the ink lies), not golden images that a font change would break.
 #include "chartview/chartview.h"
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 #include "controls.h"
 #include "gen/cyclegen.h"
 #include "programfolder.h"
@@ -453,9 +453,9 @@ TEST_F(WindowPictures, EverySeriesOfADemoCycleHasAColourOfItsOwnAndEveryRowASwat
 
         // Every row that stands for a line, a bar or the events shows its colour or picture.
         const auto* rows = test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"));
-        const chartview::SeriesFilters& filters = form->document().filters();
+        const cycle::SeriesFilters& filters = form->document().filters();
         for (int item = 0; item < filters.count(); ++item) {
-            if (!filters.item(item).visible || filters.item(item).kind == chartview::FilterKind::Header)
+            if (!filters.item(item).visible || filters.item(item).kind == cycle::FilterKind::Header)
                 continue;
             EXPECT_TRUE(rows->hasSwatch(item)) << filters.item(item).caption.toStdString();
         }
@@ -469,10 +469,10 @@ TEST_F(WindowPictures, TheOutputsAreDrawnInLanesOfTheirOwnNotOnTheTemperaturePlo
     ASSERT_TRUE(form->document().hasCycle());
     auto* view = test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"));
     auto* rows = test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"));
-    const chartview::SeriesFilters& filters = form->document().filters();
+    const cycle::SeriesFilters& filters = form->document().filters();
     auto rowOf = [&filters](int series) {
         for (int item = 0; item < filters.count(); ++item)
-            if (chartview::SeriesFilters::seriesOfItem(item) == series) return item;
+            if (cycle::SeriesFilters::seriesOfItem(item) == series) return item;
         return -1;
     };
     const int heaters = rowOf(cycle::series::Heaters), fan = rowOf(cycle::series::Fan);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartview/filteritems.h"
+#include "cycle/filteritems.h"
 #include "cycle/chartmodel.h"
 #include "cycle/loader.h"
 
@@ -11,7 +11,7 @@ namespace zunel {
 class LanguageTable;
 }
 
-namespace zunel::chartview {
+namespace zunel::cycle {
 
 struct FilterItem {
     QString caption;
@@ -69,4 +69,4 @@ private:
 // companion starts every command from it, so both describe the same fresh window.
 void applyStartState(cycle::ChartModel& chart, SeriesFilters& filters, const LanguageTable& language);
 
-} // namespace zunel::chartview
+} // namespace zunel::cycle

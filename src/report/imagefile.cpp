@@ -1,4 +1,4 @@
-#include "chartview/imagefile.h"
+#include "report/imagefile.h"
 
 #include "shell/error.h"
 #include "shell/textfile.h"
@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 
-namespace zunel::chartview {
+namespace zunel::report {
 
 QByteArray encodeImage(const QImage& image, const QString& path, const char* format) {
     QByteArray bytes;
@@ -29,4 +29,4 @@ void writeImage(const QImage& image, const QString& path, const char* format) {
     text::writeBytesAtomic(path, encodeImage(image, path, format));
 }
 
-} // namespace zunel::chartview
+} // namespace zunel::report

@@ -1,9 +1,9 @@
-#include "chartview/filters.h"
+#include "cycle/filters.h"
 
 #include "shell/language.h"
 #include "shell/texts.h"
 
-namespace zunel::chartview {
+namespace zunel::cycle {
 
 namespace {
 
@@ -160,4 +160,4 @@ void applyStartState(cycle::ChartModel& chart, SeriesFilters& filters, const Lan
     filters.refresh(chart, false, QString());
 }
 
-} // namespace zunel::chartview
+} // namespace zunel::cycle

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace zunel::chartview {
+namespace zunel::report {
 
 // Encodes an image ("BMP", "JPG") for the file at path. Throws Error naming path when it cannot
 // be encoded.
@@ -14,4 +14,4 @@ QByteArray encodeImage(const QImage& image, const QString& path, const char* for
 // when it cannot be encoded or written.
 void writeImage(const QImage& image, const QString& path, const char* format);
 
-} // namespace zunel::chartview
+} // namespace zunel::report

@@ -1,6 +1,6 @@
-#include "chartview/filteritems.h"
+#include "cycle/filteritems.h"
 
-namespace zunel::chartview {
+namespace zunel::cycle {
 
 const std::array<FilterItemDesign, kFilterItemCount>& filterItemDesign() {
     using K = FilterKind;
@@ -33,4 +33,4 @@ const std::array<FilterItemDesign, kFilterItemCount>& filterItemDesign() {
     return items;
 }
 
-} // namespace zunel::chartview
+} // namespace zunel::cycle

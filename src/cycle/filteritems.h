@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-namespace zunel::chartview {
+namespace zunel::cycle {
 
 // The 48 entries of the series filter list: headers group the items, check items show series,
 // plain items only carry a caption.
@@ -19,4 +19,4 @@ inline constexpr int kFilterItemCount = 48;
 // Design captions and kinds, in list order.
 const std::array<FilterItemDesign, kFilterItemCount>& filterItemDesign();
 
-} // namespace zunel::chartview
+} // namespace zunel::cycle

@@ -1,11 +1,13 @@
-#include "report/reports.h"
+#include "printout/printout.h"
 
 #include "report/exportcycle.h"
 #include "report/period.h"
+#include "report/reports.h"
 #include "report/trendsheet.h"
 
 #include "archive/summaries.h"
 #include "chartview/chartview.h"
+#include "chartview/trendplot.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
@@ -21,7 +23,9 @@
 #include <memory>
 #include <optional>
 
-namespace zunel::report {
+namespace zunel::printout {
+
+using namespace report;
 
 namespace {
 
@@ -712,115 +716,19 @@ void periodSummaryPage(Pages& pages, const PeriodInput& in, const QVector<Period
                               "or T1 and T2 without them)."));
 }
 
-// A tick step of 1, 2 or 5 times a power of ten giving about `count` steps over span.
-double niceStep(double span, int count) {
-    const double raw = span / std::max(1, count);
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw) return m * power;
-    return 10 * power;
-}
-
-const QColor kTrendPoint(0x00, 0x5A, 0xAA), kTrendBeyond(0xDC, 0x00, 0x00), kTrendLimits(0x00, 0x96, 0x00);
-
-// The control chart of a trend at the pages' place: a point per cycle over the days of the
-// range, the centre line and the limits, the points beyond them in red, and a key below.
+// The control chart of a trend at the pages' place, as the trend page draws it.
 void trendChart(Pages& pages, const TrendSheet& t, double w, double h) {
-    pages.ensure(h + 20);
-    if (!pages.drawing()) return pages.advance(h + 20);
+    pages.ensure(h + 4);
+    if (!pages.drawing()) return pages.advance(h + 4);
     QCPPainter& p = pages.painter();
-    const double left = 52, right = 10, top = 8, bottom = 30;
-    const QRectF plot(left, pages.y() + top, w - left - right, h - top - bottom);
-    double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-    for (const TrendSheetPoint& pt : t.points)
-        lo = std::min(lo, pt.value), hi = std::max(hi, pt.value);
-    for (const std::optional<double>& v : {t.lower, t.upper})
-        if (v) lo = std::min(lo, *v), hi = std::max(hi, *v);
-    if (!(hi > lo)) lo -= 1, hi += 1;
-    const double pad = (hi - lo) * 0.08;
-    lo -= pad, hi += pad;
-    const QDateTime first(t.from, QTime(0, 0), Qt::UTC), last(t.to.addDays(1), QTime(0, 0), Qt::UTC);
-    const double span = std::max<qint64>(1, first.secsTo(last));
-    const auto xOf = [&](const QDateTime& at) {
-        const QDateTime utc(at.date(), at.time(), Qt::UTC);
-        return plot.left() + first.secsTo(utc) / span * plot.width();
-    };
-    const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
-
-    p.setFont(font(7));
-    const double step = niceStep(hi - lo, 6);
-    const int decimals = step < 1 ? (step < 0.1 ? 2 : 1) : 0;
-    for (double v = std::ceil(lo / step) * step; v <= hi; v += step) {
-        p.setPen(QPen(kRule, 0.4));
-        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
-        p.setPen(kInk);
-        p.drawText(QRectF(0, yOf(v) - 7, left - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   number(v, decimals));
-    }
-    const qint64 days = t.from.daysTo(t.to) + 1;
-    const qint64 dayStep = std::max<qint64>(1, static_cast<qint64>(niceStep(static_cast<double>(days), 8)));
-    for (qint64 d = 0; d <= days; d += dayStep) {
-        const QDate day = t.from.addDays(d);
-        const double x = xOf(QDateTime(day, QTime(0, 0), Qt::UTC));
-        p.setPen(QPen(kRule, 0.4));
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        // A day whose figure would stand beyond the frame keeps its grid line only.
-        if (x - 40 < 0 || x + 40 > w) continue;
-        p.setPen(kInk);
-        p.drawText(QRectF(x - 40, plot.bottom() + 2, 80, 12), Qt::AlignCenter,
-                   texts::locale().toString(day, QLocale::ShortFormat));
-    }
-    p.drawText(QRectF(plot.left() + 4, plot.top(), plot.width(), 12), Qt::AlignLeft | Qt::AlignVCenter,
-               t.measure);
-    const struct {
-        std::optional<double> value;
-        Qt::PenStyle style;
-    } lines[] = {{t.centre, Qt::SolidLine}, {t.lower, Qt::DashLine}, {t.upper, Qt::DashLine}};
-    for (const auto& l : lines) {
-        if (!l.value) continue;
-        p.setPen(QPen(kTrendLimits, 1, l.style));
-        p.drawLine(QPointF(plot.left(), yOf(*l.value)), QPointF(plot.right(), yOf(*l.value)));
-    }
-    p.setPen(Qt::NoPen);
-    for (const TrendSheetPoint& pt : t.points) {
-        p.setBrush(pt.beyond ? kTrendBeyond : kTrendPoint);
-        const double r = pt.beyond ? 3.2 : 2.2;
-        p.drawEllipse(QPointF(xOf(pt.start), yOf(pt.value)), r, r);
-    }
-    p.setBrush(Qt::NoBrush);
+    p.save();
+    p.translate(0, pages.y());
+    p.setClipRect(QRectF(0, 0, w, h));
+    chartview::drawTrend(p, t, static_cast<int>(w), static_cast<int>(h));
+    p.restore();
     p.setPen(QPen(kRule, 0.6));
     p.drawRect(QRectF(0, pages.y(), w, h));
     pages.advance(h + 4);
-
-    // The key: what each mark and line stands for.
-    double x = 0;
-    const double lineH = 14, mid = pages.y() + lineH / 2;
-    p.setFont(font(8));
-    const auto keyText = [&](const QString& text) {
-        p.setPen(kInk);
-        const double tw = p.fontMetrics().horizontalAdvance(text) + 18;
-        p.drawText(QRectF(x, pages.y(), tw, lineH), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += tw;
-    };
-    const auto keyDot = [&](const QColor& c, const QString& text) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QPointF(x + 4, mid), 3, 3);
-        p.setBrush(Qt::NoBrush);
-        x += 12;
-        keyText(text);
-    };
-    const auto keyLine = [&](Qt::PenStyle style, const QString& text) {
-        p.setPen(QPen(kTrendLimits, 1.2, style));
-        p.drawLine(QPointF(x, mid), QPointF(x + 18, mid));
-        x += 22;
-        keyText(text);
-    };
-    keyDot(kTrendPoint, texts::tr("Cycle"));
-    keyDot(kTrendBeyond, texts::tr("Beyond the limits"));
-    keyLine(Qt::SolidLine, texts::tr("Centre line"));
-    keyLine(Qt::DashLine, texts::tr("Control limits (±3σ)"));
-    pages.advance(lineH + 4);
 }
 
 // The trends of the period on a page of their own: per trend its figures, its chart and the
@@ -937,4 +845,4 @@ ExportResult exportPeriodPdf(const PeriodInput& in, const QStringList& files, co
     return {{path}, {texts::tr("Saved the report to %1").arg(QDir::toNativeSeparators(path))}};
 }
 
-} // namespace zunel::report
+} // namespace zunel::printout
