@@ -3,8 +3,6 @@
 #include "shell/hugepages.h"
 #include "ui/guiplatform.h"
 #include "ui/mainwindow.h"
-#include "ui/tform1.h"
-#include "ui/tform3.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,12 +39,9 @@ int main(int argc, char** argv) {
     for (const QString& folder : options.values(drive))
         extra.append(QFileInfo(folder).absoluteFilePath());
     platform.setExtraDrives(extra);
-    zunel::ui::MainWindow form2(platform);
-    zunel::ui::TForm1 form1(form2);
-    zunel::ui::TForm3 form3;
-    form2.setForms(&form1, &form3);
-    form2.show();
+    zunel::ui::MainWindow window(platform);
+    window.show();
     // Opened once the window shows, so that a message about the file has its window.
-    if (!options.positionalArguments().isEmpty()) form2.openFile(options.positionalArguments().first());
+    if (!options.positionalArguments().isEmpty()) window.openFile(options.positionalArguments().first());
     return app.exec();
 }

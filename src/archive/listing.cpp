@@ -3,6 +3,7 @@
 #include "archive/curemeasures.h"
 #include "shell/error.h"
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
@@ -33,12 +34,12 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
         e.caption = entryCaption(platform.formatShortDate(*s.startDate));
         // A cycle whose last line is not a data row has no end yet: it shows a dash there.
         const QString endTime = s.endTime ? s.endTime->join(u':') : QStringLiteral("-");
-        e.notes = QStringLiteral("<b>") + L(22) + QStringLiteral(":</b> ") + s.startTime +
-                  QStringLiteral("<br><b>") + L(20) + QStringLiteral(":</b> ") + endTime +
-                  QStringLiteral("<br><i>") + L(21) + QStringLiteral(": ") +
-                  s.consumption.value_or(QStringLiteral("-")) + QStringLiteral("<br>") + L(7) +
-                  QStringLiteral(": ") + s.setTemperature.value_or(QStringLiteral("-")) +
-                  QStringLiteral("°C</i><br><br>");
+        e.notes = QStringLiteral("<b>") + L(lang::Start) + QStringLiteral(":</b> ") + s.startTime +
+                  QStringLiteral("<br><b>") + L(lang::End) + QStringLiteral(":</b> ") + endTime +
+                  QStringLiteral("<br><i>") + L(lang::Consumption) + QStringLiteral(": ") +
+                  s.consumption.value_or(QStringLiteral("-")) + QStringLiteral("<br>") +
+                  L(lang::Temperature) + QStringLiteral(": ") +
+                  s.setTemperature.value_or(QStringLiteral("-")) + QStringLiteral("°C</i><br><br>");
         e.name = s.fileName;
         if (s.start) {
             TimelineSection section;
@@ -62,11 +63,12 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
             e.progress = rating ? rating(s) : 0;
         } catch (const Error& error) {
             e.progress = 0;
-            out.messages.append(L(17) + u' ' + s.fileName + QStringLiteral(": ") + error.text());
+            out.messages.append(L(lang::InvalidCycleFile) + u' ' + s.fileName + QStringLiteral(": ") +
+                                error.text());
         }
         out.entries.append(e);
     }
-    out.footer = num::formatInt(out.entries.size()) + u' ' + L(9);
+    out.footer = num::formatInt(out.entries.size()) + u' ' + L(lang::Cycles);
     out.consumptionText = num::formatGeneral(out.consumption);
     out.dateButton = platform.formatShortDate(from) + QStringLiteral(" - ") + platform.formatShortDate(to);
     return out;

@@ -12,6 +12,7 @@
 #include "shell/language.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
+#include "shell/languagelines.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ OvenScan scanOven(const QString& ovenFolder, const QDate& today, const LanguageT
         const QString path = dir.filePath(files.at(i));
         scan.summaries.append(cache ? cache->summary(path, today, &flagged)
                                     : summariseCycle(path, today, &flagged));
-        if (!flagged.isEmpty()) scan.messages.append(language.line(45) + flagged);
+        if (!flagged.isEmpty()) scan.messages.append(language.line(lang::MissingDateOrData) + flagged);
         if (progress) progress(i, static_cast<int>(files.size()));
     }
     return scan;

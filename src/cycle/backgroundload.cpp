@@ -1,6 +1,7 @@
 #include "cycle/backgroundload.h"
 
 #include "shell/error.h"
+#include "shell/languagelines.h"
 
 #include <QMetaObject>
 #include <thread>
@@ -16,7 +17,7 @@ LoadResult runLoad(LoadRequest request, const CycleLoader::Progress& progress) {
         openCycleLines(request.path, request.form, request.decimalSeparator);
     result.lines = lines->size();
     if (result.lines < 3) {
-        result.messages << request.language.line(17);
+        result.messages << request.language.line(lang::InvalidCycleFile);
         return result;
     }
     if (result.lines >= 4) {

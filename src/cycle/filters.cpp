@@ -1,6 +1,7 @@
 #include "cycle/filters.h"
 
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "shell/texts.h"
 
 namespace zunel::cycle {
@@ -46,21 +47,21 @@ void SeriesFilters::checkAllVisible(bool checked) {
 
 void SeriesFilters::applyLanguage(const LanguageTable& language, bool livePolling) {
     auto L = [&language](int n) { return language.line(n); };
-    items_[0].caption = L(7);
-    items_[3].caption = QStringLiteral("T1 ") + L(33) + u'1';
-    items_[4].caption = QStringLiteral("T2 ") + L(33) + u'2';
+    items_[0].caption = L(lang::Temperature);
+    items_[3].caption = QStringLiteral("T1 ") + L(lang::ChannelShort) + u'1';
+    items_[4].caption = QStringLiteral("T2 ") + L(lang::ChannelShort) + u'2';
     for (int burner = 1; burner <= 8; ++burner) {
         const int header = 3 * burner + 2;
-        items_[header].caption = L(23) + u' ' + QString::number(burner);
-        items_[header + 1].caption = L(27);
-        items_[header + 2].caption = L(28);
+        items_[header].caption = L(lang::Burner) + u' ' + QString::number(burner);
+        items_[header + 1].caption = L(lang::HeatExchanger);
+        items_[header + 2].caption = L(lang::Events);
     }
-    items_[29].caption = L(34);
-    items_[30].caption = L(35);
-    items_[31].caption = L(29);
-    items_[32].caption = L(30);
-    items_[33].caption = L(31);
-    items_[35].caption = L(30) + L(33) + u'2';
+    items_[29].caption = L(lang::Outputs);
+    items_[30].caption = L(lang::Power);
+    items_[31].caption = L(lang::HeaterEvents);
+    items_[32].caption = L(lang::Fan);
+    items_[33].caption = L(lang::Airing);
+    items_[35].caption = L(lang::Fan) + L(lang::ChannelShort) + u'2';
     items_[1].caption = QStringLiteral("T1");
     items_[2].caption = QStringLiteral("T2");
     items_[34].caption = QString();
@@ -153,8 +154,8 @@ bool SeriesFilters::valueLabelShown(int label) const {
 void applyStartState(cycle::ChartModel& chart, SeriesFilters& filters, const LanguageTable& language) {
     if (language.size() > 0) {
         filters.applyLanguage(language, false);
-        chart.setLeftAxisTitle(language.line(7));
-        chart.setBottomAxisTitle(language.line(43));
+        chart.setLeftAxisTitle(language.line(lang::Temperature));
+        chart.setBottomAxisTitle(language.line(lang::Time));
     }
     filters.hideAll();
     filters.refresh(chart, false, QString());

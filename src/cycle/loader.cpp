@@ -7,6 +7,7 @@
 #include "cycle/setpoint.h"
 #include "shell/error.h"
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "shell/numbers.h"
 
 #include <QScopeGuard>
@@ -190,7 +191,7 @@ bool CycleLoader::load(const QStringList& lines, bool absoluteTime) {
 
 bool CycleLoader::load(const CycleLines& lines, bool absoluteTime) {
     if (lines.size() < 4) {
-        message_(language_.line(17));
+        message_(language_.line(lang::InvalidCycleFile));
         return false;
     }
     if (const std::optional<QString> reason = notCycleFileReason(lines)) throw Error(*reason);
@@ -341,7 +342,8 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
                 hold.add(s, working);
                 if (firstReach)
                     panel_.setCaption(Stat::SetPointReached,
-                                      s == 0 ? L(16) : L(15) + u' ' + chart_.labelText(label));
+                                      s == 0 ? L(lang::SetPointReachedAtStart)
+                                             : L(lang::SetPointReached) + u' ' + chart_.labelText(label));
                 chart_.addRowPoint(series::WorkingChamber, working);
             }
 
@@ -455,11 +457,12 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
     panel_.setShown(Mark::Footer, known);
     if (known) {
         panel_.footerPicture = picture;
-        chart_.setTitle(series::Heaters, type == 3 ? L(24) : L(23) + QStringLiteral(" 1"));
-        chart_.setTitle(series::SecondHeating,
-                        type == 3 ? L(24) + QStringLiteral(" CH2") : L(23) + QStringLiteral(" 2"));
+        chart_.setTitle(series::Heaters,
+                        type == 3 ? L(lang::Heaters) : L(lang::Burner) + QStringLiteral(" 1"));
+        chart_.setTitle(series::SecondHeating, type == 3 ? L(lang::Heaters) + QStringLiteral(" CH2")
+                                                         : L(lang::Burner) + QStringLiteral(" 2"));
     } else {
-        message_(L(17));
+        message_(L(lang::InvalidCycleFile));
     }
 
     // Statistics over the whole cycle; a file without data rows has none to show.
@@ -467,12 +470,14 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
         panel_.setCaption(Stat::MeanDifference,
                           // The general format shows any size of figure; huge temperatures must
                           // not overflow a cast to a whole number.
-                          L(18) + num::formatGeneral(std::floor(halfSpread.value())) + QStringLiteral("°C"));
+                          L(lang::MeanSpread) + num::formatGeneral(std::floor(halfSpread.value())) +
+                              QStringLiteral("°C"));
         if (hold.reached()) {
             const qint64 held = hold.held();
-            panel_.setCaption(Stat::SetPointReached, panel_.caption(Stat::SetPointReached) + u' ' + L(19) +
-                                                         QStringLiteral(": ") + num::formatInt(held / 60) +
-                                                         u':' + num::formatInt(held % 60));
+            panel_.setCaption(Stat::SetPointReached, panel_.caption(Stat::SetPointReached) + u' ' +
+                                                         L(lang::HoldTime) + QStringLiteral(": ") +
+                                                         num::formatInt(held / 60) + u':' +
+                                                         num::formatInt(held % 60));
         } else {
             // Not reached in this cycle: nothing to say, rather than the previous cycle's text.
             panel_.setCaption(Stat::SetPointReached, QString());

@@ -16,13 +16,18 @@ bool SettingsFile::load() {
 }
 
 QString SettingsFile::languageCode() const {
-    return lines_.value(0);
+    return lines_.value(LanguageLine);
 }
 
 int SettingsFile::recordingCounter() const {
     int counter = 0;
-    if (lines_.size() > 1 && num::tryToInt(lines_.at(1), counter)) return counter;
+    if (lines_.size() > RecordingCounterLine && num::tryToInt(lines_.at(RecordingCounterLine), counter))
+        return counter;
     return 0;
+}
+
+void SettingsFile::setRecordingCounter(int counter) {
+    setLine(RecordingCounterLine, num::formatInt(counter));
 }
 
 int SettingsFile::nextRecordingCounter(int counter) {
@@ -30,12 +35,12 @@ int SettingsFile::nextRecordingCounter(int counter) {
 }
 
 bool SettingsFile::hasServiceCode(const QString& code) const {
-    return lines_.size() >= 3 && !code.isEmpty() && lines_.at(2) == code;
+    return lines_.size() > ServiceCodeLine && !code.isEmpty() && lines_.at(ServiceCodeLine) == code;
 }
 
 void SettingsFile::setLine(int index, const QString& value) {
-    while (lines_.size() <= index || lines_.size() < 2)
-        lines_.append(lines_.size() == 1 ? QStringLiteral("0") : QString());
+    while (lines_.size() <= index || lines_.size() <= RecordingCounterLine)
+        lines_.append(lines_.size() == RecordingCounterLine ? QStringLiteral("0") : QString());
     lines_[index] = value;
 }
 

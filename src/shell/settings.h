@@ -13,6 +13,9 @@ inline constexpr char16_t kDefaultServiceCode[] = u"SV";
 // service code, later lines kept as they are. Held whole in memory and written back whole.
 class SettingsFile {
 public:
+    // The file's lines by what they hold.
+    enum Line : int { LanguageLine = 0, RecordingCounterLine = 1, ServiceCodeLine = 2 };
+
     explicit SettingsFile(QString path = {}) : path_(std::move(path)) {}
 
     void setPath(const QString& path) { path_ = path; }
@@ -42,6 +45,8 @@ public:
     // Sets one line. A buffer shorter than that grows: a missing line 1 becomes "0" (a valid
     // counter), other missing lines become empty, so the file written next is always readable.
     void setLine(int index, const QString& value);
+    void setLanguageCode(const QString& code) { setLine(LanguageLine, code); }
+    void setRecordingCounter(int counter);
 
     // Writes every line of the buffer (CR LF), creating the file if needed. The old file stays
     // complete until the new one is fully on disk. Throws Error on failure.

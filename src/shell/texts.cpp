@@ -309,6 +309,7 @@ const QHash<QString, QString>& polishTexts() {
             {"Zoom in (%1)", "Powiększ (%1)"},
             {"Zoom out (%1)", "Pomniejsz (%1)"},
             {"Whole cycle (%1)", "Cały cykl (%1)"},
+            {"Show the cycles of the range chosen", "Pokaż cykle wybranego zakresu"},
             {"Zoom of the time axis", "Powiększenie osi czasu"},
             {"Polish", "Polski"},
             {"English", "Angielski"},

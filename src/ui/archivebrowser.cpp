@@ -10,8 +10,9 @@
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
+#include "shell/languagelines.h"
 #include "ui/richlist.h"
-#include "ui/tform1.h"
+#include "ui/rangecalendar.h"
 #include "ui/timeline.h"
 #include "ui/widgetkit.h"
 #include "ui/widgets.h"
@@ -84,7 +85,10 @@ ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language
     rangePopupHeader_ = label(rangePopup_, "Popup1Header", QStringLiteral("Wybierz zakres dat"));
     new QVBoxLayout(rangePopup_);
     rangePopup_->layout()->addWidget(rangePopupHeader_);
+    calendar_ = new RangeCalendar(platform_.today(), rangePopup_);
+    rangePopup_->layout()->addWidget(calendar_);
     rangePopup_->hide();
+    connect(calendar_, &RangeCalendar::rangeConfirmed, this, &ArchiveBrowser::rangeConfirmed);
 
     progress_ = named<ProgressDialog>(this, "MsgDialog");
     progress_->setCaption(QStringLiteral("Ładowanie plików..."));
@@ -99,13 +103,15 @@ ArchiveBrowser::ArchiveBrowser(Platform& platform, const LanguageTable& language
 
 void ArchiveBrowser::retranslate() {
     auto L = [this](int n) { return language_.line(n); };
-    list_->setHeaderText(L(8));
-    list_->setFooterText(num::formatInt(list_->count()) + u' ' + L(9));
-    progress_->setCaption(L(25));
-    progress_->setText(L(26));
-    rangePopupHeader_->setText(L(36));
-    ovens_->setPlaceholderText(L(40));
-    ovens_->setProperty("footerText", L(41));
+    list_->setHeaderText(L(lang::CycleList));
+    list_->setFooterText(num::formatInt(list_->count()) + u' ' + L(lang::Cycles));
+    progress_->setCaption(L(lang::LoadingFiles));
+    progress_->setText(L(lang::LoadingFilesWait));
+    rangePopupHeader_->setText(L(lang::SelectDateRange));
+    calendar_->setTexts(L(lang::Confirm), L(lang::SelectEndDate), L(lang::RangeSelected));
+    calendar_->setLocaleOfDays(texts::locale());
+    ovens_->setPlaceholderText(L(lang::SelectOven));
+    ovens_->setProperty("footerText", L(lang::OvensInArchive));
     // The list's texts (month names, start and end) are the language's: an oven on show is listed
     // again in the new one.
     if (!currentOvenFolder_.isEmpty() && rangeFrom_.isValid()) showRange(rangeFrom_, rangeTo_);
@@ -286,19 +292,13 @@ void ArchiveBrowser::setTimelineRange(const QDateTime& from, const QDateTime& to
 }
 
 void ArchiveBrowser::showRangePopup() {
-    if (!calendar_) return;
-    if (calendar_->GridPanel1->parent() != rangePopup_) {
-        calendar_->GridPanel1->setParent(rangePopup_);
-        rangePopup_->layout()->addWidget(calendar_->GridPanel1);
-        calendar_->GridPanel1->show();
-    }
     rangePopup_->adjustSize();
     const QWidget* top = window();
     rangePopup_->move(top->geometry().left() + dateButton_->width() + 5,
                       top->geometry().top() + dateButton_->mapTo(top, QPoint(0, 0)).y() + 5);
     rangePopup_->show();
     rangePopup_->raise();
-    calendar_->CalendarOd->setMaximumDate(platform_.today());
+    calendar_->setToday(platform_.today());
 }
 
 void ArchiveBrowser::closeRangePopup() {
@@ -366,7 +366,7 @@ void ArchiveBrowser::showChosenFile(const QString& path) {
     list_->clear();
     list_->addEntry(
         RichEntry{QStringLiteral("Item 0"), texts::tr("A file outside the archive"), path, true, path, -1});
-    list_->setFooterText(QStringLiteral("1 ") + language_.line(9));
+    list_->setFooterText(QStringLiteral("1 ") + language_.line(lang::Cycles));
     list_->setToolTip(texts::tr("%1 is not in an oven folder of the archive (%2).")
                           .arg(QDir::toNativeSeparators(path),
                                QDir::toNativeSeparators(archiveFolderOf(programFolder_))));
@@ -398,7 +398,7 @@ void ArchiveBrowser::importFromDrive(QPushButton* importButton) {
     importButton->setStyleSheet(search.found ? QStringLiteral("background-color: rgb(0, 255, 0);")
                                              : QStringLiteral("background-color: rgb(128, 128, 128);"));
     if (!search.found) {
-        platform_.showMessage(language_.line(44));
+        platform_.showMessage(language_.line(lang::NoDataDrive));
         refreshOvens();
         return;
     }

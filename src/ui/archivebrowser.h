@@ -25,7 +25,7 @@ namespace zunel::ui {
 
 class ProgressDialog;
 class RichListBox;
-class TForm1;
+class RangeCalendar;
 class TimeLineWidget;
 
 // The archive browser: the oven box, the date button with its range pop-up, the cycle list with
@@ -38,7 +38,8 @@ public:
 
     // The program folder, with a trailing '/', once the settings are read.
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
-    void setCalendar(TForm1* calendar) { calendar_ = calendar; }
+    // The range pop-up's calendar.
+    RangeCalendar& rangeCalendar() const { return *calendar_; }
 
     // The date button names today until a range is listed.
     void showToday();
@@ -101,6 +102,8 @@ Q_SIGNALS:
     void cycleChosen(const QString& path, const QString& name);
     // An oven's scan ended and its cycles are listed.
     void ovenListed();
+    // A range was confirmed in the range pop-up's calendar (both days included).
+    void rangeConfirmed(const QDate& first, const QDate& last);
     // The cycle index could not be reached (why): the list is read from the files alone.
     void indexUnreachable(const QString& text);
     // An import ended; the files it filed are in the archive (also when it stopped at a file).
@@ -117,7 +120,7 @@ private:
 
     Platform& platform_;
     const LanguageTable& language_;
-    TForm1* calendar_ = nullptr;
+    RangeCalendar* calendar_;
     // The oven of a file in an oven folder of the archive; empty for a file elsewhere.
     QString archivedOvenOf(const QString& path) const;
 

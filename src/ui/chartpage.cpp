@@ -76,8 +76,7 @@ ChartPage::ChartPage(CycleDocument& document, QWidget* parent) : QObject(parent)
     setRowShares(zoomGrid, {16.51, 83.49});
     connect(out, &QPushButton::clicked, this, &ChartPage::zoomOut);
     connect(in, &QPushButton::clicked, this, &ChartPage::zoomIn);
-    connect(reset, &QPushButton::clicked, this,
-            [this] { applyZoom(chartview::zoomReset(zoomLevel_, shown())); });
+    connect(reset, &QPushButton::clicked, this, &ChartPage::fitWhole);
 
     loadProgress_ = new QProgressBar(chart_);
     loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
@@ -130,6 +129,10 @@ void ChartPage::showFilters() {
 void ChartPage::zoomReset() {
     chart_->zoomReset();
     zoomLevel_ = 100;
+}
+
+void ChartPage::fitWhole() {
+    applyZoom(chartview::zoomReset(zoomLevel_, shown()));
 }
 
 void ChartPage::zoomIn() {

@@ -33,8 +33,11 @@ public:
     QWidget* zoomControls() const { return zoom_; }
     int zoomLevel() const { return zoomLevel_; }
 
+    // The zoom buttons and their keys: in, out, and back to the whole cycle.
     void zoomIn();
     void zoomOut();
+    void fitWhole();
+    // The whole cycle at 100 %, whatever is shown: what a new load starts from.
     void zoomReset();
     // The strip shows the values under the mouse at pixel column x of the chart.
     void readOutAt(int x);

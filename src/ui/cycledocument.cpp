@@ -5,6 +5,7 @@
 #include "cycle/cyclefile.h"
 #include "shell/error.h"
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "shell/platform.h"
 
 #include <QFileInfo>
@@ -184,8 +185,9 @@ const QStringList& CycleDocument::lines() {
 
 QString CycleDocument::title() const {
     const QString name = live_ ? (liveName_ ? liveName_() : QString()) : name_;
-    const QString chamber =
-        language_.line(10).isEmpty() ? QStringLiteral("Komora robocza") : language_.line(10);
+    const QString chamber = language_.line(lang::WorkingChamber).isEmpty()
+                                ? QStringLiteral("Komora robocza")
+                                : language_.line(lang::WorkingChamber);
     return name.isEmpty() ? chamber : chamber + QStringLiteral(" [") + name + u']';
 }
 

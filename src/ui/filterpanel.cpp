@@ -1,6 +1,7 @@
 #include "ui/filterpanel.h"
 
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "ui/cycledocument.h"
 #include "ui/widgetkit.h"
 #include "ui/widgets.h"
@@ -52,9 +53,9 @@ void FilterPanel::checkAll(bool checked) {
 }
 
 void FilterPanel::retranslate() {
-    list_->setHeaderText(language_.line(11));
-    checkAll_->setText(language_.line(38));
-    clearAll_->setText(language_.line(39));
+    list_->setHeaderText(language_.line(lang::Filters));
+    checkAll_->setText(language_.line(lang::SelectAll));
+    clearAll_->setText(language_.line(lang::ClearAll));
     document_.filters().applyLanguage(language_, document_.live());
     document_.applyFilters();
 }

@@ -7,6 +7,7 @@
 #include "live/linkstate.h"
 #include "live/liveplot.h"
 #include "shell/language.h"
+#include "shell/languagelines.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
@@ -294,8 +295,8 @@ void LivePage::refreshLinkState() {
     state.intervalMs = timer_->interval();
     if (lastReading_.isValid()) state.readingAgeMs = lastReading_.elapsed();
     const live::LinkView view = live::describeLink(state);
-    statusBar_.setPanelText(2, view.text);
-    statusBar_.setPanelColour(2, view.stale ? QColor(Qt::red) : QColor());
+    statusBar_.setPanelText(StatusBar::Panel::Link, view.text);
+    statusBar_.setPanelColour(StatusBar::Panel::Link, view.stale ? QColor(Qt::red) : QColor());
     linkState_->setText(view.text);
     setTextColour(linkState_, view.stale ? QColor(Qt::red) : QColor(Qt::black));
     // Old values must not pass for current ones: greyed until the next reading redraws them.
@@ -311,7 +312,7 @@ void LivePage::refreshLinkState() {
 
 void LivePage::setVersionText(const QString& text) {
     versionText_ = text;
-    if (!linkStatusShown_) statusBar_.setPanelText(1, versionText_);
+    if (!linkStatusShown_) statusBar_.setPanelText(StatusBar::Panel::Version, versionText_);
 }
 
 void LivePage::retranslate() {
@@ -532,8 +533,8 @@ void LivePage::linkLost(const QString& why) {
 
 void LivePage::showLinkCounter() {
     const QString text = live::linkStatsText(poller_->stats());
-    statusBar_.setPanelToolTip(1, text);
-    statusBar_.setPanelToolTip(2, text);
+    statusBar_.setPanelToolTip(StatusBar::Panel::Version, text);
+    statusBar_.setPanelToolTip(StatusBar::Panel::Link, text);
     connectButton_->setToolTip(text);
 }
 
@@ -546,7 +547,7 @@ void LivePage::newRecording() {
         // A number whose file is anything but a recording (a cycle copied there, a report) is
         // passed over, and the counter starts again at 1 past the largest value it can hold.
         recordingCounter_ = live::nextRecordingNumber(folder, recordingCounter_);
-        settings_.setLine(1, num::formatInt(recordingCounter_));
+        settings_.setRecordingCounter(recordingCounter_);
         settings_.save();
         const QString n = num::formatInt(recordingCounter_);
         // The header now, a row for every good reply from here on, each on disk before the next
@@ -555,12 +556,12 @@ void LivePage::newRecording() {
         document_.setLiveFile(recording_.path());
         const QDateTime now = platform_.now();
         recordingEntry_ = channels_->count();
-        channels_->addEntry(RichEntry{archive::entryCaption(platform_.formatShortDate(now.date())),
-                                      QStringLiteral("<b>") + language_.line(22) + QStringLiteral(":</b> ") +
-                                          now.time().toString(platform_.longTimeFormat()) +
-                                          QStringLiteral("<br><b>") + language_.line(20) +
-                                          QStringLiteral(":</b> "),
-                                      n + QStringLiteral(".csv"), true, n + QStringLiteral(".csv"), -1});
+        channels_->addEntry(
+            RichEntry{archive::entryCaption(platform_.formatShortDate(now.date())),
+                      QStringLiteral("<b>") + language_.line(lang::Start) + QStringLiteral(":</b> ") +
+                          now.time().toString(platform_.longTimeFormat()) + QStringLiteral("<br><b>") +
+                          language_.line(lang::End) + QStringLiteral(":</b> "),
+                      n + QStringLiteral(".csv"), true, n + QStringLiteral(".csv"), -1});
     });
 }
 
@@ -583,7 +584,7 @@ void LivePage::recordReply(const std::array<quint16, 9>& registers) {
     } catch (const Error& e) {
         // A full disk would fail every second: say it once and stop recording; polling goes on.
         closeRecording();
-        statusBar_.setPanelText(1, texts::tr("Recording stopped: %1").arg(e.text()));
+        statusBar_.setPanelText(StatusBar::Panel::Version, texts::tr("Recording stopped: %1").arg(e.text()));
         linkStatusShown_ = true;
     }
 }

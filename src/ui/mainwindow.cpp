@@ -7,6 +7,7 @@
 #include "shell/platform.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
+#include "shell/languagelines.h"
 #include "ui/archivebrowser.h"
 #include "ui/chartpage.h"
 #include "ui/comparepanel.h"
@@ -21,8 +22,6 @@
 #include "ui/periodreportaction.h"
 #include "ui/richlist.h"
 #include "ui/statisticstabs.h"
-#include "ui/tform1.h"
-#include "ui/tform3.h"
 #include "ui/timeline.h"
 #include "ui/trendpage.h"
 #include "ui/widgetkit.h"
@@ -86,27 +85,14 @@ void MainWindow::buildDesktopManners() {
     h.print = [this] { export_->printReport(this); };
     h.quit = [this] { close(); };
     h.help = [this] { showHelpWindow(*this, *actions_); };
-    h.zoomIn = [this] {
-        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton2"))->click();
-    };
-    h.zoomOut = [this] {
-        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton3"))->click();
-    };
-    h.zoomReset = [this] {
-        chartPage_->zoomControls()->findChild<QPushButton*>(QStringLiteral("AdvSmoothButton1"))->click();
-    };
+    h.zoomIn = [this] { chartPage_->zoomIn(); };
+    h.zoomOut = [this] { chartPage_->zoomOut(); };
+    h.zoomReset = [this] { chartPage_->fitWhole(); };
     actions_ = new WindowActions(*this, std::move(h));
     memory_ = new WindowMemory(*this, *archive_, *export_, *statusBar_, *recentButton_, *compactList_);
     connect(memory_, &WindowMemory::openRequested, this, &MainWindow::openFile);
     connect(helpButton_, &QPushButton::clicked, actions_->action(WindowActions::Help), &QAction::trigger);
     connect(aboutButton_, &QPushButton::clicked, this, [this] { showAboutBox(*this, versionText()); });
-}
-
-void MainWindow::setForms(TForm1* form1, TForm3* form3) {
-    form1_ = form1;
-    form3_ = form3;
-    archive_->setCalendar(form1);
-    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
 }
 
 void MainWindow::buildLayout() {
@@ -115,9 +101,9 @@ void MainWindow::buildLayout() {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     statusBar_ = named<StatusBar>(root, "DolnyBar");
-    statusBar_->setPanelText(0, QStringLiteral("movek Zunel [BETA]"));
-    statusBar_->setPanelText(1, QStringLiteral("V."));
-    statusBar_->setPanelText(2, QStringLiteral("COM:"));
+    statusBar_->setPanelText(StatusBar::Panel::Product, QStringLiteral("movek Zunel [BETA]"));
+    statusBar_->setPanelText(StatusBar::Panel::Version, QStringLiteral("V."));
+    statusBar_->setPanelText(StatusBar::Panel::Link, QStringLiteral("COM:"));
 
     mainArea_ = named<QWidget>(root, "GridPanel1"); // the main area: list, centre and filters
     auto* columns = gridOf(mainArea_);
@@ -195,12 +181,16 @@ void MainWindow::buildLayout() {
     // as its tip. The trend page, the archive list and the feeds each tell what they last met.
     feeder_ = new IndexFeeder(this);
     const auto showIndexReach = [this](const QString& reason) {
-        statusBar_->setPanelText(3, reason.isEmpty() ? QString() : feeder_->unreachableText());
-        statusBar_->setPanelToolTip(3, reason);
+        statusBar_->setPanelText(StatusBar::Panel::Index,
+                                 reason.isEmpty() ? QString() : feeder_->unreachableText());
+        statusBar_->setPanelToolTip(StatusBar::Panel::Index, reason);
     };
     connect(trends_, &TrendPage::indexUnreachable, this, showIndexReach);
     connect(feeder_, &IndexFeeder::indexUnreachable, this, showIndexReach);
     connect(archive_, &ArchiveBrowser::indexUnreachable, this, showIndexReach);
+    connect(archive_, &ArchiveBrowser::rangeConfirmed, this, [this](const QDate& first, const QDate& last) {
+        showRange(first, last, QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0)));
+    });
     connect(archive_, &ArchiveBrowser::imported, this,
             [this](const archive::ImportResult& result) { feeder_->feedImport(result, platform_.today()); });
     connect(export_, &ExportAction::reportSaved, feeder_, &IndexFeeder::feedFields);
@@ -409,7 +399,6 @@ void MainWindow::applyOwnLanguage(const QString& code) {
             qtWords_ = std::move(words);
         }
     }
-    if (form1_) form1_->CalendarOd->setLocale(texts::locale());
     cureScheduleButton_->setText(texts::tr("Cure schedule"));
     compareButton_->setText(texts::tr("Compare with …"));
     setPageCaption(centre_, chartTab_, texts::tr("Chart"));
@@ -429,27 +418,27 @@ void MainWindow::applyOwnLanguage(const QString& code) {
 
 void MainWindow::applyLanguageCaptions() {
     auto L = [this](int n) { return language_.line(n); };
-    setPageCaption(toolTabs_, exportTab_, L(0));
-    setPageCaption(toolTabs_, mainTab_, L(1));
-    setPageCaption(toolTabs_, cycleTab_, L(2));
-    setPageCaption(toolTabs_, analysisTab_, L(3));
-    setPageCaption(toolTabs_, languageTab_, L(4));
-    setPageCaption(toolTabs_, inputsTab_, L(5));
-    setPageCaption(toolTabs_, burningTab_, L(6));
-    setPageCaption(toolTabs_, temperatureTab_, L(7));
-    importButton_->setText(L(46));
-    openButton_->setText(L(47));
-    saveButton_->setText(L(42));
+    setPageCaption(toolTabs_, exportTab_, L(lang::Export));
+    setPageCaption(toolTabs_, mainTab_, L(lang::File));
+    setPageCaption(toolTabs_, cycleTab_, L(lang::Cycle));
+    setPageCaption(toolTabs_, analysisTab_, L(lang::CycleAnalysis));
+    setPageCaption(toolTabs_, languageTab_, L(lang::Language));
+    setPageCaption(toolTabs_, inputsTab_, L(lang::InputParameters));
+    setPageCaption(toolTabs_, burningTab_, L(lang::DynamicsAndCombustion));
+    setPageCaption(toolTabs_, temperatureTab_, L(lang::Temperature));
+    importButton_->setText(L(lang::ImportData));
+    openButton_->setText(L(lang::OpenFile));
+    saveButton_->setText(L(lang::Save));
     archive_->retranslate();
     period_->retranslate();
     trends_->retranslate();
-    document_->chart().setLeftAxisTitle(L(7));
-    document_->chart().setBottomAxisTitle(L(43));
+    document_->chart().setLeftAxisTitle(L(lang::Temperature));
+    document_->chart().setBottomAxisTitle(L(lang::Time));
     filters_->retranslate();
 }
 
 void MainWindow::switchLanguage(const QString& code) {
-    settings_.setLine(0, code);
+    settings_.setLanguageCode(code);
     languageCode_ = code;
     guarded(platform_, [&] { settings_.save(); });
     loadLanguage();

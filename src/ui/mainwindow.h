@@ -33,11 +33,9 @@ class LivePage;
 class PeriodReportAction;
 class StatisticsTabs;
 class StatusBar;
-class TForm1;
 class TrendPage;
 class WindowActions;
 class WindowMemory;
-class TForm3;
 
 struct StartupOptions {
     // The serial link is opened as the window is created; tests of other things switch it off.
@@ -55,9 +53,6 @@ public:
     // Builds the window and runs the start-up sequence before returning.
     explicit MainWindow(Platform& platform, StartupOptions options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
-
-    // The calendar window and the wait panel lend their content to pop-ups of this window.
-    void setForms(TForm1* form1, TForm3* form3);
 
     // The panels, for the calendar and for tests.
     CycleDocument& document() const { return *document_; }
@@ -117,8 +112,6 @@ private:
 
     Platform& platform_;
     StartupOptions options_;
-    TForm1* form1_ = nullptr;
-    TForm3* form3_ = nullptr;
     QString languageCode_;
     QString programFolder_;
     SettingsFile settings_;

@@ -44,6 +44,15 @@ private:
 };
 } // namespace
 
+QWidget* findNamed(const QObject& root, QStringView path) {
+    const QObject* at = &root;
+    for (const QStringView name : path.split(u'/')) {
+        at = at->findChild<QObject*>(name.toString());
+        if (!at) return nullptr;
+    }
+    return qobject_cast<QWidget*>(const_cast<QObject*>(at));
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = named<QPushButton>(parent, name, caption);
     b->setMinimumHeight(28);

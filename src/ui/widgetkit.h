@@ -26,6 +26,10 @@ template <class W, class... Args> W* named(QWidget* parent, const char* name, Ar
     return w;
 }
 
+// The control at a path of object names under root, "Parent/Child" for a name that stands
+// in two places (the zoom's and the calendar's "AdvSmoothButton1"); null when there is none.
+QWidget* findNamed(const QObject& root, QStringView path);
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 QLabel* label(QWidget* parent, const char* name, const QString& text);
 // An edit that takes digits only, up to maxLength of them.

@@ -29,23 +29,22 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     }
 }
 
-void StatusBar::setPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < panels_.size()) panels_[panel]->setText(text);
+void StatusBar::setPanelText(Panel panel, const QString& text) {
+    panels_[static_cast<int>(panel)]->setText(text);
 }
 
-void StatusBar::setPanelToolTip(int panel, const QString& text) {
-    if (panel >= 0 && panel < panels_.size()) panels_[panel]->setToolTip(text);
+void StatusBar::setPanelToolTip(Panel panel, const QString& text) {
+    panels_[static_cast<int>(panel)]->setToolTip(text);
 }
 
-void StatusBar::setPanelColour(int panel, const QColor& colour) {
-    if (panel < 0 || panel >= panels_.size()) return;
+void StatusBar::setPanelColour(Panel panel, const QColor& colour) {
     QPalette p = palette();
     if (colour.isValid()) p.setColor(QPalette::WindowText, colour);
-    panels_[panel]->setPalette(p);
+    panels_[static_cast<int>(panel)]->setPalette(p);
 }
 
-QString StatusBar::panelText(int panel) const {
-    return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
+QString StatusBar::panelText(Panel panel) const {
+    return panels_[static_cast<int>(panel)]->text();
 }
 
 HeaderedList::HeaderedList(QWidget* parent) : QWidget(parent) {

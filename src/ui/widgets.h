@@ -16,16 +16,20 @@ class SeriesFilters;
 
 namespace zunel::ui {
 
-// The status bar with four fixed panels addressed by index.
+// The status bar with four fixed panels.
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
+    // Left to right: the product's name, the version (or what the live link or a recording has
+    // to say), the serial port and its state, the cycle index when it cannot be reached.
+    enum class Panel { Product, Version, Link, Index };
+
     explicit StatusBar(QWidget* parent = nullptr);
-    void setPanelText(int panel, const QString& text);
-    QString panelText(int panel) const;
-    void setPanelToolTip(int panel, const QString& text);
+    void setPanelText(Panel panel, const QString& text);
+    QString panelText(Panel panel) const;
+    void setPanelToolTip(Panel panel, const QString& text);
     // An invalid colour gives the panel the palette's own again.
-    void setPanelColour(int panel, const QColor& colour);
+    void setPanelColour(Panel panel, const QColor& colour);
 
 private:
     QVector<QLabel*> panels_;

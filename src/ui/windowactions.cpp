@@ -1,6 +1,7 @@
 #include "ui/windowactions.h"
 
 #include "shell/texts.h"
+#include "ui/widgetkit.h"
 
 #include <QAction>
 #include <QDialog>
@@ -57,7 +58,7 @@ QList<QKeySequence> keysOf(WindowActions::Which which) {
     return {};
 }
 
-// Tooltips by control name; "%1" takes the keys of the action given.
+// Tooltips by control name (a path where a name stands twice); "%1" takes the keys of the action given.
 struct Tip {
     const char* control;
     const char* text;
@@ -88,7 +89,8 @@ const Tip kTips[] = {
     {"AdvSmoothButton10", "Hide every series", -1},
     {"AdvSmoothButton2", "Zoom in (%1)", WindowActions::ZoomIn},
     {"AdvSmoothButton3", "Zoom out (%1)", WindowActions::ZoomOut},
-    {"AdvSmoothButton1", "Whole cycle (%1)", WindowActions::ZoomReset},
+    {"ZoomGrid/AdvSmoothButton1", "Whole cycle (%1)", WindowActions::ZoomReset},
+    {"Popup1/AdvSmoothButton1", "Show the cycles of the range chosen", -1},
     {"AdvSmoothLabel5", "Zoom of the time axis", -1},
     {"AdvSmoothButton6", "Polish", -1},
     {"AdvSmoothButton7", "English", -1},
@@ -151,7 +153,7 @@ void WindowActions::retranslate() {
     applyToolTips(window_);
     for (const Tip& t : kTips)
         if (t.keys >= 0)
-            if (auto* w = window_.findChild<QWidget*>(QString::fromLatin1(t.control)))
+            if (QWidget* w = findNamed(window_, QString::fromLatin1(t.control)))
                 w->setToolTip(texts::tr(t.text).arg(keys(static_cast<Which>(t.keys))));
 }
 
@@ -164,7 +166,7 @@ QVector<std::pair<QString, QString>> WindowActions::shortcutRows() const {
 
 void applyToolTips(QWidget& window) {
     for (const Tip& t : kTips)
-        if (auto* w = window.findChild<QWidget*>(QString::fromLatin1(t.control)))
+        if (QWidget* w = findNamed(window, QString::fromLatin1(t.control)))
             if (t.keys < 0) w->setToolTip(texts::tr(t.text));
 }
 

@@ -10,7 +10,7 @@
 #include "ui/mainwindow.h"
 #include "ui/periodreportaction.h"
 #include "ui/richlist.h"
-#include "ui/tform1.h"
+#include "ui/rangecalendar.h"
 #include "ui/timeline.h"
 #include "ui/widgets.h"
 
@@ -65,8 +65,6 @@ protected:
         header.write("m;1;2\r\n");
         header.close();
         form2 = std::make_unique<MainWindow>(platform, noPort());
-        form1 = std::make_unique<TForm1>(*form2);
-        form2->setForms(form1.get(), nullptr);
     }
     void TearDown() override { num::setDecimalSeparator(u'.'); }
     void chooseOven(const QString& name) { test::chooseOven(*form2, name); }
@@ -74,7 +72,6 @@ protected:
     QTemporaryDir dir;
     FixedPlatform platform;
     std::unique_ptr<MainWindow> form2;
-    std::unique_ptr<TForm1> form1;
 };
 
 } // namespace
@@ -157,14 +154,15 @@ TEST_F(ArchiveWindow, ClickingACycleLoadsItAndFiltersShowItsSeries) {
 
 TEST_F(ArchiveWindow, CalendarTwoClicksMakeARange) {
     chooseOven("piec02gaz");
-    EXPECT_EQ(form1->AdvSmoothButton1->text(), form2->languageLine(12));
+    RangeCalendar& calendar = form2->archive().rangeCalendar();
+    EXPECT_EQ(calendar.confirmButton()->text(), form2->languageLine(12));
     form2->archive().showRangePopup();
-    EXPECT_EQ(form1->CalendarOd->maximumDate(), QDate(2026, 3, 5));
-    form1->CalendarOdSelectDate(QDate(2026, 3, 5));
-    EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(13));
-    form1->CalendarOdSelectDate(QDate(2026, 3, 2));
-    EXPECT_EQ(form1->CalendarOdFooter->text(), form2->languageLine(14));
-    form1->AdvSmoothButton1->click();
+    EXPECT_EQ(calendar.calendar()->maximumDate(), QDate(2026, 3, 5));
+    calendar.clickDay(QDate(2026, 3, 5));
+    EXPECT_EQ(calendar.footerText(), form2->languageLine(13));
+    calendar.clickDay(QDate(2026, 3, 2));
+    EXPECT_EQ(calendar.footerText(), form2->languageLine(14));
+    calendar.confirmButton()->click();
     EXPECT_TRUE(test::control<QFrame>(*form2, QStringLiteral("Popup1"))->isHidden());
     EXPECT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
     EXPECT_EQ(test::control<QPushButton>(*form2, QStringLiteral("DataButton"))->text(),
@@ -626,7 +624,8 @@ TEST_F(ArchiveWindow, LanguageSwitchReachesTheListTheTabsAndTheTitle) {
         EXPECT_EQ(test::control<QLabel>(*form2, QStringLiteral("AbsoluteTimeCaption"))->text(),
                   polish ? "Czas bezwzględny" : "Absolute time");
         EXPECT_EQ(ExportAction::typeNames().first(), polish ? "Plik Excel (*.xls)" : "Excel file (*.xls)");
-        EXPECT_EQ(form1->CalendarOd->locale().language(), polish ? QLocale::Polish : QLocale::English);
+        EXPECT_EQ(form2->archive().rangeCalendar().calendar()->locale().language(),
+                  polish ? QLocale::Polish : QLocale::English);
     };
     polishOwnWords(false);
 
@@ -646,7 +645,7 @@ TEST_F(ArchiveWindow, AnIndexThatIsNoFileIsPassedOver) {
     ASSERT_EQ(test::control<RichListBox>(*form2, QStringLiteral("ListBox1"))->count(), 2);
     EXPECT_GT(form2->archive().cureMeasures().fileReads(), 0);
     auto* bar = test::control<StatusBar>(*form2, QStringLiteral("DolnyBar"));
-    EXPECT_FALSE(bar->panelText(3).isEmpty());
+    EXPECT_FALSE(bar->panelText(StatusBar::Panel::Index).isEmpty());
     chooseOven("Alpha");
     chooseOven("piec02gaz");
     form2->archive().finishKeeping();

@@ -32,8 +32,13 @@
 
 namespace zunel::test {
 
+// The control named so under window; "Parent/Child" where a name stands twice.
 template <class T = QWidget> T* control(const QObject& window, const QString& name) {
-    T* found = window.findChild<T*>(name);
+    const QStringList parts = name.split(u'/');
+    const QObject* at = &window;
+    for (qsizetype i = 0; at && i + 1 < parts.size(); ++i)
+        at = at->findChild<QObject*>(parts.at(i));
+    T* found = at ? at->findChild<T*>(parts.last()) : nullptr;
     if (!found) throw std::runtime_error("no control named " + name.toStdString());
     return found;
 }

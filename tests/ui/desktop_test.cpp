@@ -363,7 +363,7 @@ TEST_F(Desktop, ScreenFitTheWindowOpensInsideTheScreen) {
             << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on " << screen.width()
             << "x" << screen.height();
         // The zoom controls and the status bar are on screen, not cut off below it.
-        for (const char* name : {"AdvSmoothButton1", "DolnyBar"}) {
+        for (const char* name : {"ZoomGrid/AdvSmoothButton1", "DolnyBar"}) {
             QWidget* c = test::control<QWidget>(w, QLatin1String(name));
             EXPECT_TRUE(screen.contains(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()))) << name;
         }

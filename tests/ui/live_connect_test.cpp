@@ -88,8 +88,12 @@ TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_FALSE(form->livePage().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
-    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains("'2x0'"))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(StatusBar::Panel::Link)
+                    .contains("'2x0'"))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+               ->panelText(StatusBar::Panel::Link)
+               .toStdString();
 }
 
 TEST(LiveConnect, FailuresShowInTheStatusBar) {
@@ -102,9 +106,11 @@ TEST(LiveConnect, FailuresShowInTheStatusBar) {
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(replies.wait(5000));
     // In the window's language, in the link's own panel beside the version.
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2),
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
               "COM: Błąd (urządzenie odmówiło): Niedozwolony adres danych");
-    EXPECT_FALSE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).contains("COM"));
+    EXPECT_FALSE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                     ->panelText(StatusBar::Panel::Version)
+                     .contains("COM"));
     EXPECT_EQ(form->document().chart().pointCount(0), 0);
 }
 
@@ -216,17 +222,21 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
     peer.pullLink();
     ASSERT_TRUE(lost->wait(10000));
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
-                    ->panelText(2)
+                    ->panelText(StatusBar::Panel::Link)
                     .startsWith("COM: Utracono połączenie ("))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+               ->panelText(StatusBar::Panel::Link)
+               .toStdString();
     // Still connected as far as the user is concerned: no box, the button still disconnects.
     EXPECT_TRUE(form->livePage().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
     ASSERT_TRUE(attempts->wait(10000));
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
-                    ->panelText(2)
+                    ->panelText(StatusBar::Panel::Link)
                     .startsWith("COM: Ponowne łączenie z " + peer.port() + " (próba 1) – odczyt "))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+               ->panelText(StatusBar::Panel::Link)
+               .toStdString();
 
     peer.stop();
     ASSERT_TRUE(peer.start());
@@ -235,12 +245,18 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 2));
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).startsWith("v."))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1).toStdString();
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
-                    ->panelText(2)
+                    ->panelText(StatusBar::Panel::Version)
+                    .startsWith("v."))
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+               ->panelText(StatusBar::Panel::Version)
+               .toStdString();
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(StatusBar::Panel::Link)
                     .startsWith("COM: Połączono – odczyt "))
-        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).toStdString();
+        << test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+               ->panelText(StatusBar::Panel::Link)
+               .toStdString();
 
     // One point without a value between the readings before and after, on every channel.
     const cycle::ChartModel& chart = form->document().chart();

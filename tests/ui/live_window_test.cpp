@@ -104,20 +104,26 @@ TEST_F(LiveWindow, FilterClicksLeaveTheLiveCureIndexAlone) {
 
 TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
     form->livePage().startView();
-    const QString version = test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1);
+    const QString version =
+        test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version);
     live::PollOutcome failed;
     failed.reply = live::ReplyKind::None;
     form->livePage().replyArrived(failed);
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2),
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
               "COM: Brak odpowiedzi (minął limit czasu)");
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), version);
+    EXPECT_EQ(
+        test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
+        version);
     live::PollOutcome good;
     good.reply = live::ReplyKind::NormalReply;
     for (int i = 0; i < 13; ++i)
         good.registers.append(1800);
     form->livePage().replyArrived(good);
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), version);
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2), "COM: Rozłączono");
+    EXPECT_EQ(
+        test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
+        version);
+    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
+              "COM: Rozłączono");
 }
 
 // The live session's readings are saved like a cycle: its recording stands behind the chart.

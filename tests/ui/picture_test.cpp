@@ -101,7 +101,7 @@ TEST_F(WindowPictures, EveryZoomIsDrawnAndResetRestoresThePicture) {
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton3"))
         ->click(); // "-": 0.99 of the span, still a new picture
     EXPECT_GT(differingPixels(chart(), zoomed), 1000);
-    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click(); // "X"
+    test::control<QPushButton>(*form, QStringLiteral("ZoomGrid/AdvSmoothButton1"))->click(); // "X"
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("AdvSmoothLabel5"))->text(), "100%");
     EXPECT_EQ(differingPixels(chart(), fitted), 0);
 
@@ -355,7 +355,7 @@ TEST_F(WindowPictures, CursorsMeasureAndFollowZoomFiltersAndLoads) {
         test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), Qt::LeftButton, {},
         chartPoint(test::control<chartview::ChartView>(*form, QStringLiteral("Chart1")), 5) + QPoint(40, 0));
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
-    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click(); // back to the fitted view
+    test::control<QPushButton>(*form, QStringLiteral("ZoomGrid/AdvSmoothButton1"))->click(); // back to the fitted view
 
     // Zoomed, the lines stay on their samples and the read-out stays.
     const double pixelBefore =
@@ -371,7 +371,7 @@ TEST_F(WindowPictures, CursorsMeasureAndFollowZoomFiltersAndLoads) {
         test::control<chartview::ChartView>(*form, QStringLiteral("Chart1"))->chartCursor(1).value_or(-1), 10,
         0.1);
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("CursorTimes"))->text(), times);
-    test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton1"))->click();
+    test::control<QPushButton>(*form, QStringLiteral("ZoomGrid/AdvSmoothButton1"))->click();
 
     // Filters change which series are read, not where the cursors are.
     const int rows = test::control<QTableWidget>(*form, QStringLiteral("CursorTable"))->rowCount();

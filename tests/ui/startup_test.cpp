@@ -80,11 +80,11 @@ TEST_F(StartupTest, PolishSettingsGiveThePolishWindowInItsIdleState) {
     MainWindow& w = start();
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join(u'|').toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("MOVEK Zunel"));
-    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(0),
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Product),
               QStringLiteral("movek Zunel [BETA]"));
-    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(1),
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
               QStringLiteral("v.1.5.8.1"));
-    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(2),
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
               QStringLiteral("COM: Rozłączono"));
     EXPECT_EQ(w.languageCode(), QStringLiteral("PL"));
     EXPECT_EQ(w.livePage().recordingCounter(), 12);
@@ -167,7 +167,7 @@ TEST_F(StartupTest, MissingOrDamagedSettingsDoNotStopTheProgram) {
     EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(),
               QStringLiteral("Zaznacz wsz.")); // built-in caption stays
     EXPECT_EQ(w.livePage().recordingCounter(), 0);
-    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(1),
+    EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
               QStringLiteral("v.1.5.8.1"));
 
     platform.messages.clear();
@@ -253,8 +253,12 @@ TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
         << platform.errors[0].toStdString();
     EXPECT_TRUE(platform.errors[0].contains(port));
     EXPECT_EQ(platform.choices, QStringList{"Nie pokazuj tego więcej przy starcie"});
-    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains(port));
-    EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(1), "v.1.5.8.1");
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(StatusBar::Panel::Link)
+                    .contains(port));
+    EXPECT_EQ(
+        test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
+        "v.1.5.8.1");
     EXPECT_TRUE(test::control<QLabel>(*form, QStringLiteral("LinkStateLabel"))->text().contains(port));
     EXPECT_EQ(form->languageCode(), "PL");
     EXPECT_FALSE(QFile::exists(path("Connection.ini"))); // nothing chosen, nothing written
@@ -269,6 +273,8 @@ TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
     form.reset();
     form = std::make_unique<MainWindow>(platform, options);
     EXPECT_EQ(platform.errors.size(), 2);
-    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(2).contains(port));
+    EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
+                    ->panelText(StatusBar::Panel::Link)
+                    .contains(port));
     EXPECT_EQ(readBytes(path("Data.dat")), QByteArray("PL\r\n0\r\n"));
 }
