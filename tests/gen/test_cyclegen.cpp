@@ -1,4 +1,6 @@
 #include "archive/ovenid.h"
+#include "cycle/cyclefile.h"
+#include "cycle/fieldview.h"
 #include <gen/cyclegen.h>
 
 #include <gtest/gtest.h>
@@ -47,17 +49,11 @@ QString wholeText(int value) {
 // decode to the oven it was asked for, by the function the import files cycles with.
 using zunel::archive::decodeOvenIdentifier;
 
-// What the import does to a raw line on a PC whose decimal separator is `separator`.
-QString normalise(QString line, QChar separator) {
-    line.replace(QLatin1Char(','), QLatin1Char(';'));
-    line.replace(QLatin1Char('.'), separator);
-    return line;
-}
-
+// The row's date and time as the program reads them, the year by its own rule.
 QDateTime rowTime(const QStringList& row) {
     auto whole = [&row](int f) { return row.at(f).toInt(); };
-    return QDateTime(QDate(2000 + whole(53), whole(54), whole(55)), QTime(whole(3), whole(4), whole(5)),
-                     Qt::UTC);
+    return QDateTime(QDate(zunel::cycle::yearOf(row.at(53)), whole(54), whole(55)),
+                     QTime(whole(3), whole(4), whole(5)), Qt::UTC);
 }
 
 struct Cycle {
@@ -401,7 +397,7 @@ TEST(CycleGenerator, RawFormNormalisesToTheArchiveForm) {
         const QStringList archive = zunel::gen::generateCycle(plan);
         ASSERT_EQ(raw.size(), archive.size());
         for (qsizetype i = 0; i < raw.size(); ++i)
-            ASSERT_EQ(normalise(raw.at(i), separator), archive.at(i)) << "line " << i;
+            ASSERT_EQ(zunel::cycle::normaliseLine(raw.at(i), separator), archive.at(i)) << "line " << i;
     }
 }
 
@@ -412,6 +408,13 @@ TEST(OvenIdentifier, ComesBackThroughTheImportDecode) {
     for (int f = 0; f < 8; ++f)
         example[75 + f] = QLatin1String(texts[f]);
     ASSERT_EQ(decodeOvenIdentifier(example), QLatin1String("badcfehgjilknmpo"));
+    // And against a controller's own file: fields 75 to 82 of its first row read
+    // "0i0p,0c0e,0200,0a0g,0z0,0,0,0", whose 4th and 2nd characters give pi ec 02 ga z.
+    const QStringList fixture = zunel::cycle::convertRawLines(
+        zunel::cycle::readCycleFile(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/gas-cycle-raw.csv")),
+        QLatin1Char(','));
+    ASSERT_GE(fixture.size(), 2);
+    ASSERT_EQ(decodeOvenIdentifier(zunel::cycle::splitFields(fixture.at(1))), QLatin1String("piec02gaz"));
 
     for (const char* text :
          {"pieca01x", "abcdefg", "piec02gaz", "abcdefghijklmnop", "7_oven-a", "1234-56", "0000000a"}) {
@@ -424,15 +427,14 @@ TEST(OvenIdentifier, ComesBackThroughTheImportDecode) {
             row[75 + f] = fields.at(f);
         EXPECT_EQ(decodeOvenIdentifier(row), id);
 
-        // And through a whole raw file as the import sees it: normalised and lower-cased.
+        // And through a whole raw file as the import converts it.
         CyclePlan plan = gasTwoChannelsRaw();
         plan.ovenId = id;
         plan.rowCount = 3;
-        const QStringList lines = zunel::gen::generateCycle(plan);
+        const QStringList lines =
+            zunel::cycle::convertRawLines(zunel::gen::generateCycle(plan), QLatin1Char(','));
         for (qsizetype i = 1; i < lines.size(); ++i)
-            EXPECT_EQ(decodeOvenIdentifier(
-                          normalise(lines.at(i), QLatin1Char(',')).toLower().split(QLatin1Char(';'))),
-                      id);
+            EXPECT_EQ(decodeOvenIdentifier(zunel::cycle::splitFields(lines.at(i))), id);
     }
 }
 
