@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <vector>
+
 using zunel::live::ConnectionSettings;
 using zunel::live::ModbusPoller;
 using zunel::live::PollOutcome;
@@ -386,41 +390,56 @@ TEST(PollerReconnect, WaitsGrowFromOneSecondToTen) {
         EXPECT_EQ(zunel::live::reconnectDelayMs(attempt), ms) << "attempt " << attempt;
 }
 
-TEST(TestReadings, DrawEachRangeInOrderWithBothBoundsIncluded) {
-    const std::array<std::pair<int, int>, 10> ranges = {{{180, 209},
-                                                         {150, 209},
-                                                         {150, 209},
-                                                         {140, 209},
-                                                         {140, 209},
-                                                         {140, 209},
-                                                         {150, 209},
-                                                         {0, 209},
-                                                         {0, 209},
-                                                         {0, 199}}};
-    std::vector<std::pair<int, int>> asked;
-    const auto highest = zunel::live::makeTestReadings([&](int low, int high) {
-        asked.emplace_back(low, high);
-        return high;
-    });
-    const std::vector<std::pair<int, int>> expected(ranges.begin(), ranges.end());
-    EXPECT_EQ(asked, expected);
-    EXPECT_EQ(highest[0], 209);
-    EXPECT_EQ(highest[9], 199);
+TEST(TestReadings, EachReadingIsDrawnFromItsOwnRangeBothBoundsIncluded) {
+    // In the order the live chart takes them (T1, T2, W1..W8); whole degrees.
+    struct Range {
+        const char* reading;
+        int low, high;
+        const char* why;
+    } ranges[] = {
+        {"T1", 180, 209, "never 0: the oven picture ranks its points only while T1 reads above 0"},
+        {"T2", 150, 209, "hot, yet may read below T1, so the two chamber lines part"},
+        {"W1", 150, 209, "a working point as hot as T2"},
+        {"W2", 140, 209, "may read cooler than W1, from 140"},
+        {"W3", 140, 209, "as W2"},
+        {"W4", 140, 209, "as W2"},
+        {"W5", 150, 209, "as W1"},
+        {"W6", 0, 209, "may read 0, so the picture ranks a cold point below hot ones"},
+        {"W7", 0, 209, "as W6"},
+        {"W8", 0, 199, "the tenth value: charted, left out of the live Cure Index"},
+    };
+    constexpr size_t kReadings = std::size(ranges);
 
-    // The process's own generator reaches both ends of every range and never leaves it.
-    std::array<int, 10> lowest, highestSeen;
+    // Each draw is asked once, in order, with its own bounds, and its answer lands in its slot:
+    // a draw that answers with its call number shows a swapped or repeated slot.
+    std::vector<std::pair<int, int>> asked;
+    const auto numbered = zunel::live::makeTestReadings([&](int low, int high) {
+        asked.emplace_back(low, high);
+        return int(asked.size());
+    });
+    ASSERT_EQ(asked.size(), kReadings);
+    for (size_t i = 0; i < kReadings; ++i) {
+        SCOPED_TRACE(ranges[i].reading);
+        EXPECT_EQ(asked[i], std::make_pair(ranges[i].low, ranges[i].high)) << ranges[i].why;
+        EXPECT_EQ(numbered[i], int(i) + 1);
+    }
+
+    // The process's own generator reaches both ends of every range and never leaves it: 5000
+    // draws over at most 210 values miss a given end with a chance of (209/210)^5000, about 4e-11.
+    std::array<int, kReadings> lowest, highest;
     lowest.fill(1000);
-    highestSeen.fill(-1);
+    highest.fill(-1);
     for (int draw = 0; draw < 5000; ++draw) {
         const auto r = zunel::live::makeTestReadings();
-        for (size_t i = 0; i < r.size(); ++i) {
+        for (size_t i = 0; i < kReadings; ++i) {
             lowest[i] = std::min(lowest[i], r[i]);
-            highestSeen[i] = std::max(highestSeen[i], r[i]);
+            highest[i] = std::max(highest[i], r[i]);
         }
     }
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        EXPECT_EQ(lowest[i], ranges[i].first) << "reading " << i + 1;
-        EXPECT_EQ(highestSeen[i], ranges[i].second) << "reading " << i + 1;
+    for (size_t i = 0; i < kReadings; ++i) {
+        SCOPED_TRACE(ranges[i].reading);
+        EXPECT_EQ(lowest[i], ranges[i].low);
+        EXPECT_EQ(highest[i], ranges[i].high);
     }
 }
 
