@@ -1,7 +1,9 @@
 #include "analysis/cureschedule.h"
 #include "analysis/probes.h"
 #include "archive/archiverow.h"
+#include "cycle/cyclefile.h"
 #include "shell/error.h"
+#include "shell/numbers.h"
 #include "shell/textfile.h"
 
 #include <QDir>
@@ -312,54 +314,119 @@ QStringList probeLines(const QVector<int>& t1, const QVector<int>& t2, const QVe
 } // namespace
 
 TEST(CycleProbes, EachProbeMeasuredAgainstValuesWorkedOutHere) {
-    // The air leads, the parts lag: T1 reaches 180 at minute 4, part 1 at minute 7, part 2 never.
-    const QVector<int> t1{20, 80, 140, 170, 185, 200, 200, 200, 200, 200, 200, 150};
-    const QVector<int> t2{20, 70, 120, 160, 180, 190, 195, 195, 195, 195, 195, 150};
-    const QVector<int> p1{20, 40, 70, 100, 130, 155, 172, 181, 190, 196, 199, 170};
-    const QVector<int> p2{20, 30, 50, 70, 90, 110, 130, 150, 160, 165, 168, 160};
-    const QStringList lines = probeLines(t1, t2, p1, p2);
+    // A reading a minute from minute 0, set point 180 (reached at 175 °C or more). The air leads,
+    // the parts lag. Every temperature that cures sits on a schedule point, so each minute closed
+    // by a reading adds 1/25 of the schedule at 160 °C, 1/15 at 180 °C and 1/10 at 200 °C or more;
+    // below 160 nothing.
+    const QVector<int> t1{20, 80, 140, 150, 180, 200, 200, 200, 200, 200, 200, 200};
+    const QVector<int> t2{20, 70, 120, 150, 160, 180, 180, 180, 200, 200, 200, 150};
+    const QVector<int> p1{20, 40, 70, 100, 130, 150, 160, 180, 200, 200, 200, 150};
+    const QVector<int> p2{20, 30, 50, 70, 90, 110, 130, 150, 160, 160, 160, 150};
+    struct Expected {
+        int index;
+        double maxTemperature;
+        std::optional<qint64> secondsToSetPoint;
+        double heatingRate;               // °C/min from the first reading to the set point, or the top
+        QVector<qint64> secondsAtOrAbove; // 160, 180, 200 °C
+        double cure;
+    } expected[] = {
+        // 180 at minute 4: (180 - 20) / 4 = 40 °C/min; minutes 4..11 at 160 and 180, 5..11 at 200
+        // (the last reading closes a minute still hot); 1/15 + 7/10 = 23/30.
+        {series::T1, 200, 240, 40, {480, 480, 420}, 100 * 23 / 30.0},
+        // 180 at minute 5: 160 / 5 = 32; minutes 4..10, 5..10, 8..10; 1/25 + 3/15 + 3/10 = 0.54.
+        {series::T2, 200, 300, 32, {420, 360, 180}, 54},
+        // 180 at minute 7: 160 / 7; minutes 6..10, 7..10, 8..10; 6/150 + 10/150 + 45/150 = 61/150.
+        {series::Part1, 200, 420, 160 / 7.0, {300, 240, 180}, 100 * 61 / 150.0},
+        // Tops out at 160, first at minute 8: (160 - 20) / 8 = 17.5; minutes 8..10 at 160; 3/25.
+        {series::Part2, 160, std::nullopt, 17.5, {180, 0, 0}, 12},
+    };
     const CureSchedule schedule = polyester();
     ChartModel chart;
-    const QVector<ProbeResult> probes = cycleProbes(lines, chart, 180, &schedule);
+    const QVector<ProbeResult> probes = cycleProbes(probeLines(t1, t2, p1, p2), chart, 180, &schedule);
     ASSERT_EQ(probes.size(), 4);
-    const QVector<QVector<int>> temperatures{t1, t2, p1, p2};
-    const int indices[] = {series::T1, series::T2, series::Part1, series::Part2};
     for (int k = 0; k < 4; ++k) {
         const ProbeResult& p = probes[k];
-        const QVector<int>& t = temperatures[k];
+        const Expected& e = expected[k];
         SCOPED_TRACE(k);
-        EXPECT_EQ(p.index, indices[k]);
-        EXPECT_EQ(p.maxTemperature, *std::max_element(t.begin(), t.end()));
-        // Minute of the first reading at 180 °C or more; the rate from 20 °C up to it, or to the
-        // maximum when it never comes.
-        const auto reach = std::find_if(t.begin(), t.end(), [](int v) { return v >= 180; });
-        if (reach == t.end()) {
-            EXPECT_FALSE(p.secondsToSetPoint);
-            const auto top = std::max_element(t.begin(), t.end());
-            EXPECT_NEAR(*p.heatingRate, double(*top - 20) / double(top - t.begin()), 1e-9);
-        } else {
-            EXPECT_EQ(p.secondsToSetPoint, 60 * (reach - t.begin()));
-            EXPECT_NEAR(*p.heatingRate, double(*reach - 20) / double(reach - t.begin()), 1e-9);
-        }
-        // Each minute counts at the reading that closes it.
-        ASSERT_EQ(p.secondsAtOrAbove.size(), 3);
-        double cure = 0;
-        for (int i = 1; i < t.size(); ++i) {
-            cure += 60 / (requiredMinutes(schedule, t[i]) * 60);
-        }
-        for (int s = 0; s < 3; ++s) {
-            const int at = int(schedule.points[s].temperature);
-            EXPECT_EQ(p.secondsAtOrAbove[s],
-                      60 * std::count_if(t.begin() + 1, t.end(), [&](int v) { return v >= at; }))
-                << at;
-        }
-        EXPECT_NEAR(*p.curePercent, 100 * cure, 1e-9);
+        EXPECT_EQ(p.index, e.index);
+        EXPECT_EQ(p.maxTemperature, e.maxTemperature);
+        EXPECT_EQ(p.secondsToSetPoint, e.secondsToSetPoint);
+        ASSERT_TRUE(p.heatingRate);
+        EXPECT_NEAR(*p.heatingRate, e.heatingRate, 1e-9);
+        EXPECT_EQ(p.secondsAtOrAbove, e.secondsAtOrAbove);
+        ASSERT_TRUE(p.curePercent);
+        EXPECT_NEAR(*p.curePercent, e.cure, 1e-9);
+        EXPECT_EQ(p.verdict, Verdict::Under);
     }
     EXPECT_EQ(probes[0].name, "T1");
     EXPECT_EQ(probes[2].name, "Part temperature 1");
-    // The parts decide: part 2 never got hot enough.
+    // The parts decide, and the colder one (12%) sets the cycle's cure.
     EXPECT_EQ(decidingProbes(probes), (QVector<int>{series::Part1, series::Part2}));
+    EXPECT_NEAR(*cycleCurePercent(probes), 12, 1e-9);
     EXPECT_EQ(cycleVerdict(probes), Verdict::Under);
+}
+
+namespace {
+// The recording writes "," decimals, as the archive of a PC so set does.
+class RecordedCycle : public ::testing::Test {
+protected:
+    void SetUp() override { zunel::num::setDecimalSeparator(u','); }
+    void TearDown() override { zunel::num::setDecimalSeparator(u'.'); }
+};
+} // namespace
+
+// A recorded cycle: readings every 30 s from 6:00:00; the chart draws data rows 1 to 179 (the last
+// two lines close the file), to 7:29:00. The figures below were worked out apart from the program,
+// by a short Python script over the file: the first reading at 175 °C or more, the 30 s intervals
+// closed by a reading at or above each schedule temperature, and each interval over the minutes
+// the schedule asks at its closing reading, interpolated in log time between its points:
+//   minutes(t) = exp(ln m_a + (t - t_a) / (t_b - t_a) * (ln m_b - ln m_a)).
+TEST_F(RecordedCycle, ProbesAgainstFiguresWorkedOutFromItsRows) {
+    const QStringList lines =
+        zunel::cycle::readCycleBuffer(QStringLiteral(ZUNEL_SOURCE_DIR "/tests/fixtures/probes-cycle.csv"));
+    struct Expected {
+        int index;
+        double maxTemperature;
+        qint64 secondsToSetPoint;
+        double heatingRate;
+        QVector<qint64> secondsAtOrAbove; // 160, 180, 200 °C
+        double cure;
+    } expected[] = {
+        // 20.0 at the start, 175.3 on the row of 6:28:30: 155.3 °C in 28.5 min.
+        {series::T1, 184.2, 1710, 155.3 / 28.5, {3240, 1410, 0}, 342.4412683785},
+        // 20.6 to 175.8 on the same row: 155.2 °C in 28.5 min.
+        {series::T2, 184.4, 1710, 155.2 / 28.5, {3240, 1470, 0}, 344.2650300747},
+        // 20.0 to 175.4 at 6:51:30: 155.4 °C in 51.5 min.
+        {series::Part1, 179.5, 3090, 155.4 / 51.5, {2970, 0, 0}, 288.1361931207},
+        // 20.1 to 175.1 at 7:03:00: 155 °C in 63 min.
+        {series::Part2, 178.0, 3780, 155.0 / 63, {2670, 0, 0}, 242.9792845605},
+    };
+    EXPECT_EQ(cycleSamples(lines, series::T1).size(), 179);
+    const CureSchedule schedule = polyester();
+    ChartModel chart;
+    const QVector<ProbeResult> probes = cycleProbes(lines, chart, 180, &schedule);
+    const QVector<SeriesCure> cure = cycleCure(lines, chart, schedule);
+    ASSERT_EQ(probes.size(), 4);
+    ASSERT_EQ(cure.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        const ProbeResult& p = probes[k];
+        const Expected& e = expected[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p.index, e.index);
+        EXPECT_NEAR(p.maxTemperature, e.maxTemperature, 1e-9);
+        EXPECT_EQ(p.secondsToSetPoint, e.secondsToSetPoint);
+        ASSERT_TRUE(p.heatingRate);
+        EXPECT_NEAR(*p.heatingRate, e.heatingRate, 1e-9);
+        EXPECT_EQ(p.secondsAtOrAbove, e.secondsAtOrAbove);
+        ASSERT_TRUE(p.curePercent);
+        EXPECT_NEAR(*p.curePercent, e.cure, 1e-6);
+        // The report's schedule table states the same cure of the series.
+        EXPECT_EQ(cure[k].index, e.index);
+        EXPECT_NEAR(cure[k].percent, e.cure, 1e-6);
+        // Every probe got more than twice the schedule: over-baked.
+        EXPECT_EQ(p.verdict, Verdict::Over);
+    }
+    EXPECT_EQ(cycleVerdict(probes), Verdict::Over);
 }
 
 TEST(CycleProbes, TheVerdictAtItsEdges) {
