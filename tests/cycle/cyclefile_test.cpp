@@ -134,15 +134,42 @@ TEST(Fields, ParseWithTheInstalledSeparatorAndNameTheFault) {
     }
 }
 
-TEST(Fields, DateFieldsDenoteTheCentury) {
+TEST(Fields, TheYearFieldIsTheYearWithinThisCentury) {
+    // A field and what yearOf makes of it: the year, or the text of the error it throws.
+    const std::pair<const char*, const char*> cases[] = {
+        {"16", "2016"},
+        {"0", "2000"},
+        {"99", "2099"},
+        {"100", "2100"},  // no wrap at a century
+        {"-1999", "1"},   // the earliest year a date can hold
+        {"7999", "9999"}, // the latest
+        {"-2000", "'-2000' is not a valid year"},
+        {"8000", "'8000' is not a valid year"},
+        {"2147483647", "'2147483647' is not a valid year"}, // 2000 more would overflow
+        {"x", "'x' is not a valid integer value"},
+        {"", "'' is not a valid integer value"},
+    };
+    const auto read = [](auto field) {
+        try {
+            return QString::number(yearOf(field));
+        } catch (const Error& e) {
+            return e.text();
+        }
+    };
+    for (const auto& [field, expected] : cases) {
+        SCOPED_TRACE(field);
+        const QString text = QString::fromLatin1(field);
+        EXPECT_EQ(read(QStringView(text)), expected);
+        EXPECT_EQ(read(QLatin1StringView(field)), expected);
+    }
+
+    // Fields 53, 54 and 55 of a row: 19;3;5 is 5 March 2019.
     const QStringList row =
         splitFields(QStringLiteral("0") + QStringLiteral(";0").repeated(52) + QStringLiteral(";19;3;5"));
     ASSERT_EQ(row.size(), 56);
-    // As every reader of the date takes it: the year is the rows' two digits in this century.
-    const QDate date(yearOf(row.at(fields::Year)), wholeField(row, fields::Month), wholeField(row, fields::Day));
-    EXPECT_EQ(date, QDate(2019, 3, 5));
-    EXPECT_EQ(yearOf(u"0"), 2000);
-    EXPECT_EQ(yearOf(u"99"), 2099);
+    EXPECT_EQ(
+        QDate(yearOf(row.at(fields::Year)), wholeField(row, fields::Month), wholeField(row, fields::Day)),
+        QDate(2019, 3, 5));
 }
 
 TEST(CycleFiles, ReadWithOrWithoutByteOrderMark) {
