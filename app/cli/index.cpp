@@ -1,6 +1,6 @@
 // The companion's commands of the cycle index: `index` brings it in line with the files, `trend`
 // and `find` answer from it.
-#include "clicommon.h"
+#include "common.h"
 
 #include "analysis/cureschedule.h"
 #include "plantindex/plantindex.h"
@@ -232,7 +232,5 @@ int runFind(const Invocation& inv, zunel::FixedPlatform& platform) {
     writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
     return 0;
 }
-
-
 
 } // namespace zunel::cli

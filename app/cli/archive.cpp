@@ -1,0 +1,162 @@
+// `scan`, `list` and `import`: an oven's cycles as the archive browser shows them, and the import
+// of a controller's drive.
+#include "common.h"
+
+#include "archive/curemeasures.h"
+#include "archive/importer.h"
+#include "archive/listing.h"
+#include "archive/summaries.h"
+#include "plantindex/feed.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zunel::cli {
+
+namespace {
+
+QJsonValue recordJson(const std::optional<zunel::archive::CycleRecord>& r) {
+    if (!r) return QJsonValue::Null;
+    return QJsonArray{r->year, r->month, r->day, r->hour, r->minute};
+}
+
+QJsonValue textJson(const std::optional<QString>& t) {
+    return t ? QJsonValue(*t) : QJsonValue::Null;
+}
+
+zunel::archive::OvenScan scanFolder(const QString& folder, const Session& session,
+                                    zunel::FixedPlatform& platform) {
+    zunel::archive::OvenScan scan = zunel::archive::scanOven(folder, platform.today(), session.language);
+    for (const QString& m : scan.messages)
+        platform.showMessage(m);
+    return scan;
+}
+
+} // namespace
+
+int runScan(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli scan OVEN"));
+    Session session;
+    startSession(session, platform);
+    const zunel::archive::OvenScan scan =
+        scanFolder(ovenArgument(inv.arguments.first(), platform).folder, session, platform);
+    QJsonArray summaries;
+    for (const auto& s : scan.summaries) {
+        summaries.append(QJsonObject{
+            {QStringLiteral("file"), s.fileName},
+            {QStringLiteral("number"), s.number},
+            {QStringLiteral("startDate"),
+             s.startDate ? QJsonValue(s.startDate->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("startTime"), s.startTime},
+            {QStringLiteral("start"), recordJson(s.start)},
+            {QStringLiteral("end"), recordJson(s.end)},
+            {QStringLiteral("endTime"),
+             s.endTime ? QJsonValue(QJsonArray::fromStringList(*s.endTime)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("consumption"), textJson(s.consumption)},
+            {QStringLiteral("setTemperature"), textJson(s.setTemperature)},
+        });
+    }
+    const QJsonObject out{{QStringLiteral("summaries"), summaries},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 3 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli list OVEN FROM TO"));
+    const QString folder = ovenArgument(inv.arguments.at(0), platform).folder;
+    const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
+    if (from > to) usage(QStringLiteral("FROM must not be after TO"));
+    Session session;
+    startSession(session, platform);
+    const zunel::archive::OvenScan scan = scanFolder(folder, session, platform);
+    zunel::archive::CureMeasureCache cache;
+    zunel::archive::CycleListing listing;
+    QJsonValue error = QJsonValue::Null;
+    try {
+        listing = zunel::archive::buildListing(scan.summaries, from, to, session.language, platform,
+                                               [&](const zunel::archive::CycleSummary& s) {
+                                                   return zunel::archive::cycleRating(s, folder, cache);
+                                               });
+    } catch (const Error& e) {
+        error = e.text();
+    }
+    for (const QString& m : listing.messages)
+        platform.showMessage(m);
+    QJsonArray entries, timeline;
+    for (const auto& e : listing.entries)
+        entries.append(QJsonObject{{QStringLiteral("caption"), e.caption},
+                                   {QStringLiteral("notes"), e.notes},
+                                   {QStringLiteral("info"), e.info},
+                                   {QStringLiteral("name"), e.name},
+                                   {QStringLiteral("progress"), e.progress}});
+    for (const auto& t : listing.timeline)
+        timeline.append(QJsonObject{{QStringLiteral("start"), t.start.toString(Qt::ISODate)},
+                                    {QStringLiteral("end"), t.end.toString(Qt::ISODate)},
+                                    {QStringLiteral("hint"), t.hint}});
+    const QJsonObject out{{QStringLiteral("entries"), entries},
+                          {QStringLiteral("footer"), listing.footer},
+                          {QStringLiteral("consumption"), listing.consumptionText},
+                          {QStringLiteral("dateButton"), listing.dateButton},
+                          {QStringLiteral("timeline"), timeline},
+                          {QStringLiteral("error"), error},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+// The import of one drive root into the program folder. The root is given rather than searched
+// for, but it must still carry the marker, as the window would require.
+int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
+    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli import DRIVE_ROOT"));
+    if (!QFileInfo(platform.programFolder()).isDir())
+        usage(QStringLiteral("'%1' is not a folder").arg(platform.programFolder()));
+    Session session;
+    startSession(session, platform);
+    const QString root = inv.arguments.first();
+    if (!zunel::archive::holdsDriveMarker(root)) {
+        const QString line = session.language.line(44);
+        throw Error(line.isEmpty() ? QStringLiteral("No oven data drive: '%1' holds no %2")
+                                         .arg(root, zunel::archive::driveMarkerName())
+                                   : line);
+    }
+    const zunel::archive::ImportResult result =
+        zunel::archive::importDrive(root, platform.programFolder(), platform.decimalSeparator());
+    QJsonArray files;
+    for (const auto& f : result.files)
+        files.append(
+            QJsonObject{{QStringLiteral("file"), f.file},
+                        {QStringLiteral("oven"), f.oven},
+                        {QStringLiteral("archived"), f.archived},
+                        {QStringLiteral("alreadyArchived"), f.alreadyArchived},
+                        {QStringLiteral("backedUp"), f.backedUp},
+                        {QStringLiteral("message"), f.message},
+                        {QStringLiteral("leftOnDrive"),
+                         f.leftReason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(f.leftReason)}});
+    QJsonArray left;
+    for (const auto& l : result.leftOnDrive())
+        left.append(QJsonObject{{QStringLiteral("file"), l.file}, {QStringLiteral("reason"), l.reason}});
+    for (const QString& m : result.messages())
+        platform.showMessage(m);
+    if (!result.error.isEmpty()) platform.showError(result.error);
+    // What was filed before a stop is filed: the index gets it all the same.
+    const QJsonValue index =
+        feedJson(zunel::plantindex::feedImport(platform.programFolder(), result, platform.today()), platform);
+    const QJsonObject out{{QStringLiteral("files"), files},
+                          {QStringLiteral("leftOnDrive"), left},
+                          {QStringLiteral("index"), index},
+                          {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+                          {QStringLiteral("error"),
+                           result.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.error)}};
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    // A stopped import still reports what it did; the exit code tells scripts it stopped.
+    if (!result.error.isEmpty()) throw Error(result.error);
+    return 0;
+}
+
+} // namespace zunel::cli

@@ -1,0 +1,158 @@
+// `cycle` and `cure`: a cycle loaded as the window loads it, and its cure under a schedule.
+#include "common.h"
+
+#include "analysis/cureschedule.h"
+#include "archive/importer.h"
+#include "cycle/cyclefile.h"
+#include "cycle/rowclock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+namespace zunel::cli {
+
+namespace {
+
+QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
+    using zunel::cycle::SeriesKind;
+    QJsonArray out;
+    for (int i = 0; i < chart.seriesCount(); ++i) {
+        const zunel::cycle::Series& s = chart.series(i);
+        QJsonArray points;
+        for (int p = 0; p < s.pointCount(); ++p) {
+            switch (s.kind) {
+            case SeriesKind::Arrow: {
+                const auto& a = s.arrows.at(p);
+                points.append(QJsonArray{a.x0, a.y0, a.x1, a.y1});
+                break;
+            }
+            case SeriesKind::Bubble: {
+                const auto& b = s.bubbles.at(p);
+                points.append(QJsonArray{b.x, b.y, b.radius});
+                break;
+            }
+            default:
+                points.append(QJsonArray{s.xs.at(p), s.ys.at(p), chart.xLabel(i, p)});
+            }
+        }
+        out.append(QJsonObject{{QStringLiteral("index"), i},
+                               {QStringLiteral("title"), s.title},
+                               {QStringLiteral("active"), s.active},
+                               {QStringLiteral("points"), points}});
+    }
+    return out;
+}
+
+} // namespace
+
+int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
+    bool raw = false, absolute = false;
+    for (const QString& option : inv.options) {
+        if (option == QLatin1String("--raw"))
+            raw = true;
+        else if (option == QLatin1String("--absolute-time"))
+            absolute = true;
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (inv.arguments.size() != 1)
+        usage(QStringLiteral("usage: zunel-cli cycle FILE [--raw] [--absolute-time]"));
+    const QString file = inv.arguments.first();
+
+    Session session;
+    startSession(session, platform);
+    LoadedCycle cycle;
+    loadCycle(file, raw, absolute, session, cycle, platform);
+    const zunel::cycle::ChartModel& chart = cycle.chart;
+    const zunel::cycle::StatisticsPanel& panel = cycle.panel;
+    const zunel::cycle::LoadedValues& values = cycle.values;
+
+    QJsonObject labels, visible;
+    using zunel::cycle::StatisticsPanel;
+    for (const zunel::cycle::Stat s : StatisticsPanel::stats())
+        labels.insert(StatisticsPanel::controlName(s), panel.caption(s));
+    for (const zunel::cycle::Mark m : StatisticsPanel::marks())
+        visible.insert(StatisticsPanel::controlName(m), panel.isShown(m));
+    QJsonArray filters;
+    for (int i = 0; i < session.filters.count(); ++i) {
+        const auto& it = session.filters.item(i);
+        filters.append(QJsonObject{{QStringLiteral("item"), i},
+                                   {QStringLiteral("caption"), it.caption},
+                                   {QStringLiteral("visible"), it.visible},
+                                   {QStringLiteral("checked"), it.checked}});
+    }
+    const QJsonObject out{
+        {QStringLiteral("lines"), cycle.lines},
+        {QStringLiteral("error"), cycle.error},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+        {QStringLiteral("heatingType"), values.heatingType},
+        {QStringLiteral("channelCount"), values.channelCount},
+        {QStringLiteral("burnerCount"), values.burnerCount},
+        {QStringLiteral("elementCount"), values.elementCount},
+        {QStringLiteral("secondChannel"), panel.isShown(zunel::cycle::Mark::SecondChannel)},
+        {QStringLiteral("airing"), panel.isShown(zunel::cycle::Mark::Airing)},
+        {QStringLiteral("powerRegulation"), panel.isShown(zunel::cycle::Mark::PowerBar)},
+        {QStringLiteral("chartVisible"), chart.visible()},
+        {QStringLiteral("bottomAxisTitle"), chart.bottomAxisTitle()},
+        {QStringLiteral("series"), seriesJson(chart)},
+        {QStringLiteral("labels"), labels},
+        {QStringLiteral("visible"), visible},
+        {QStringLiteral("regulacjaMocyBar"), panel.regulacjaMocyBar},
+        {QStringLiteral("filters"), filters},
+    };
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
+    namespace an = zunel::analysis;
+    bool raw = false;
+    QString scheduleText;
+    for (const QString& option : inv.options) {
+        if (option == QLatin1String("--raw"))
+            raw = true;
+        else if (option.section(u'=', 0, 0) == QLatin1String("--schedule"))
+            scheduleText = option.section(u'=', 1);
+        else
+            usage(QStringLiteral("unknown option %1").arg(option));
+    }
+    if (inv.arguments.size() != 1 || scheduleText.isEmpty())
+        usage(QStringLiteral("usage: zunel-cli cure FILE --schedule NAME|T:MIN,T:MIN,... [--raw]"));
+    const an::CureSchedule schedule = scheduleArgument(scheduleText, platform);
+
+    Session session;
+    startSession(session, platform);
+    LoadedCycle cycle;
+    loadCycle(inv.arguments.first(), raw, false, session, cycle, platform);
+    // The cure counts time by the rows' clock, which only the lines themselves carry.
+    cycle.text = raw ? zunel::archive::readChosenFile(inv.arguments.first(), platform.decimalSeparator())
+                     : zunel::cycle::readCycleBuffer(inv.arguments.first());
+    if (!cycle.error.isNull()) throw Error(cycle.error.toString());
+    // A clock set back counts as no time; the rating says where it went back, once.
+    const QString clockNote = zunel::cycle::rowClockNote(cycle.text);
+    if (!clockNote.isEmpty()) platform.showMessage(clockNote);
+
+    QJsonArray points;
+    for (const an::SchedulePoint& p : schedule.points)
+        points.append(QJsonObject{{QStringLiteral("temperature"), p.temperature},
+                                  {QStringLiteral("minutes"), p.minutes}});
+    QJsonArray series;
+    for (const an::SeriesCure& c : an::cycleCure(cycle.text, cycle.chart, schedule))
+        series.append(QJsonObject{{QStringLiteral("index"), c.index},
+                                  {QStringLiteral("title"), c.title},
+                                  {QStringLiteral("cure"), std::round(c.percent * 100) / 100},
+                                  {QStringLiteral("verdict"), an::verdictWord(c.verdict)}});
+    const QJsonObject out{
+        {QStringLiteral("schedule"), QJsonObject{{QStringLiteral("name"), schedule.name},
+                                                 {QStringLiteral("points"), points},
+                                                 {QStringLiteral("overBake"), schedule.overBakePercent}}},
+        {QStringLiteral("series"), series},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
+    };
+    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    return 0;
+}
+
+} // namespace zunel::cli
