@@ -34,15 +34,12 @@ zunel::archive::OvenScan scanFolder(const QString& folder, const Session& sessio
     return scan;
 }
 
-} // namespace
-
-int runScan(const Invocation& inv, zunel::FixedPlatform& platform) {
-    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli scan OVEN"));
+int runScan(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(1);
     Session session;
     startSession(session, platform);
     const zunel::archive::OvenScan scan =
-        scanFolder(ovenArgument(inv.arguments.first(), platform).folder, session, platform);
+        scanFolder(ovenArgument(args.at(0), platform).folder, session, platform);
     QJsonArray summaries;
     for (const auto& s : scan.summaries) {
         summaries.append(QJsonObject{
@@ -65,12 +62,10 @@ int runScan(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
-int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
-    if (inv.arguments.size() != 3 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli list OVEN FROM TO"));
-    const QString folder = ovenArgument(inv.arguments.at(0), platform).folder;
-    const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
-    if (from > to) usage(QStringLiteral("FROM must not be after TO"));
+int runList(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(3);
+    const QString folder = ovenArgument(args.at(0), platform).folder;
+    const auto [from, to] = dateRangeArgument(args.at(1), args.at(2));
     Session session;
     startSession(session, platform);
     const zunel::archive::OvenScan scan = scanFolder(folder, session, platform);
@@ -111,14 +106,13 @@ int runList(const Invocation& inv, zunel::FixedPlatform& platform) {
 
 // The import of one drive root into the program folder. The root is given rather than searched
 // for, but it must still carry the marker, as the window would require.
-int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
-    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli import DRIVE_ROOT"));
+int runImport(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(1);
     if (!QFileInfo(platform.programFolder()).isDir())
         usage(QStringLiteral("'%1' is not a folder").arg(platform.programFolder()));
     Session session;
     startSession(session, platform);
-    const QString root = inv.arguments.first();
+    const QString& root = args.at(0);
     if (!zunel::archive::holdsDriveMarker(root)) {
         const QString line = session.language.line(44);
         throw Error(line.isEmpty() ? QStringLiteral("No oven data drive: '%1' holds no %2")
@@ -157,6 +151,23 @@ int runImport(const Invocation& inv, zunel::FixedPlatform& platform) {
     // A stopped import still reports what it did; the exit code tells scripts it stopped.
     if (!result.error.isEmpty()) throw Error(result.error);
     return 0;
+}
+
+} // namespace
+
+QList<Command> archiveCommands() {
+    return {{.name = QStringLiteral("scan"),
+             .syntax = QStringLiteral("OVEN"),
+             .description = QStringLiteral("Summarises the cycles of an oven."),
+             .run = runScan},
+            {.name = QStringLiteral("list"),
+             .syntax = QStringLiteral("OVEN FROM TO"),
+             .description = QStringLiteral("Lists the cycles of an oven started between two dates."),
+             .run = runList},
+            {.name = QStringLiteral("import"),
+             .syntax = QStringLiteral("DRIVE_ROOT"),
+             .description = QStringLiteral("Imports the cycles of a controller's drive."),
+             .run = runImport}};
 }
 
 } // namespace zunel::cli

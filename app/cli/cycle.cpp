@@ -45,26 +45,12 @@ QJsonArray seriesJson(const zunel::cycle::ChartModel& chart) {
     return out;
 }
 
-} // namespace
-
-int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
-    bool raw = false, absolute = false;
-    for (const QString& option : inv.options) {
-        if (option == QLatin1String("--raw"))
-            raw = true;
-        else if (option == QLatin1String("--absolute-time"))
-            absolute = true;
-        else
-            usage(QStringLiteral("unknown option %1").arg(option));
-    }
-    if (inv.arguments.size() != 1)
-        usage(QStringLiteral("usage: zunel-cli cycle FILE [--raw] [--absolute-time]"));
-    const QString file = inv.arguments.first();
-
+int runCycle(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(1);
     Session session;
     startSession(session, platform);
     LoadedCycle cycle;
-    loadCycle(file, raw, absolute, session, cycle, platform);
+    loadCycle(args.at(0), args.isSet("raw"), args.isSet("absolute-time"), session, cycle, platform);
     const zunel::cycle::ChartModel& chart = cycle.chart;
     const zunel::cycle::StatisticsPanel& panel = cycle.panel;
     const zunel::cycle::LoadedValues& values = cycle.values;
@@ -106,29 +92,21 @@ int runCycle(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
-int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
+int runCure(const Arguments& args, FixedPlatform& platform) {
     namespace an = zunel::analysis;
-    bool raw = false;
-    QString scheduleText;
-    for (const QString& option : inv.options) {
-        if (option == QLatin1String("--raw"))
-            raw = true;
-        else if (option.section(u'=', 0, 0) == QLatin1String("--schedule"))
-            scheduleText = option.section(u'=', 1);
-        else
-            usage(QStringLiteral("unknown option %1").arg(option));
-    }
-    if (inv.arguments.size() != 1 || scheduleText.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli cure FILE --schedule NAME|T:MIN,T:MIN,... [--raw]"));
-    const an::CureSchedule schedule = scheduleArgument(scheduleText, platform);
+    args.expectCount(1);
+    if (args.value("schedule").isEmpty()) args.usageError();
+    const an::CureSchedule schedule = scheduleArgument(args.value("schedule"), platform);
+    const bool raw = args.isSet("raw");
+    const QString& file = args.at(0);
 
     Session session;
     startSession(session, platform);
     LoadedCycle cycle;
-    loadCycle(inv.arguments.first(), raw, false, session, cycle, platform);
+    loadCycle(file, raw, false, session, cycle, platform);
     // The cure counts time by the rows' clock, which only the lines themselves carry.
-    cycle.text = raw ? zunel::archive::readChosenFile(inv.arguments.first(), platform.decimalSeparator())
-                     : zunel::cycle::readCycleBuffer(inv.arguments.first());
+    cycle.text = raw ? zunel::archive::readChosenFile(file, platform.decimalSeparator())
+                     : zunel::cycle::readCycleBuffer(file);
     if (!cycle.error.isNull()) throw Error(cycle.error.toString());
     // A clock set back counts as no time; the rating says where it went back, once.
     const QString clockNote = zunel::cycle::rowClockNote(cycle.text);
@@ -153,6 +131,22 @@ int runCure(const Invocation& inv, zunel::FixedPlatform& platform) {
     };
     writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
     return 0;
+}
+
+} // namespace
+
+QList<Command> cycleCommands() {
+    return {{.name = QStringLiteral("cycle"),
+             .syntax = QStringLiteral("FILE"),
+             .description = QStringLiteral("Loads a cycle as the window does; prints chart and statistics."),
+             .options = {rawOption(), flag("absolute-time", "Time labels by the clock, not elapsed.")},
+             .run = runCycle},
+            {.name = QStringLiteral("cure"),
+             .syntax = QStringLiteral("FILE --schedule NAME|T:MIN,T:MIN,..."),
+             .description = QStringLiteral("The cure of a cycle's series under a schedule."),
+             .options = {valueOption("schedule", "NAME|T:MIN,...", "A schedule by name, or its points."),
+                         rawOption()},
+             .run = runCure}};
 }
 
 } // namespace zunel::cli

@@ -39,63 +39,44 @@ zunel::report::ReportFields storedFieldsOf(zunel::FixedPlatform& platform, const
     }
 }
 
-// The options every report command takes: where it goes, the cure schedule, and the header fields.
-struct ReportOptions {
-    QString out, scheduleText;
-    zunel::report::ReportFields header;
-};
-
-// Takes --out, --schedule, --product, --line, --batch or --operator; false for any other option.
-bool reportOption(const QString& name, const QString& value, ReportOptions& options) {
-    zunel::report::ReportFields& header = options.header;
-    QString* field = name == QLatin1String("--out")        ? &options.out
-                     : name == QLatin1String("--schedule") ? &options.scheduleText
-                     : name == QLatin1String("--product")  ? &header.product
-                     : name == QLatin1String("--line")     ? &header.line
-                     : name == QLatin1String("--batch")    ? &header.batch
-                     : name == QLatin1String("--operator") ? &header.operatorName
-                                                           : nullptr;
-    if (field) *field = value;
-    return field != nullptr;
+// The report's header fields, for the cycle and the period report alike.
+QList<QCommandLineOption> headerOptions() {
+    return {valueOption("product", "TEXT", "The product or part, for the report's header."),
+            valueOption("line", "TEXT", "The coating line, for the report's header."),
+            valueOption("batch", "TEXT", "The paint batch, for the report's header."),
+            valueOption("operator", "TEXT", "The operator, for the report's header.")};
 }
 
-} // namespace
+zunel::report::ReportFields headerFields(const Arguments& args) {
+    zunel::report::ReportFields header;
+    header.product = args.value("product");
+    header.line = args.value("line");
+    header.batch = args.value("batch");
+    header.operatorName = args.value("operator");
+    return header;
+}
+
+std::optional<zunel::report::ExportKind> exportKind(const Arguments& args) {
+    return zunel::report::exportKindNamed(args.value("type"));
+}
 
 // A cycle loaded as from its list entry, every visible filter item ticked ("Zaznacz wsz."), and
 // the save dialog confirmed with the given type and name. Pictures come from a chart view drawn
 // offscreen at a fixed size, so a script gets the same picture on every machine.
-int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
-    bool raw = false;
-    QString type;
+int runExport(const Arguments& args, FixedPlatform& platform) {
+    const std::optional<zunel::report::ExportKind> kind = exportKind(args);
+    args.expectCount(1);
+    if (!kind || args.value("out").isEmpty()) args.usageError();
+    const QString& file = args.at(0);
+    const bool raw = args.isSet("raw");
     zunel::report::ProtocolFields fields;
-    ReportOptions report;
-    for (const QString& option : inv.options) {
-        const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
-        if (option == QLatin1String("--raw"))
-            raw = true;
-        else if (name == QLatin1String("--type"))
-            type = value;
-        else if (name == QLatin1String("--model"))
-            fields.model = value;
-        else if (name == QLatin1String("--serial"))
-            fields.serial = value;
-        else if (!reportOption(name, value, report))
-            usage(QStringLiteral("unknown option %1").arg(option));
-    }
-    const QString& out = report.out;
-    const QString& scheduleText = report.scheduleText;
-    const zunel::report::ReportFields& header = report.header;
-    const std::optional<zunel::report::ExportKind> kind = zunel::report::exportKindNamed(type);
-    if (inv.arguments.size() != 1 || !kind || out.isEmpty())
-        usage(QStringLiteral(
-            "usage: zunel-cli export FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME [--raw] "
-            "[--model T] [--serial T] [--schedule NAME] [--product T] [--line T] [--batch T] "
-            "[--operator T]"));
-    const QString file = inv.arguments.first();
+    fields.model = args.value("model");
+    fields.serial = args.value("serial");
+    const zunel::report::ReportFields header = headerFields(args);
     // The save dialog always hands over a full path; so does this.
-    const QString name = QFileInfo(out).absoluteFilePath();
+    const QString name = QFileInfo(args.value("out")).absoluteFilePath();
     std::optional<zunel::analysis::CureSchedule> schedule;
-    if (!scheduleText.isEmpty()) schedule = scheduleArgument(scheduleText, platform);
+    if (!args.value("schedule").isEmpty()) schedule = scheduleArgument(args.value("schedule"), platform);
     // As in the window, a report never takes the place of a file of the archive. Naming a file
     // that exists elsewhere on the command line is the answer to the window's question.
     const zunel::report::SaveTarget target =
@@ -149,9 +130,9 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const zunel::report::ExportResult result = zunel::printout::exportCycle(*kind, source, name);
     for (const QString& m : result.messages)
         platform.showMessage(m);
-    const QJsonValue index =
-        feedJson(zunel::plantindex::feedFields(platform.programFolder(), {QFileInfo(file).absoluteFilePath()}, header),
-                 platform);
+    const QJsonValue index = feedJson(
+        zunel::plantindex::feedFields(platform.programFolder(), {QFileInfo(file).absoluteFilePath()}, header),
+        platform);
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
                            {QStringLiteral("index"), index},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
@@ -160,23 +141,13 @@ int runExport(const Invocation& inv, zunel::FixedPlatform& platform) {
 }
 
 // "Raport okresu" from the cycle list: every cycle of the oven started from FROM to TO.
-int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
-    ReportOptions report;
-    for (const QString& option : inv.options) {
-        const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
-        if (!reportOption(name, value, report)) usage(QStringLiteral("unknown option %1").arg(option));
-    }
-    const QString& out = report.out;
-    const QString& scheduleText = report.scheduleText;
-    const zunel::report::ReportFields& header = report.header;
-    if (inv.arguments.size() != 3 || out.isEmpty())
-        usage(QStringLiteral(
-            "usage: zunel-cli report OVEN FROM TO --out NAME [--schedule NAME] [--product T] "
-            "[--line T] [--batch T] [--operator T]"));
-    const QString folder = ovenArgument(inv.arguments.at(0), platform).folder;
-    const QDate from = dateArgument(inv.arguments.at(1)), to = dateArgument(inv.arguments.at(2));
-    if (from > to) usage(QStringLiteral("FROM must not be after TO"));
-    const QString name = QFileInfo(out).absoluteFilePath();
+int runReport(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(3);
+    if (args.value("out").isEmpty()) args.usageError();
+    const zunel::report::ReportFields header = headerFields(args);
+    const QString folder = ovenArgument(args.at(0), platform).folder;
+    const auto [from, to] = dateRangeArgument(args.at(1), args.at(2));
+    const QString name = QFileInfo(args.value("out")).absoluteFilePath();
     const zunel::report::SaveTarget target = zunel::report::checkSaveTarget(
         name, zunel::report::ExportKind::Pdf, zunel::archiveFolderOf(platform.programFolder()));
     if (!target.mayWrite()) throw Error(target.refusal);
@@ -187,7 +158,7 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     in.ovenFolder = folder;
     in.from = from;
     in.to = to;
-    if (!scheduleText.isEmpty()) in.schedule = scheduleArgument(scheduleText, platform);
+    if (!args.value("schedule").isEmpty()) in.schedule = scheduleArgument(args.value("schedule"), platform);
     in.language = &session.language;
     in.decimalSeparator = platform.decimalSeparator();
     in.trend = zunel::plantindex::periodTrend(platform.programFolder(), QDir(folder).dirName(), from, to,
@@ -197,7 +168,8 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
     const QJsonValue index =
         feedJson(zunel::plantindex::feedFields(platform.programFolder(), files, header), platform);
     try {
-        in.cycleFields = zunel::report::fieldsByCycle(zunel::report::FieldStore(platform.programFolder()).all());
+        in.cycleFields =
+            zunel::report::fieldsByCycle(zunel::report::FieldStore(platform.programFolder()).all());
     } catch (const Error& e) {
         platform.showMessage(e.text());
     }
@@ -213,6 +185,38 @@ int runReport(const Invocation& inv, zunel::FixedPlatform& platform) {
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
     writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
     return 0;
+}
+
+} // namespace
+
+QList<Command> exportCommands() {
+    return {
+        {.name = QStringLiteral("export"),
+         .syntax = QStringLiteral("FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME"),
+         .description = QStringLiteral("Writes what the save dialog writes, every visible series ticked."),
+         .options = QList{valueOption("type", "TYPE", "xls, bmp, protocol, xlsx, csv or pdf."),
+                          valueOption("out", "NAME", "The name as typed in the save dialog."), rawOption(),
+                          valueOption("model", "TEXT", "The oven model of the oven settings."),
+                          valueOption("serial", "TEXT", "The serial number of the oven settings."),
+                          valueOption("schedule", "NAME|T:MIN,...", "A cure schedule for the PDF report.")} +
+                    headerOptions(),
+         // The kinds with a picture of the chart, as the export itself tells them.
+         .draws =
+             [](const Arguments& args) {
+                 const std::optional<zunel::report::ExportKind> kind = exportKind(args);
+                 return kind && zunel::report::drawsChart(*kind);
+             },
+         .run = runExport},
+        {.name = QStringLiteral("report"),
+         .syntax = QStringLiteral("OVEN FROM TO --out NAME"),
+         .description = QStringLiteral("Writes the PDF report of the cycles started between two dates."),
+         .options =
+             QList{valueOption("out", "NAME", "The report's file name (.pdf is added when missing)."),
+                   valueOption("schedule", "NAME|T:MIN,...", "A cure schedule the probes are rated by.")} +
+             headerOptions(),
+         // The period report draws with a painter on a PDF, which needs the GUI's fonts.
+         .draws = [](const Arguments&) { return true; },
+         .run = runReport}};
 }
 
 } // namespace zunel::cli

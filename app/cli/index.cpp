@@ -26,8 +26,8 @@ struct OpenIndex {
     zunel::plantindex::UpdateResult update;
 };
 
-OpenIndex openIndex(const QString& programFolder, const zunel::FixedPlatform& platform,
-                    bool rebuild = false, bool mustUpdate = false) {
+OpenIndex openIndex(const QString& programFolder, const zunel::FixedPlatform& platform, bool rebuild = false,
+                    bool mustUpdate = false) {
     namespace pi = zunel::plantindex;
     OpenIndex o;
     o.index = pi::openIndex(programFolder);
@@ -59,25 +59,11 @@ QJsonValue optionalJson(const std::optional<double>& v) {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-// The command's own options as name -> value ("" for a flag); an option it does not take is a usage error.
-QHash<QString, QString> commandOptions(const Invocation& inv, const QStringList& names) {
-    QHash<QString, QString> out;
-    for (const QString& option : inv.options) {
-        const QString name = option.section(u'=', 0, 0).mid(2);
-        if (!names.contains(name)) usage(QStringLiteral("unknown option %1").arg(option));
-        out.insert(name, option.section(u'=', 1));
-    }
-    return out;
-}
-
-} // namespace
-
-int runIndex(const Invocation& inv, zunel::FixedPlatform& platform) {
-    const QHash<QString, QString> options = commandOptions(inv, {QStringLiteral("rebuild")});
-    if (inv.arguments.size() != 1) usage(QStringLiteral("usage: zunel-cli index PROGRAM_FOLDER [--rebuild]"));
-    const QString folder = zunel::withTrailingSlash(QFileInfo(inv.arguments.first()).absoluteFilePath());
+int runIndex(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(1);
+    const QString folder = zunel::withTrailingSlash(QFileInfo(args.at(0)).absoluteFilePath());
     if (!QFileInfo(folder).isDir()) usage(QStringLiteral("'%1' is not a folder").arg(folder));
-    const OpenIndex o = openIndex(folder, platform, options.contains(QStringLiteral("rebuild")), true);
+    const OpenIndex o = openIndex(folder, platform, args.isSet("rebuild"), true);
     const zunel::plantindex::UpdateResult& r = o.update;
     const QJsonObject out{{QStringLiteral("index"), zunel::plantindex::describe(o.index->settings())},
                           {QStringLiteral("added"), r.added},
@@ -98,45 +84,41 @@ QJsonObject pointJson(const zunel::plantindex::TrendPoint& p) {
                        {QStringLiteral("value"), p.value}};
 }
 
-int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
+int runTrend(const Arguments& args, FixedPlatform& platform) {
     namespace pi = zunel::plantindex;
-    const QHash<QString, QString> options =
-        commandOptions(inv, {QStringLiteral("all"), QStringLiteral("measure"), QStringLiteral("baseline"),
-                             QStringLiteral("schedule"), QStringLiteral("out")});
-    const bool all = options.contains(QStringLiteral("all"));
-    if (inv.arguments.size() != (all ? 2 : 3) || !options.contains(QStringLiteral("measure")))
-        usage(QStringLiteral("usage: zunel-cli trend OVEN|--all FROM TO --measure M [--baseline FROM:TO] "
-                             "[--schedule NAME] [--out FILE.csv|FILE.xlsx]"));
-    const std::optional<pi::Measure> measure = pi::measureNamed(options.value(QStringLiteral("measure")));
+    const bool all = args.isSet("all");
+    args.expectCount(all ? 2 : 3);
+    if (!args.isSet("measure")) args.usageError();
+    const std::optional<pi::Measure> measure = pi::measureNamed(args.value("measure"));
     if (!measure)
         usage(QStringLiteral("'%1' is no measure (%2)")
-                  .arg(options.value(QStringLiteral("measure")),
-                       pi::measureWords().join(QStringLiteral(", "))));
+                  .arg(args.value("measure"), pi::measureWords().join(QStringLiteral(", "))));
     pi::TrendQuery q;
-    if (!all) q.ovens = {ovenArgument(inv.arguments.first(), platform).name};
-    q.from = dateArgument(inv.arguments.at(all ? 0 : 1));
-    q.to = dateArgument(inv.arguments.at(all ? 1 : 2));
-    if (q.from > q.to) usage(QStringLiteral("FROM must not be after TO"));
+    if (!all) q.ovens = {ovenArgument(args.at(0), platform).name};
+    const DateRange range = dateRangeArgument(args.at(all ? 0 : 1), args.at(all ? 1 : 2));
+    q.from = range.from;
+    q.to = range.to;
     q.measure = *measure;
-    if (options.contains(QStringLiteral("baseline"))) {
-        const QStringList days = options.value(QStringLiteral("baseline")).split(u':');
+    if (args.isSet("baseline")) {
+        const QStringList days = args.value("baseline").split(u':');
         if (days.size() != 2) usage(QStringLiteral("--baseline takes FROM:TO"));
         q.baselineFrom = dateArgument(days.at(0));
         q.baselineTo = dateArgument(days.at(1));
     }
     const OpenIndex o = openIndex(platform.programFolder(), platform);
-    q.schedule = indexSchedule(o, options.value(QStringLiteral("schedule")));
+    q.schedule = indexSchedule(o, args.value("schedule"));
     if (q.measure == pi::Measure::Cure && !q.schedule)
         throw Error(QStringLiteral("The cure needs a cure schedule; %1 holds none.")
                         .arg(zunel::analysis::scheduleFileName()));
     // Every oven is every oven the index holds; the live recordings' folder is none.
     if (all) q.ovens = o.index->ovens();
-    const pi::Trend t = all && q.ovens.isEmpty() ? pi::Trend{q.measure, {}, {}, {}, {}} : pi::runTrend(*o.index, q);
+    const pi::Trend t =
+        all && q.ovens.isEmpty() ? pi::Trend{q.measure, {}, {}, {}, {}} : pi::runTrend(*o.index, q);
     QStringList written;
-    if (options.contains(QStringLiteral("out"))) {
+    if (args.isSet("out")) {
         // As in the window: never over a file of the archive; naming a file that exists elsewhere
         // is the answer to the window's question.
-        const QString file = QFileInfo(options.value(QStringLiteral("out"))).absoluteFilePath();
+        const QString file = QFileInfo(args.value("out")).absoluteFilePath();
         const std::optional<zunel::report::ExportKind> kind =
             zunel::report::exportKindNamed(QFileInfo(file).suffix().toLower());
         if (kind) {
@@ -175,62 +157,88 @@ int runTrend(const Invocation& inv, zunel::FixedPlatform& platform) {
     return 0;
 }
 
-int runFind(const Invocation& inv, zunel::FixedPlatform& platform) {
+int runFind(const Arguments& args, FixedPlatform& platform) {
     namespace pi = zunel::plantindex;
-    const QHash<QString, QString> options =
-        commandOptions(inv, {QStringLiteral("oven"), QStringLiteral("verdict"), QStringLiteral("batch"),
-                             QStringLiteral("product"), QStringLiteral("text"), QStringLiteral("schedule")});
-    if (inv.arguments.size() != 2)
-        usage(
-            QStringLiteral("usage: zunel-cli find FROM TO [--oven O] [--verdict V] [--batch B] [--product P] "
-                           "[--text T] [--schedule NAME]"));
+    args.expectCount(2);
     pi::SearchQuery q;
-    q.from = dateArgument(inv.arguments.at(0));
-    q.to = dateArgument(inv.arguments.at(1));
-    if (q.from > q.to) usage(QStringLiteral("FROM must not be after TO"));
-    if (options.contains(QStringLiteral("oven")))
-        q.ovens = {ovenArgument(options.value(QStringLiteral("oven")), platform).name};
-    q.verdict = options.value(QStringLiteral("verdict"));
+    const DateRange range = dateRangeArgument(args.at(0), args.at(1));
+    q.from = range.from;
+    q.to = range.to;
+    if (args.isSet("oven")) q.ovens = {ovenArgument(args.value("oven"), platform).name};
+    q.verdict = args.value("verdict");
     if (!q.verdict.isEmpty() &&
         !QStringList{QStringLiteral("ok"), QStringLiteral("under"), QStringLiteral("over")}.contains(
             q.verdict))
         usage(QStringLiteral("'%1' is no verdict (ok, under or over)").arg(q.verdict));
-    q.batch = options.value(QStringLiteral("batch"));
-    q.product = options.value(QStringLiteral("product"));
-    q.text = options.value(QStringLiteral("text"));
+    q.batch = args.value("batch");
+    q.product = args.value("product");
+    q.text = args.value("text");
     const OpenIndex o = openIndex(platform.programFolder(), platform);
-    const std::optional<zunel::analysis::CureSchedule> schedule =
-        indexSchedule(o, options.value(QStringLiteral("schedule")));
+    const std::optional<zunel::analysis::CureSchedule> schedule = indexSchedule(o, args.value("schedule"));
     if (schedule) q.schedule = schedule->name;
     QJsonArray cycles;
     for (const pi::IndexedCycle& c : o.index->find(q))
-        cycles.append(QJsonObject{
-            {QStringLiteral("oven"), c.oven},
-            {QStringLiteral("file"), c.file},
-            {QStringLiteral("start"),
-             c.start.isValid() ? QJsonValue(wallClockText(c.start)) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("end"),
-             c.end.isValid() ? QJsonValue(wallClockText(c.end)) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("seconds"), c.seconds},
-            {QStringLiteral("setPoint"), optionalJson(c.setPoint)},
-            {QStringLiteral("consumption"), optionalJson(c.consumption)},
-            {QStringLiteral("rating"), c.rating},
-            {QStringLiteral("maxT1"), optionalJson(c.maxT1)},
-            {QStringLiteral("cure"), optionalJson(c.cure)},
-            {QStringLiteral("verdict"),
-             c.verdict.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.verdict)},
-            {QStringLiteral("product"), c.fields.product},
-            {QStringLiteral("line"), c.fields.line},
-            {QStringLiteral("batch"), c.fields.batch},
-            {QStringLiteral("operator"), c.fields.operatorName},
-            {QStringLiteral("error"),
-             c.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.error)}});
+        cycles.append(
+            QJsonObject{{QStringLiteral("oven"), c.oven},
+                        {QStringLiteral("file"), c.file},
+                        {QStringLiteral("start"), c.start.isValid() ? QJsonValue(wallClockText(c.start))
+                                                                    : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("end"),
+                         c.end.isValid() ? QJsonValue(wallClockText(c.end)) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("seconds"), c.seconds},
+                        {QStringLiteral("setPoint"), optionalJson(c.setPoint)},
+                        {QStringLiteral("consumption"), optionalJson(c.consumption)},
+                        {QStringLiteral("rating"), c.rating},
+                        {QStringLiteral("maxT1"), optionalJson(c.maxT1)},
+                        {QStringLiteral("cure"), optionalJson(c.cure)},
+                        {QStringLiteral("verdict"),
+                         c.verdict.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.verdict)},
+                        {QStringLiteral("product"), c.fields.product},
+                        {QStringLiteral("line"), c.fields.line},
+                        {QStringLiteral("batch"), c.fields.batch},
+                        {QStringLiteral("operator"), c.fields.operatorName},
+                        {QStringLiteral("error"),
+                         c.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.error)}});
     const QJsonObject out{{QStringLiteral("cycles"), cycles},
                           {QStringLiteral("schedule"),
                            q.schedule.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.schedule)},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
     writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
     return 0;
+}
+
+} // namespace
+
+QList<Command> indexCommands() {
+    const QCommandLineOption schedule =
+        valueOption("schedule", "NAME", "The cure schedule for cure and verdict (default: the first).");
+    return {
+        {.name = QStringLiteral("index"),
+         .syntax = QStringLiteral("PROGRAM_FOLDER"),
+         .description = QStringLiteral("Brings the cycle index in line with the archive's files."),
+         .options = {flag("rebuild", "Reads every cycle file again.")},
+         .run = runIndex},
+        {.name = QStringLiteral("trend"),
+         .syntax = QStringLiteral("OVEN|--all FROM TO --measure M"),
+         .description =
+             QStringLiteral("One point per cycle with the centre line and control limits (mean ± 3 sigma)."),
+         .options = {flag("all", "Every oven."),
+                     valueOption("measure", "M",
+                                 "cure, maxT1, maxPart, atTemperature, consumption, duration or rating."),
+                     valueOption("baseline", "FROM:TO",
+                                 "The days the limits are taken from (default: the range)."),
+                     schedule,
+                     valueOption("out", "FILE.csv|FILE.xlsx", "Also writes the trend to this file.")},
+         .run = runTrend},
+        {.name = QStringLiteral("find"),
+         .syntax = QStringLiteral("FROM TO"),
+         .description = QStringLiteral("The cycles of every oven started between two dates, filtered."),
+         .options = {valueOption("oven", "O", "Only this oven."),
+                     valueOption("verdict", "ok|under|over", "Only cycles of this verdict."),
+                     valueOption("batch", "B", "Only this paint batch."),
+                     valueOption("product", "P", "Only this product."),
+                     valueOption("text", "T", "A part of the file name, report fields or notes."), schedule},
+         .run = runFind}};
 }
 
 } // namespace zunel::cli

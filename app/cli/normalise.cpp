@@ -5,11 +5,12 @@
 
 namespace zunel::cli {
 
-int runNormalise(const Invocation& inv, zunel::FixedPlatform& platform) {
-    if (inv.arguments.size() != 1 || !inv.options.isEmpty())
-        usage(QStringLiteral("usage: zunel-cli normalise FILE"));
-    const QStringList lines = zunel::cycle::convertRawLines(
-        zunel::cycle::readCycleFile(inv.arguments.first()), platform.decimalSeparator());
+namespace {
+
+int runNormalise(const Arguments& args, FixedPlatform& platform) {
+    args.expectCount(1);
+    const QStringList lines =
+        zunel::cycle::convertRawLines(zunel::cycle::readCycleFile(args.at(0)), platform.decimalSeparator());
     QByteArray out;
     for (const QString& line : lines) {
         out += line.toUtf8();
@@ -17,6 +18,15 @@ int runNormalise(const Invocation& inv, zunel::FixedPlatform& platform) {
     }
     writeOut(out);
     return 0;
+}
+
+} // namespace
+
+QList<Command> normaliseCommands() {
+    return {{.name = QStringLiteral("normalise"),
+             .syntax = QStringLiteral("FILE"),
+             .description = QStringLiteral("Prints a controller file as the archive keeps it."),
+             .run = runNormalise}};
 }
 
 } // namespace zunel::cli

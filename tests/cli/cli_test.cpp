@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -615,21 +616,72 @@ TEST(CliCure, UnknownOrBadSchedulesAreErrors) {
 }
 
 TEST(CliManners, HelpAndVersionPrintAndExitZero) {
-    const QStringList commands{"normalise", "cycle", "scan", "list", "import", "export", "poll", "cure"};
     const CliRun general = cli({"--help"});
     EXPECT_EQ(general.exitCode, 0);
-    for (const QString& c : commands)
-        EXPECT_TRUE(general.out.contains(("  " + c + " ").toUtf8())) << c.toStdString();
-    for (const QString& c : commands) {
-        const CliRun r = cli({c, "--help"});
-        EXPECT_EQ(r.exitCode, 0) << c.toStdString();
-        EXPECT_TRUE(r.out.startsWith(("usage: zunel-cli [options] " + c).toUtf8())) << r.out.constData();
-        EXPECT_TRUE(r.err.isEmpty());
-    }
+    EXPECT_TRUE(general.out.startsWith("usage: zunel-cli [global options] COMMAND ...\n"));
     EXPECT_TRUE(cli({"export", "--help"}).out.contains("--schedule"));
-    const CliRun version = cli({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "zunel-cli 0.1.0.0\n");
+    // Before the command and after it alike.
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"cycle", kRaw, "--version"}}) {
+        const CliRun version = cli(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "zunel-cli 0.1.0.0\n");
+    }
+}
+
+// Each command has one usage line: a usage error of the command prints it, its --help starts
+// with it, the general help lists the command, and the README shows the line as it is.
+TEST(CliManners, EachCommandHasOneUsageLine) {
+    const struct {
+        QStringList wrong; // the command and a usage error of it
+        const char* line;
+    } cases[] = {
+        {{"normalise"}, "normalise FILE"},
+        {{"cycle", "a", "b"}, "cycle FILE [--raw] [--absolute-time]"},
+        {{"cure", kRaw}, "cure FILE --schedule NAME|T:MIN,T:MIN,... [--raw]"},
+        {{"scan"}, "scan OVEN"},
+        {{"list", "Piec1", "2026-03-01"}, "list OVEN FROM TO"},
+        {{"import", "a", "b"}, "import DRIVE_ROOT"},
+        {{"export", kRaw, "--type", "docx", "--out", "x"},
+         "export FILE --type xls|bmp|protocol|xlsx|csv|pdf --out NAME [--raw] [--model TEXT] [--serial TEXT] "
+         "[--schedule NAME|T:MIN,...] [--product TEXT] [--line TEXT] [--batch TEXT] [--operator TEXT]"},
+        {{"report", "Piec1", "2026-03-01", "2026-03-05"},
+         "report OVEN FROM TO --out NAME [--schedule NAME|T:MIN,...] [--product TEXT] [--line TEXT] "
+         "[--batch TEXT] [--operator TEXT]"},
+        {{"poll", "--count", "1"},
+         "poll PORT [--address N] [--start N] [--count N] [--interval MS] [--baud B] "
+         "[--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2] [--timeout MS] [--retries N] "
+         "[--record FILE] [--stats] [--wait] [--alarm-above T]"},
+        {{"index"}, "index PROGRAM_FOLDER [--rebuild]"},
+        {{"trend", "--all", "2026-03-01", "2026-03-05"},
+         "trend OVEN|--all FROM TO --measure M [--baseline FROM:TO] [--schedule NAME] "
+         "[--out FILE.csv|FILE.xlsx]"},
+        {{"find", "2026-03-01"},
+         "find FROM TO [--oven O] [--verdict ok|under|over] [--batch B] [--product P] [--text T] "
+         "[--schedule NAME]"},
+    };
+    QFile readme(QStringLiteral(ZUNEL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString readmeText = QString::fromUtf8(readme.readAll());
+    const QByteArray general = cli({"--help"}).out;
+    for (const auto& c : cases) {
+        const QByteArray line = QByteArray("usage: zunel-cli ") + c.line;
+        SCOPED_TRACE(c.line);
+        const CliRun wrong = cli(c.wrong);
+        EXPECT_EQ(wrong.exitCode, 1);
+        EXPECT_TRUE(wrong.out.isEmpty());
+        // The report runs with a GUI application, whose platform may have a word to say first.
+        EXPECT_TRUE(wrong.err.endsWith('\n' + line + '\n') || wrong.err == line + '\n')
+            << wrong.err.constData();
+        const CliRun help = cli({c.wrong.first(), "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith(line + '\n')) << help.out.constData();
+        EXPECT_TRUE(help.err.isEmpty());
+        EXPECT_TRUE(general.contains(("  " + c.wrong.first() + ' ').toUtf8()));
+        // Whole: followed by the end of the line or a comment.
+        const QRegularExpression shown(QStringLiteral("\nzunel-cli %1( +#[^\n]*)?\n")
+                                           .arg(QRegularExpression::escape(QString::fromUtf8(c.line))));
+        EXPECT_TRUE(shown.match(readmeText).hasMatch());
+    }
 }
 
 TEST(CliManners, AnUnknownOptionNamesItselfAndEveryErrorEndsItsLine) {
