@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace zunel::cli {
@@ -20,10 +19,6 @@ namespace {
 QJsonValue recordJson(const std::optional<zunel::archive::CycleRecord>& r) {
     if (!r) return QJsonValue::Null;
     return QJsonArray{r->year, r->month, r->day, r->hour, r->minute};
-}
-
-QJsonValue textJson(const std::optional<QString>& t) {
-    return t ? QJsonValue(*t) : QJsonValue::Null;
 }
 
 zunel::archive::OvenScan scanFolder(const QString& folder, const Session& session,
@@ -52,13 +47,13 @@ int runScan(const Arguments& args, FixedPlatform& platform) {
             {QStringLiteral("end"), recordJson(s.end)},
             {QStringLiteral("endTime"),
              s.endTime ? QJsonValue(QJsonArray::fromStringList(*s.endTime)) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("consumption"), textJson(s.consumption)},
-            {QStringLiteral("setTemperature"), textJson(s.setTemperature)},
+            {QStringLiteral("consumption"), orNull(s.consumption)},
+            {QStringLiteral("setTemperature"), orNull(s.setTemperature)},
         });
     }
     const QJsonObject out{{QStringLiteral("summaries"), summaries},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
@@ -100,7 +95,7 @@ int runList(const Arguments& args, FixedPlatform& platform) {
                           {QStringLiteral("timeline"), timeline},
                           {QStringLiteral("error"), error},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
@@ -123,15 +118,13 @@ int runImport(const Arguments& args, FixedPlatform& platform) {
         zunel::archive::importDrive(root, platform.programFolder(), platform.decimalSeparator());
     QJsonArray files;
     for (const auto& f : result.files)
-        files.append(
-            QJsonObject{{QStringLiteral("file"), f.file},
-                        {QStringLiteral("oven"), f.oven},
-                        {QStringLiteral("archived"), f.archived},
-                        {QStringLiteral("alreadyArchived"), f.alreadyArchived},
-                        {QStringLiteral("backedUp"), f.backedUp},
-                        {QStringLiteral("message"), f.message},
-                        {QStringLiteral("leftOnDrive"),
-                         f.leftReason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(f.leftReason)}});
+        files.append(QJsonObject{{QStringLiteral("file"), f.file},
+                                 {QStringLiteral("oven"), f.oven},
+                                 {QStringLiteral("archived"), f.archived},
+                                 {QStringLiteral("alreadyArchived"), f.alreadyArchived},
+                                 {QStringLiteral("backedUp"), f.backedUp},
+                                 {QStringLiteral("message"), f.message},
+                                 {QStringLiteral("leftOnDrive"), textOrNull(f.leftReason)}});
     QJsonArray left;
     for (const auto& l : result.leftOnDrive())
         left.append(QJsonObject{{QStringLiteral("file"), l.file}, {QStringLiteral("reason"), l.reason}});
@@ -145,9 +138,8 @@ int runImport(const Arguments& args, FixedPlatform& platform) {
                           {QStringLiteral("leftOnDrive"), left},
                           {QStringLiteral("index"), index},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
-                          {QStringLiteral("error"),
-                           result.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.error)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+                          {QStringLiteral("error"), textOrNull(result.error)}};
+    writeJson(out);
     // A stopped import still reports what it did; the exit code tells scripts it stopped.
     if (!result.error.isEmpty()) throw Error(result.error);
     return 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
@@ -19,6 +20,14 @@ namespace zunel::cli {
 
 void writeOut(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+void writeJson(const QJsonObject& object) {
+    writeOut(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
+
+QJsonValue textOrNull(const QString& text) {
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
 [[noreturn]] void usage(const QString& text) {
@@ -303,12 +312,9 @@ QJsonValue feedJson(const zunel::plantindex::FeedResult& feed, zunel::FixedPlatf
     return QJsonObject{{QStringLiteral("index"), feed.index},
                        {QStringLiteral("fed"), feed.fed},
                        {QStringLiteral("cycles"), feed.cycles},
-                       {QStringLiteral("error"),
-                        feed.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(feed.error)},
+                       {QStringLiteral("error"), textOrNull(feed.error)},
                        {QStringLiteral("messages"), QJsonArray::fromStringList(feed.messages)},
-                       {QStringLiteral("fieldsKeptIn"), feed.fieldsKeptIn.isEmpty()
-                                                            ? QJsonValue(QJsonValue::Null)
-                                                            : QJsonValue(feed.fieldsKeptIn)}};
+                       {QStringLiteral("fieldsKeptIn"), textOrNull(feed.fieldsKeptIn)}};
 }
 
 zunel::analysis::CureSchedule scheduleArgument(const QString& text, const zunel::FixedPlatform& platform) {

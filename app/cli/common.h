@@ -16,11 +16,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // What the companion's commands share: how a command is given, how it answers, how it names an
 // oven and a date, and the window's state a command starts from.
@@ -102,6 +104,14 @@ QString commandHelp(const Command& command);
 
 // Prints to stdout as it is.
 void writeOut(const QByteArray& bytes);
+// Prints the object as one compact JSON line, as every command answers.
+void writeJson(const QJsonObject& object);
+// The text, or null where there is none.
+QJsonValue textOrNull(const QString& text);
+// The value, or null where there is none.
+template <typename T> QJsonValue orNull(const std::optional<T>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
 // A usage error: the run ends with its text on stderr and exit code 1.
 [[noreturn]] void usage(const QString& text);
 

@@ -7,7 +7,6 @@
 #include "cycle/rowclock.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
@@ -88,7 +87,7 @@ int runCycle(const Arguments& args, FixedPlatform& platform) {
         {QStringLiteral("regulacjaMocyBar"), panel.regulacjaMocyBar},
         {QStringLiteral("filters"), filters},
     };
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
@@ -129,7 +128,7 @@ int runCure(const Arguments& args, FixedPlatform& platform) {
         {QStringLiteral("series"), series},
         {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)},
     };
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
 
@@ -136,7 +135,7 @@ int runExport(const Arguments& args, FixedPlatform& platform) {
     const QJsonObject json{{QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
                            {QStringLiteral("index"), index},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
-    writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(json);
     return 0;
 }
 
@@ -183,7 +182,7 @@ int runReport(const Arguments& args, FixedPlatform& platform) {
                            {QStringLiteral("cycles"), cycles},
                            {QStringLiteral("index"), index},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(platform.messages)}};
-    writeOut(QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(json);
     return 0;
 }
 

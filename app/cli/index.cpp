@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
 #include <optional>
@@ -55,10 +54,6 @@ std::optional<zunel::analysis::CureSchedule> indexSchedule(const OpenIndex& o, c
     return std::nullopt;
 }
 
-QJsonValue optionalJson(const std::optional<double>& v) {
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
 int runIndex(const Arguments& args, FixedPlatform& platform) {
     args.expectCount(1);
     const QString folder = zunel::withTrailingSlash(QFileInfo(args.at(0)).absoluteFilePath());
@@ -73,7 +68,7 @@ int runIndex(const Arguments& args, FixedPlatform& platform) {
                           {QStringLiteral("cycles"), o.index->cycleCount()},
                           {QStringLiteral("incomplete"), QJsonArray::fromStringList(r.incomplete)},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(r.messages)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
@@ -150,10 +145,10 @@ int runTrend(const Arguments& args, FixedPlatform& platform) {
         {QStringLiteral("centre"), t.limits ? QJsonValue(t.limits->centre) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("limits"), limits},
         {QStringLiteral("flagged"), flagged},
-        {QStringLiteral("cpk"), optionalJson(t.cpk)},
+        {QStringLiteral("cpk"), orNull(t.cpk)},
         {QStringLiteral("written"), QJsonArray::fromStringList(written)},
         {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
@@ -186,24 +181,21 @@ int runFind(const Arguments& args, FixedPlatform& platform) {
                         {QStringLiteral("end"),
                          c.end.isValid() ? QJsonValue(wallClockText(c.end)) : QJsonValue(QJsonValue::Null)},
                         {QStringLiteral("seconds"), c.seconds},
-                        {QStringLiteral("setPoint"), optionalJson(c.setPoint)},
-                        {QStringLiteral("consumption"), optionalJson(c.consumption)},
+                        {QStringLiteral("setPoint"), orNull(c.setPoint)},
+                        {QStringLiteral("consumption"), orNull(c.consumption)},
                         {QStringLiteral("rating"), c.rating},
-                        {QStringLiteral("maxT1"), optionalJson(c.maxT1)},
-                        {QStringLiteral("cure"), optionalJson(c.cure)},
-                        {QStringLiteral("verdict"),
-                         c.verdict.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.verdict)},
+                        {QStringLiteral("maxT1"), orNull(c.maxT1)},
+                        {QStringLiteral("cure"), orNull(c.cure)},
+                        {QStringLiteral("verdict"), textOrNull(c.verdict)},
                         {QStringLiteral("product"), c.fields.product},
                         {QStringLiteral("line"), c.fields.line},
                         {QStringLiteral("batch"), c.fields.batch},
                         {QStringLiteral("operator"), c.fields.operatorName},
-                        {QStringLiteral("error"),
-                         c.error.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.error)}});
+                        {QStringLiteral("error"), textOrNull(c.error)}});
     const QJsonObject out{{QStringLiteral("cycles"), cycles},
-                          {QStringLiteral("schedule"),
-                           q.schedule.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.schedule)},
+                          {QStringLiteral("schedule"), textOrNull(q.schedule)},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
-    writeOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');
+    writeJson(out);
     return 0;
 }
 
