@@ -13,8 +13,10 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
+#define NOMINMAX
 #include <windows.h>
+
+#include <shellapi.h> // needs windows.h first
 #endif
 
 namespace {
