@@ -120,8 +120,10 @@ QString figureOf(const QString& caption) {
         figure = figure.section(u' ', -1);
         if (!numeric(figure)) return QStringLiteral("–");
     }
+    // The statistics write a time as minutes and seconds with the seconds unpadded ("20:5" is
+    // 20 min 5 s), as the design's captions do; a clock time may come padded or not.
     static const QRegularExpression clock(
-        QStringLiteral("(?<![\\d:])(\\d+):(\\d\\d)(?::(\\d\\d))?(?![\\d:])"));
+        QStringLiteral("(?<![\\d:])(\\d+):(\\d{1,2})(?::(\\d{1,2}))?(?![\\d:])"));
     QString out;
     qsizetype from = 0;
     for (QRegularExpressionMatchIterator it = clock.globalMatch(figure); it.hasNext();) {

@@ -84,8 +84,9 @@ TEST_F(SetPointCallers, NameTheSameRowAndTheSameSeconds) {
         const char* what;
         const char* setPoint;
         std::vector<Reading> readings;
-        Figures figures;     // {} when the set point is never reached
-        const char* caption; // what the statistics page says
+        Figures figures;          // {} when the set point is never reached
+        const char* caption;      // what the statistics page says
+        const char* reportFigure; // what the report states of it, as hh:mm:ss
     } cases[] = {
         // The chamber: 175,2 is short of 180,5 - 5, 175,5 at 12:05 is not. Held 2400 - 725 = 1675 s
         // = 27:55; in the band 725 - 600 = 125 s and 1675 s: 1800 s; 167500 / 3600 = 46.5. T1 leads
@@ -94,27 +95,38 @@ TEST_F(SetPointCallers, NameTheSameRowAndTheSameSeconds) {
          "180,5",
          {{0, "20", "20"}, {600, "175,2", "176"}, {725, "175,5", "176"}, {2400, "181", "181"}},
          {2, 1675, 1800, 46, 600},
-         "L15 12:05 L19: 27:55"},
+         "L15 12:05 L19: 27:55",
+         "00:27:55"},
         {"a set point of 0 is no set point",
          "0",
          {{0, "20", "20"}, {600, "100", "100"}, {1200, "100", "100"}},
          {},
+         "",
          ""},
-        {"nor is one below 0", "-10", {{0, "20", "20"}, {600, "100", "100"}}, {}, ""},
+        {"nor is one below 0", "-10", {{0, "20", "20"}, {600, "100", "100"}}, {}, "", ""},
         // The chamber is there on the first row and holds it to the last: 1200 s = 20:00; no
         // interval closes at the set point; 120000 / 3600 = 33.3. T1 only at 600 s.
         {"a cycle hot from its first row that cools reached it at the start",
          "180",
          {{0, "190", "170"}, {600, "100", "180"}, {1200, "90", "90"}},
          {0, 1200, 0, 33, 600},
-         "L16 L19: 20:0"},
+         "L16 L19: 20:0",
+         "00:20:00"},
+        // Held 1205 s = 20 min 5 s; 120500 / 3600 = 33.5.
+        {"a hold whose seconds are a single digit",
+         "180",
+         {{0, "190", "190"}, {1205, "100", "100"}},
+         {0, 1205, 0, 33, 0},
+         "L16 L19: 20:5",
+         "00:20:05"},
         // 174,9 is short of 175, 175 is not: the chamber's figures of the first case; T1 at 175 on
         // the row of 600 s.
         {"an ordinary cycle",
          "180",
          {{0, "20", "20"}, {600, "174,9", "175"}, {725, "175", "175"}, {2400, "181", "181"}},
          {2, 1675, 1800, 46, 600},
-         "L15 12:05 L19: 27:55"},
+         "L15 12:05 L19: 27:55",
+         "00:27:55"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +165,7 @@ TEST_F(SetPointCallers, NameTheSameRowAndTheSameSeconds) {
         EXPECT_EQ(facts.probes.first().probe, cycle::series::T1);
         EXPECT_EQ(facts.probes.first().secondsToSetPoint, e.t1ReachedAt);
 
-        // The cycle report: the hold time beside its Cure Index, its probe table.
+        // The cycle report: its statistics, the hold time beside its Cure Index, its probe table.
         report::ReportInput in;
         in.chart = &chart;
         in.panel = &panel;
@@ -162,6 +174,12 @@ TEST_F(SetPointCallers, NameTheSameRowAndTheSameSeconds) {
         in.file = path;
         in.cureWindow = analysis::CureWindow{};
         const report::CycleReport r = report::buildReport(in);
+        const auto stated =
+            std::find_if(r.statistics.begin(), r.statistics.end(), [](const report::StatisticsEntry& entry) {
+                return entry.label == "Set point reached";
+            });
+        ASSERT_NE(stated, r.statistics.end());
+        EXPECT_EQ(stated->value, c.reportFigure);
         ASSERT_TRUE(r.cure);
         EXPECT_EQ(r.cure->heldSeconds, e.held);
         EXPECT_EQ(r.cure->rating, e.rating);
