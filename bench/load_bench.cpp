@@ -3,7 +3,7 @@
 // two part probes) in archive form with "," decimals, then measures in one run:
 //   (a) the floor: a tight parser of the file's bytes (bench/bytefloor.h) of the same 35 fields
 //       into columns, and beside it Zunel's own line reader splitting and parsing the same fields;
-//   (b) the full load: read the file and CycleLoader::WczytajWykres into a ChartModel;
+//   (b) the full load: read the file and CycleLoader::loadLines into a ChartModel;
 //   (c) one replot of the chart view at 1600 x 900 with every series active;
 //   (d) the peak memory of one full load, and the memory the loaded model keeps;
 //   (e) the window's way: the longest wait of the event loop while a load runs on a worker thread
@@ -150,7 +150,7 @@ Loaded fullLoad(const QString& path, cycle::ChartModel& model, const LanguageTab
         cycle::openCycleLines(path, cycle::FileForm::Archive, num::decimalSeparator());
     t.readMs = msSince(start);
     const auto parsed = Clock::now();
-    loader.WczytajWykres(*lines, false);
+    loader.loadLines(*lines, false);
     t.loaderMs = msSince(parsed);
     if (!messages.isEmpty()) std::printf("  loader said: %s\n", qPrintable(messages.join(u" | ")));
     return t;
@@ -326,11 +326,11 @@ int main(int argc, char** argv) {
                 floorMs.best(), floorMs.median(), floorRows);
     std::printf("    Zunel's line reader + split + parse %7.1f / %8.1f ms   = %.2f x (a)\n", readerMs.best(),
                 readerMs.median(), readerMs.best() / floorMs.best());
-    std::printf("(b) full load: read + WczytajWykres  %8.1f / %8.1f ms   = %.2f x (a) best, %.2f x median\n",
+    std::printf("(b) full load: read + loadLines  %8.1f / %8.1f ms   = %.2f x (a) best, %.2f x median\n",
                 loadMs.best(), loadMs.median(), loadMs.best() / floorMs.best(),
                 loadMs.median() / floorMs.median());
     std::printf("      of which opening the file      %8.1f / %8.1f ms\n", readMs.best(), readMs.median());
-    std::printf("      of which WczytajWykres         %8.1f / %8.1f ms\n", loaderMs.best(),
+    std::printf("      of which loadLines         %8.1f / %8.1f ms\n", loaderMs.best(),
                 loaderMs.median());
     std::printf("(c) replot 1600x900, all series on   %8.1f / %8.1f ms   (first replot %.1f ms; "
                 "model to graphs %.1f ms; %ld points)\n",

@@ -1,5 +1,5 @@
 // Field splitting and number parsing of one line: the fast field view must split exactly as
-// Split does, and every number that parses must come back the same through its text.
+// splitAt does, and every number that parses must come back the same through its text.
 #include "cycle/cyclefile.h"
 #include "cycle/fieldview.h"
 #include "fuzzinput.h"
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString line = QString::fromLatin1(fuzz::bytes(data, size));
 
     QStringList fields;
-    cycle::Split(line, QStringLiteral(";"), fields);
+    cycle::splitAt(line, QStringLiteral(";"), fields);
     const cycle::FieldView view(line);
-    if (view.size() != fields.size()) fuzz::mismatch("field count of FieldView and Split");
+    if (view.size() != fields.size()) fuzz::mismatch("field count of FieldView and splitAt");
     for (qsizetype i = 0; i < fields.size(); ++i)
-        if (view.at(i) != fields.at(i)) fuzz::mismatch("field of FieldView and Split");
+        if (view.at(i) != fields.at(i)) fuzz::mismatch("field of FieldView and splitAt");
     if (cycle::isDataRowLine(line) != cycle::isDataRow(fields)) fuzz::mismatch("data row test");
 
     for (const QString& f : fields.mid(0, 64)) {

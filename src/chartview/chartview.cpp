@@ -740,7 +740,7 @@ void ChartView::zoomReset() {
     fitAxes();
 }
 
-void ChartView::ZoomPercent(double percent) {
+void ChartView::zoomPercent(double percent) {
     for (QCPAxis* axis : {xAxis, yAxis}) {
         const QCPRange r = axis->range();
         const double c = (r.upper - r.lower) * (percent - 100) / 100;
@@ -749,11 +749,11 @@ void ChartView::ZoomPercent(double percent) {
     automatic_ = false;
 }
 
-double ChartView::CalcPosPoint(int pixelX) const {
+double ChartView::sampleAtPixel(int pixelX) const {
     return xAxis->pixelToCoord(pixelX);
 }
 
-void ChartView::SaveToBitmapFile(const QString& fileName) {
+void ChartView::saveBitmap(const QString& fileName) {
     // The format is named, so the extension cannot turn the bitmap into anything else; the file
     // is complete before it takes the name, so an older picture is never left half replaced.
     report::writeImage(toPixmap(width(), height()).toImage(), fileName, "BMP");

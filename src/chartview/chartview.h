@@ -82,12 +82,12 @@ public:
 
     // Every axis range [a, b] becomes [a + c, b - c] with c = (b - a)(percent - 100) / 100:
     // 105 narrows each range to 0.9 of its span, 95 widens it to 1.1. Ends automatic fitting.
-    void ZoomPercent(double percent);
+    void zoomPercent(double percent);
     // The bottom-axis value (a fractional sample number) under the pixel column x of the widget.
-    double CalcPosPoint(int pixelX) const;
+    double sampleAtPixel(int pixelX) const;
     // Writes the chart as it looks now as a Windows bitmap under fileName, whatever its
     // extension. Throws zunel::Error when the file cannot be written.
-    void SaveToBitmapFile(const QString& fileName);
+    void saveBitmap(const QString& fileName);
     // Makes both axes automatic again: fitted to the data of the drawn series now and after
     // every change of the model, until the user zooms or scrolls.
     void zoomReset();

@@ -7,7 +7,7 @@
 
 namespace zunel::cycle {
 
-void Split(const QString& str, const QString& subStr, QStringList& list) {
+void splitAt(const QString& str, const QString& subStr, QStringList& list) {
     list.clear();
     const qsizetype n = str.size();
     const qsizetype sepLen = subStr.size();
@@ -36,7 +36,7 @@ void Split(const QString& str, const QString& subStr, QStringList& list) {
 
 QStringList splitFields(const QString& line) {
     QStringList out;
-    Split(line, QStringLiteral(";"), out);
+    splitAt(line, QStringLiteral(";"), out);
     return out;
 }
 

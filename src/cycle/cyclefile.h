@@ -13,9 +13,9 @@ namespace zunel::cycle {
 // Breaks a line into fields at every occurrence of the separator. The list is cleared first.
 // An empty line gives no field; a line ending in a separator gives a trailing empty field only
 // when the separator follows a non-empty field ("a;" -> a,"" but "a;;" -> a,"").
-void Split(const QString& str, const QString& subStr, QStringList& list);
+void splitAt(const QString& str, const QString& subStr, QStringList& list);
 
-// Convenience form of Split with ";".
+// Convenience form of splitAt with ";".
 QStringList splitFields(const QString& line);
 
 // Raw controller line to archive line: every "," becomes ";", then every "." becomes the

@@ -7,7 +7,7 @@
 
 namespace zunel::cycle {
 
-// The fields of one line as views into it, split by exactly the rules of Split, without
+// The fields of one line as views into it, split by exactly the rules of splitAt, without
 // allocating a string per field. For readers that go over many rows. View is QStringView for a
 // line of text, or QLatin1StringView for a line of an ASCII file read as its bytes, which is then
 // never widened.

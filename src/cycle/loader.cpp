@@ -195,15 +195,15 @@ bool CycleLoader::load(const CycleLines& lines, bool absoluteTime) {
         return false;
     }
     if (const std::optional<QString> reason = notCycleFileReason(lines)) throw Error(*reason);
-    WczytajWykres(lines, absoluteTime);
+    loadLines(lines, absoluteTime);
     return true;
 }
 
-void CycleLoader::WczytajWykres(const QStringList& lines, bool absoluteTime) {
-    WczytajWykres(ListLines(lines), absoluteTime);
+void CycleLoader::loadLines(const QStringList& lines, bool absoluteTime) {
+    loadLines(ListLines(lines), absoluteTime);
 }
 
-void CycleLoader::WczytajWykres(const CycleLines& lines, bool absoluteTime) {
+void CycleLoader::loadLines(const CycleLines& lines, bool absoluteTime) {
     if (lines.holdsBytes())
         readRows(ByteRows{lines}, absoluteTime);
     else
@@ -449,14 +449,14 @@ template <class Lines> void CycleLoader::readRows(const Lines& lines, bool absol
     const bool known = type >= 0 && type <= 3;
     chart_.setVisible(known);
     panel_.toolTabsEnabled = known;
-    const QString picture = type == 0   ? QStringLiteral("Olej")
-                            : type == 3 ? QStringLiteral("Prad")
-                                        : QStringLiteral("Gaz");
+    const Mark heatingPicture = type == 0   ? Mark::OilPicture
+                                : type == 3 ? Mark::ElectricPicture
+                                            : Mark::GasPicture;
     for (const Mark m : {Mark::OilPicture, Mark::GasPicture, Mark::ElectricPicture})
-        panel_.setShown(m, known && picture == StatisticsPanel::controlName(m));
+        panel_.setShown(m, known && m == heatingPicture);
     panel_.setShown(Mark::Footer, known);
     if (known) {
-        panel_.footerPicture = picture;
+        panel_.footerPicture = StatisticsPanel::controlName(heatingPicture);
         chart_.setTitle(series::Heaters,
                         type == 3 ? L(lang::Heaters) : L(lang::Burner) + QStringLiteral(" 1"));
         chart_.setTitle(series::SecondHeating, type == 3 ? L(lang::Heaters) + QStringLiteral(" CH2")

@@ -100,8 +100,8 @@ public:
                 const LanguageTable& language, MessageSink message);
 
     // The whole load of the given lines (line 0 is the header). The series must be cleared.
-    void WczytajWykres(const QStringList& lines, bool absoluteTime);
-    void WczytajWykres(const CycleLines& lines, bool absoluteTime);
+    void loadLines(const QStringList& lines, bool absoluteTime);
+    void loadLines(const CycleLines& lines, bool absoluteTime);
 
     // What a click on a cycle does with the lines it read: a file too short to hold a row the
     // loader reads (under four lines) gets language line 17 and no load. True when loaded.

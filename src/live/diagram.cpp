@@ -4,7 +4,7 @@
 
 namespace zunel::live {
 
-DiagramView rysujPiec(const int* values, int count, const std::array<int, 9>& selectors, double& deltaMax) {
+DiagramView rankChamber(const int* values, int count, const std::array<int, 9>& selectors, double& deltaMax) {
     DiagramView v;
     auto value = [&](int channel) { return channel >= 0 && channel < count ? values[channel] : 0; };
     for (int k = 0; k < 9; ++k)

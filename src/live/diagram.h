@@ -23,6 +23,6 @@ inline constexpr std::array<quint32, 9> kPlaceColours = {0xFF0000, 0xFC6C03, 0xF
 
 // One set of readings in tenths of a degree (T1..T9 first); selectors[p] is the channel (0..8)
 // shown at point p+1, or -1 for none. deltaMax is the largest spread so far and is raised here.
-DiagramView rysujPiec(const int* values, int count, const std::array<int, 9>& selectors, double& deltaMax);
+DiagramView rankChamber(const int* values, int count, const std::array<int, 9>& selectors, double& deltaMax);
 
 } // namespace zunel::live

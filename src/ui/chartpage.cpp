@@ -151,10 +151,10 @@ void ChartPage::applyZoom(const chartview::ZoomStep& step) {
         zoomReset();
         break;
     case chartview::ZoomAction::ZoomIn:
-        chart_->ZoomPercent(105);
+        chart_->zoomPercent(105);
         break;
     case chartview::ZoomAction::ZoomOut:
-        chart_->ZoomPercent(95);
+        chart_->zoomPercent(95);
         break;
     }
     zoomLevel_ = step.level;
@@ -162,7 +162,7 @@ void ChartPage::applyZoom(const chartview::ZoomStep& step) {
 }
 
 void ChartPage::readOutAt(int x) {
-    const auto readOut = chartview::readOutAt(document_.chart(), chart_->CalcPosPoint(x), document_.live());
+    const auto readOut = chartview::readOutAt(document_.chart(), chart_->sampleAtPixel(x), document_.live());
     if (!readOut) return;
     for (int i = 0; i < 9; ++i)
         if (!values_[i]->isHidden() && readOut->values[i]) values_[i]->setText(*readOut->values[i]);

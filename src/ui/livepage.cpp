@@ -445,7 +445,7 @@ void LivePage::drawOven(const int* values, int count) {
     std::array<int, 9> selectors{};
     for (int p = 0; p < 9; ++p)
         selectors[p] = selectors_[p]->currentIndex();
-    const live::DiagramView v = live::rysujPiec(values, count, selectors, deltaMax_);
+    const live::DiagramView v = live::rankChamber(values, count, selectors, deltaMax_);
     chart_.showReading(timeLabel(), v.channelTexts);
     for (int p = 0; p < 9; ++p) {
         pointFigures_[p]->setText(v.pointTexts[p]);

@@ -416,7 +416,7 @@ TEST_F(ChartViewTest, ZoomPercentMovesEveryAxisEndByTheSameShare) {
     for (const Case& c : cases) {
         view.xAxis->setRange(c.before);
         view.yAxis->setRange(c.before.lower * 2, c.before.upper * 2);
-        view.ZoomPercent(c.percent);
+        view.zoomPercent(c.percent);
         EXPECT_NEAR(view.xAxis->range().lower, c.after.lower, 1e-9) << c.percent;
         EXPECT_NEAR(view.xAxis->range().upper, c.after.upper, 1e-9) << c.percent;
         EXPECT_NEAR(view.yAxis->range().lower, c.after.lower * 2, 1e-9) << c.percent;
@@ -424,8 +424,8 @@ TEST_F(ChartViewTest, ZoomPercentMovesEveryAxisEndByTheSameShare) {
     }
     // "+" then "-" leaves 0.99 of the span, not the old range.
     view.xAxis->setRange(0, 100);
-    view.ZoomPercent(105);
-    view.ZoomPercent(95);
+    view.zoomPercent(105);
+    view.zoomPercent(95);
     EXPECT_NEAR(view.xAxis->range().size(), 99, 1e-9);
     EXPECT_NEAR(view.xAxis->range().center(), 50, 1e-9);
 }
@@ -442,7 +442,7 @@ TEST_F(ChartViewTest, ZoomEndsAutomaticFittingAndResetRestoresIt) {
     EXPECT_GT(view.yAxis->range().upper, 200);
     EXPECT_LT(view.yAxis->range().upper, 205);
 
-    view.ZoomPercent(105);
+    view.zoomPercent(105);
     EXPECT_FALSE(view.automaticRange());
     const QCPRange zoomed = view.xAxis->range();
     model.addXY(0, 11, 300, QStringLiteral("t11"));
@@ -463,13 +463,13 @@ TEST_F(ChartViewTest, CalcPosPointReadsTheBottomAxisUnderAPixelColumn) {
     view.replot();
     const QRect plot = view.axisRect()->rect();
     const double pixel = 400.0 / plot.width(); // one pixel column in samples
-    EXPECT_NEAR(view.CalcPosPoint(plot.left()), 100, pixel);
-    EXPECT_NEAR(view.CalcPosPoint(plot.left() + plot.width()), 500, pixel);
+    EXPECT_NEAR(view.sampleAtPixel(plot.left()), 100, pixel);
+    EXPECT_NEAR(view.sampleAtPixel(plot.left() + plot.width()), 500, pixel);
     for (double key : {150.0, 237.5, 499.0}) {
-        EXPECT_NEAR(view.CalcPosPoint(qRound(view.xAxis->coordToPixel(key))), key, pixel) << key;
+        EXPECT_NEAR(view.sampleAtPixel(qRound(view.xAxis->coordToPixel(key))), key, pixel) << key;
     }
     // Left of the plot the value runs below the range: the read-out relies on that to stop.
-    EXPECT_LT(view.CalcPosPoint(plot.left() - 20), 100);
+    EXPECT_LT(view.sampleAtPixel(plot.left() - 20), 100);
 }
 
 TEST_F(ChartViewTest, DraggingScrollsBothAxesUnlessTheScrollCheckRefuses) {
@@ -560,7 +560,7 @@ TEST_F(ChartViewTest, SaveToBitmapFileWritesABitmapWhateverTheName) {
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"chart.png", "chart.bmp", "chart"}) {
         const QString path = dir.filePath(QLatin1String(name));
-        view.SaveToBitmapFile(path);
+        view.saveBitmap(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = file.readAll();
@@ -568,7 +568,7 @@ TEST_F(ChartViewTest, SaveToBitmapFileWritesABitmapWhateverTheName) {
         const QImage image = QImage::fromData(bytes, "BMP");
         EXPECT_EQ(image.size(), view.size()) << name;
     }
-    EXPECT_THROW(view.SaveToBitmapFile(dir.filePath(QStringLiteral("missing/chart.bmp"))), Error);
+    EXPECT_THROW(view.saveBitmap(dir.filePath(QStringLiteral("missing/chart.bmp"))), Error);
 }
 
 } // namespace

@@ -31,13 +31,13 @@ TEST(SplitTest, FieldsFollowTheTable) {
     };
     QStringList out{QStringLiteral("stale")};
     for (const auto& c : cases) {
-        Split(QString::fromLatin1(c.line), QStringLiteral(";"), out);
+        splitAt(QString::fromLatin1(c.line), QStringLiteral(";"), out);
         EXPECT_EQ(out, c.fields) << '"' << c.line << '"';
     }
 }
 
 // The loader's field view finds separators several characters at a time; wherever they fall
-// within or across those blocks, and at the line's end, it must give exactly Split's fields.
+// within or across those blocks, and at the line's end, it must give exactly splitAt's fields.
 TEST(SplitTest, FieldViewGivesSplitsFieldsWhereverSeparatorsFall) {
     std::mt19937 random(11);
     QStringList lines;
@@ -52,7 +52,7 @@ TEST(SplitTest, FieldViewGivesSplitsFieldsWhereverSeparatorsFall) {
     lines << QStringLiteral("1;21,5;").repeated(40) << QStringLiteral(";").repeated(33);
     QStringList expected;
     for (const QString& line : lines) {
-        Split(line, QStringLiteral(";"), expected);
+        splitAt(line, QStringLiteral(";"), expected);
         const FieldView view(line);
         QStringList got;
         for (qsizetype i = 0; i < view.size(); ++i)
@@ -63,9 +63,9 @@ TEST(SplitTest, FieldViewGivesSplitsFieldsWhereverSeparatorsFall) {
 
 TEST(SplitTest, MultiCharacterAndEmptySeparators) {
     QStringList out;
-    Split(QStringLiteral("a::b::"), QStringLiteral("::"), out);
+    splitAt(QStringLiteral("a::b::"), QStringLiteral("::"), out);
     EXPECT_EQ(out, (QStringList{"a", "b", ""}));
-    Split(QStringLiteral("a;b"), QString(), out);
+    splitAt(QStringLiteral("a;b"), QString(), out);
     EXPECT_EQ(out, QStringList{QStringLiteral("a;b")});
 }
 

@@ -69,7 +69,7 @@ protected:
         chart.clearAll();
         CycleLoader(chart, panel, values, language, [this](const QString& m) {
             messages << m;
-        }).WczytajWykres(lines, absolute);
+        }).loadLines(lines, absolute);
     }
     QStringList labelsOf(int series) const {
         QStringList labels;
@@ -107,7 +107,7 @@ TEST(FieldViewTest, SplitsLikeSplit) {
          {"", "a", "a;b", "a;", "a;;b", "a;;", ";", ";;", ";a", "ab;cd;", "1;;;", ";;;x;"}) {
         const QString text = QString::fromLatin1(line);
         QStringList expected;
-        Split(text, QStringLiteral(";"), expected);
+        splitAt(text, QStringLiteral(";"), expected);
         const FieldView view(text);
         ASSERT_EQ(view.size(), expected.size()) << line;
         for (int i = 0; i < expected.size(); ++i)

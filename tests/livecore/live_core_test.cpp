@@ -89,7 +89,7 @@ TEST(Diagram, RanksColoursAndSpread) {
     num::setDecimalSeparator(u',');
     double deltaMax = 0;
     int values[9] = {1853, 1801, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
-    DiagramView v = rysujPiec(values, 9, kDefaultSelectors, deltaMax);
+    DiagramView v = rankChamber(values, 9, kDefaultSelectors, deltaMax);
     EXPECT_EQ(v.channelTexts[0], "185,3°C");
     EXPECT_EQ(v.pointTexts[0], "185,3");
     EXPECT_EQ(v.pointColours[0], 0xFF0000u);
@@ -101,20 +101,20 @@ TEST(Diagram, RanksColoursAndSpread) {
     EXPECT_EQ(v.placeOfPoint[2], 8);
 
     int equal[9] = {1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800};
-    v = rysujPiec(equal, 9, kDefaultSelectors, deltaMax);
+    v = rankChamber(equal, 9, kDefaultSelectors, deltaMax);
     EXPECT_EQ(v.pointColours[8], 0xFF0000u);
     EXPECT_EQ(v.pointColours[0], 0x0E01FEu);
     EXPECT_EQ(v.spreadText, "Δ0 Δmax 5,20000000000002");
 
     // T1 of 0: no ranking, the fixed order stands.
     int coldFirst[9] = {0, 100, 2000, 300, 400, 500, 600, 700, 800};
-    v = rysujPiec(coldFirst, 9, kDefaultSelectors, deltaMax);
+    v = rankChamber(coldFirst, 9, kDefaultSelectors, deltaMax);
     EXPECT_EQ(v.pointColours[8], 0xFF0000u);
     EXPECT_EQ(v.pointColours[2], kPlaceColours[6]);
 
     int wide[9] = {2100, 1900, 1950, 2000, 2000, 2000, 2000, 2000, 2000};
     deltaMax = 0;
-    v = rysujPiec(wide, 9, kDefaultSelectors, deltaMax);
+    v = rankChamber(wide, 9, kDefaultSelectors, deltaMax);
     EXPECT_EQ(v.delta, 20);
     EXPECT_EQ(v.spreadColour, 0xFF0000u);
 
@@ -122,7 +122,7 @@ TEST(Diagram, RanksColoursAndSpread) {
     std::array<int, 9> selectors = kDefaultSelectors;
     selectors[0] = 4;
     int test[10] = {185, 190, 195, 170, 175, 180, 160, 150, 140, 100};
-    v = rysujPiec(test, 10, selectors, deltaMax);
+    v = rankChamber(test, 10, selectors, deltaMax);
     EXPECT_EQ(v.pointTexts[0], "17,5");
     num::setDecimalSeparator(u'.');
 }
