@@ -48,6 +48,10 @@ const QString& field(const QStringList& fields, qsizetype index);
 int wholeField(const QStringList& fields, qsizetype index);
 double decimalField(const QStringList& fields, qsizetype index);
 
+// The largest file taken for a cycle: a week of readings every second is about 150 MB. Anything
+// larger is named and passed over by the index rather than read into memory on every core.
+inline constexpr qint64 kCycleFileLimit = 512LL * 1024 * 1024;
+
 // Reads a cycle file into lines (byte-order mark honoured; otherwise UTF-8 or Windows-1250).
 QStringList readCycleFile(const QString& path);
 

@@ -13,6 +13,7 @@
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/textfile.h"
+#include "shell/texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,11 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
                 f.modified = stamp.modified;
                 f.changed = stamp.changed;
                 f.inode = stamp.inode;
+                if (f.size > cycle::kCycleFileLimit) {
+                    f.error = texts::tr("The file is too large to be a cycle (%1 MB).")
+                                  .arg(num::formatInt(f.size / (1024 * 1024)));
+                    return f;
+                }
                 bytes = text::readOpenFile(handle, path);
                 measures.lend(path, f.size, QDateTime::fromMSecsSinceEpoch(f.modified, Qt::UTC), *bytes);
             }

@@ -34,6 +34,7 @@ const QHash<QString, QString>& polishTexts() {
             {"Too many files are open.", "Otwartych jest za dużo plików."},
             {"The file is in use.", "Plik jest w użyciu."},
             {"The file is too large.", "Plik jest za duży."},
+            {"The file is too large to be a cycle (%1 MB).", "Plik jest za duży jak na cykl (%1 MB)."},
             {"There is no such device.", "Nie ma takiego urządzenia."},
             {"There is not enough memory.", "Brakuje pamięci."},
             {"The file cannot be moved to another disk this way.",

@@ -5,6 +5,7 @@
 #include "gen/cyclegen.h"
 #include "cycle/cyclefile.h"
 #include "cycle/rowclock.h"
+#include "plantindex/facts.h"
 #include "plantindex/indexfixture.h"
 #include "plantindex/plantindex.h"
 #include "plantindex/postgresserver.h"
@@ -145,6 +146,19 @@ TEST_P(IndexTest, FollowsNewChangedAndRemovedFiles) {
     EXPECT_EQ(again.incomplete, QStringList{QStringLiteral("P0001.csv")});
     write(QStringLiteral("pieca01x"), 1, 3);
     EXPECT_TRUE(index->update({schedule(), other}, kToday).incomplete.isEmpty());
+
+    // A file far larger than any cycle (sparse: it takes no disk) is named and passed over
+    // without being read into memory.
+    {
+        QFile huge(QFileInfo(a).dir().filePath(QStringLiteral("P0099.csv")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(600LL * 1024 * 1024));
+    }
+    const UpdateResult large = index->update({schedule(), other}, kToday);
+    EXPECT_EQ(large.incomplete, QStringList{QStringLiteral("P0099.csv")});
+    const QString why =
+        readCycleFacts(QFileInfo(a).path(), QStringLiteral("P0099.csv"), {schedule()}, kToday).error;
+    EXPECT_TRUE(why.contains(QStringLiteral("600 MB"))) << why.toStdString();
 }
 
 // An import that files the same cycle twice, from two workstations, leaves one entry.
