@@ -139,7 +139,20 @@ std::optional<QString> LineReader::nextDataRow() {
 std::optional<QString> LineReader::lastLine() {
     startOfFile();
     if (wide_) return wideLines_.isEmpty() ? std::nullopt : std::optional<QString>(wideLines_.last());
-    const qint64 size = source_->size();
+    // A tail of zero bytes (what a power cut leaves on a memory card) is no line: the last line
+    // is the one before it, as the chart's load takes it.
+    qint64 size = source_->size();
+    for (qint64 to = size; to > 0;) {
+        const qint64 from = std::max<qint64>(0, to - kChunk);
+        source_->seek(from);
+        const QByteArray chunk = source_->read(to - from);
+        qsizetype i = chunk.size();
+        while (i > 0 && chunk.at(i - 1) == '\0')
+            --i;
+        size = from + i;
+        if (i > 0) break;
+        to = from;
+    }
     if (size == 0) return std::nullopt;
     // One final line break ends the last line.
     qint64 end = size;
@@ -174,6 +187,8 @@ std::optional<QString> LineReader::lastLine() {
     }
     QByteArray line;
     readLineBytes(&line);
+    while (line.endsWith('\0'))
+        line.chop(1);
     return text::decode(line);
 }
 

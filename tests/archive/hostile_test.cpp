@@ -173,6 +173,11 @@ TEST_F(Hostile, LineReaderSplitsAtEveryKindOfLineEndAcrossItsBuffer) {
     EXPECT_EQ(got,
               (QStringList{"a", QString::fromLatin1(filler), "b", "", "c", "", QString(70000, u';'), "d"}));
     EXPECT_EQ(reader.lastLine(), "d");
+    // A tail of zero bytes after the last line, with or without its line end, past a buffer's edge.
+    for (const QByteArray& end : {QByteArray("d\r\n"), QByteArray("d")}) {
+        LineReader zeroTail(write("z.csv", "a\r\n" + end + QByteArray(70000, '\0')));
+        EXPECT_EQ(zeroTail.lastLine(), "d") << end.size();
+    }
 
     // Only the leading fields are kept when asked; they read exactly as in the whole line.
     LineReader limited(write("k.csv", "0;1;;3;4;5\r\n1;2"));
