@@ -107,8 +107,9 @@ int runTrend(const Arguments& args, FixedPlatform& platform) {
                         .arg(zunel::analysis::scheduleFileName()));
     // Every oven is every oven the index holds; the live recordings' folder is none.
     if (all) q.ovens = o.index->ovens();
-    const pi::Trend t =
-        all && q.ovens.isEmpty() ? pi::Trend{q.measure, {}, {}, {}, {}} : pi::runTrend(*o.index, q);
+    pi::Trend t;
+    t.measure = q.measure;
+    if (!all || !q.ovens.isEmpty()) t = pi::runTrend(*o.index, q);
     QStringList written;
     if (args.isSet("out")) {
         // As in the window: never over a file of the archive; naming a file that exists elsewhere
@@ -123,19 +124,24 @@ int runTrend(const Arguments& args, FixedPlatform& platform) {
         }
         written = pi::exportTrendFile(t, q, file, platform.decimalSeparator()).written;
     }
-    QJsonArray points, flagged;
+    QJsonArray points, flagged, runs;
     for (int i = 0; i < t.points.size(); ++i) {
         QJsonObject p = pointJson(t.points.at(i));
         p.insert(QStringLiteral("flagged"), t.flagged.contains(i));
+        p.insert(QStringLiteral("run"), t.runs.contains(i));
         points.append(p);
     }
     for (int i : t.flagged)
         flagged.append(pointJson(t.points.at(i)));
+    for (int i : t.runs)
+        runs.append(pointJson(t.points.at(i)));
     QJsonValue limits = QJsonValue::Null;
     if (t.limits)
         limits = QJsonObject{{QStringLiteral("lower"), t.limits->lower},
                              {QStringLiteral("upper"), t.limits->upper},
                              {QStringLiteral("sigma"), t.limits->sigma},
+                             {QStringLiteral("movingRange"), t.limits->movingRange},
+                             {QStringLiteral("overallSigma"), t.limits->overallSigma},
                              {QStringLiteral("baselineCycles"), t.limits->count}};
     const QJsonObject out{
         {QStringLiteral("measure"), pi::measureWord(t.measure)},
@@ -145,7 +151,9 @@ int runTrend(const Arguments& args, FixedPlatform& platform) {
         {QStringLiteral("centre"), t.limits ? QJsonValue(t.limits->centre) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("limits"), limits},
         {QStringLiteral("flagged"), flagged},
+        {QStringLiteral("runs"), runs},
         {QStringLiteral("cpk"), orNull(t.cpk)},
+        {QStringLiteral("ppk"), orNull(t.ppk)},
         {QStringLiteral("written"), QJsonArray::fromStringList(written)},
         {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
     writeJson(out);
@@ -213,7 +221,8 @@ QList<Command> indexCommands() {
         {.name = QStringLiteral("trend"),
          .syntax = QStringLiteral("OVEN|--all FROM TO --measure M"),
          .description =
-             QStringLiteral("One point per cycle with the centre line and control limits (mean ± 3 sigma)."),
+             QStringLiteral("One point per cycle with the centre line and control limits (mean ± 3 sigma "
+                            "of the moving range), the points beyond them and the runs."),
          .options = {flag("all", "Every oven."),
                      valueOption("measure", "M",
                                  "cure, maxT1, maxPart, atTemperature, consumption, duration or rating."),

@@ -966,16 +966,33 @@ QVector<analysis::CureSchedule> programSchedules(const QString& programFolder) {
     return analysis::readScheduleFile(programFolder + analysis::scheduleFileName()).schedules;
 }
 
+SpecLimits specLimits(Measure measure, const std::optional<analysis::CureSchedule>& schedule) {
+    SpecLimits spec;
+    if (!schedule) return spec;
+    // A full cure and no over-bake; a part probe reaching the schedule's lowest temperature. The
+    // chamber air has no limit of its own.
+    if (measure == Measure::Cure) spec = {100.0, schedule->overBakePercent};
+    if (measure == Measure::MaxPart && !schedule->points.isEmpty())
+        spec.lower = schedule->points.first().temperature;
+    return spec;
+}
+
 Trend runTrend(PlantIndex& index, const TrendQuery& q) {
-    std::optional<double> lowerLimit;
-    if (q.schedule && q.measure == Measure::Cure) lowerLimit = 100.0;
-    if (q.schedule && !q.schedule->points.isEmpty() &&
-        (q.measure == Measure::MaxT1 || q.measure == Measure::MaxPart))
-        lowerLimit = q.schedule->points.first().temperature;
-    return makeTrend(
-        q.measure,
-        index.trendPoints(q.ovens, q.from, q.to, q.measure, q.schedule ? q.schedule->name : QString()),
-        q.baselineFrom, q.baselineTo, lowerLimit);
+    if (q.baselineFrom && q.baselineTo && *q.baselineFrom > *q.baselineTo)
+        throw Error(texts::tr("The baseline's first day %1 is after its last day %2.")
+                        .arg(q.baselineFrom->toString(Qt::ISODate), q.baselineTo->toString(Qt::ISODate)));
+    const QString schedule = q.schedule ? q.schedule->name : QString();
+    QVector<TrendPoint> points = index.trendPoints(q.ovens, q.from, q.to, q.measure, schedule);
+    const SpecLimits spec = specLimits(q.measure, q.schedule);
+    // A baseline inside the charted days is taken from its points; one reaching outside them (this
+    // month against the limits of an earlier, stable period) is read on its own.
+    const QDate baselineFrom = q.baselineFrom.value_or(q.from), baselineTo = q.baselineTo.value_or(q.to);
+    if (baselineFrom >= q.from && baselineTo <= q.to)
+        return makeTrend(q.measure, std::move(points), q.baselineFrom, q.baselineTo, spec);
+    QVector<double> baseline;
+    for (const TrendPoint& p : index.trendPoints(q.ovens, baselineFrom, baselineTo, q.measure, schedule))
+        baseline.append(p.value);
+    return makeTrend(q.measure, std::move(points), baseline, spec);
 }
 
 } // namespace zunel::plantindex

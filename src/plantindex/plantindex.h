@@ -137,10 +137,12 @@ struct TrendQuery {
     QDate from, to;
     Measure measure = Measure::Cure;
     std::optional<QDate> baselineFrom, baselineTo; // none: the whole range
-    // Cure is taken under it, and capability is stated against its minimum: 100% cure, or its
-    // lowest temperature for the maximum temperatures.
+    // Cure is taken under it, and capability is stated against it (specLimits).
     std::optional<analysis::CureSchedule> schedule;
 };
+// The specification a measure is held to under the query's schedule (none without one).
+SpecLimits specLimits(Measure measure, const std::optional<analysis::CureSchedule>& schedule);
+// Throws Error for a baseline whose first day is after its last.
 Trend runTrend(PlantIndex& index, const TrendQuery& query);
 
 } // namespace zunel::plantindex

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace zunel::plantindex {
 
@@ -64,10 +65,15 @@ std::optional<ControlLimits> controlLimits(const QVector<double>& baseline) {
     for (double v : baseline)
         sum += v;
     l.centre = sum / l.count;
-    double squares = 0;
-    for (double v : baseline)
-        squares += (v - l.centre) * (v - l.centre);
-    l.sigma = std::sqrt(squares / (l.count - 1));
+    double squares = 0, ranges = 0;
+    for (qsizetype i = 0; i < baseline.size(); ++i) {
+        squares += (baseline.at(i) - l.centre) * (baseline.at(i) - l.centre);
+        if (i > 0) ranges += std::abs(baseline.at(i) - baseline.at(i - 1));
+    }
+    l.overallSigma = std::sqrt(squares / (l.count - 1));
+    l.movingRange = ranges / (l.count - 1);
+    constexpr double kD2 = 1.128; // the mean range of two normal values, in standard deviations
+    l.sigma = l.movingRange / kD2;
     l.lower = l.centre - 3 * l.sigma;
     l.upper = l.centre + 3 * l.sigma;
     return l;
@@ -80,28 +86,58 @@ QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits
     return out;
 }
 
-std::optional<double> cpkLower(const ControlLimits& limits, double lowerLimit) {
-    if (!(limits.sigma > 0)) return std::nullopt;
-    return (limits.centre - lowerLimit) / (3 * limits.sigma);
+QVector<int> runSignals(const QVector<TrendPoint>& points, double centre) {
+    constexpr int kShift = 8, kDrift = 6;
+    QVector<int> out;
+    int side = 0, sideRun = 0, direction = 0, driftRun = 1;
+    for (int i = 0; i < points.size(); ++i) {
+        const double v = points.at(i).value;
+        const int s = v > centre ? 1 : v < centre ? -1 : 0;
+        sideRun = s != 0 && s == side ? sideRun + 1 : (s != 0 ? 1 : 0);
+        side = s;
+        if (i > 0) {
+            const double before = points.at(i - 1).value;
+            const int d = v > before ? 1 : v < before ? -1 : 0;
+            driftRun = d != 0 && d == direction ? driftRun + 1 : (d != 0 ? 2 : 1);
+            direction = d;
+        }
+        if (sideRun >= kShift || driftRun >= kDrift) out.append(i);
+    }
+    return out;
 }
 
-Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, std::optional<double> lowerLimit) {
+std::optional<double> capability(double centre, double sigma, const SpecLimits& spec) {
+    if (!(sigma > 0) || (!spec.lower && !spec.upper)) return std::nullopt;
+    double nearest = std::numeric_limits<double>::infinity();
+    if (spec.lower) nearest = std::min(nearest, centre - *spec.lower);
+    if (spec.upper) nearest = std::min(nearest, *spec.upper - centre);
+    return nearest / (3 * sigma);
+}
+
+Trend makeTrend(Measure measure, QVector<TrendPoint> points, const QVector<double>& baseline,
+                const SpecLimits& spec) {
     Trend t;
     t.measure = measure;
     t.points = std::move(points);
+    t.limits = controlLimits(baseline);
+    if (t.limits) {
+        t.flagged = beyondLimits(t.points, *t.limits);
+        t.runs = runSignals(t.points, t.limits->centre);
+        t.cpk = capability(t.limits->centre, t.limits->sigma, spec);
+        t.ppk = capability(t.limits->centre, t.limits->overallSigma, spec);
+    }
+    return t;
+}
+
+Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
+                const std::optional<QDate>& baselineTo, const SpecLimits& spec) {
     QVector<double> baseline;
-    for (const TrendPoint& p : t.points) {
+    for (const TrendPoint& p : points) {
         const QDate day = p.start.date();
         if ((baselineFrom && day < *baselineFrom) || (baselineTo && day > *baselineTo)) continue;
         baseline.append(p.value);
     }
-    t.limits = controlLimits(baseline);
-    if (t.limits) {
-        t.flagged = beyondLimits(t.points, *t.limits);
-        if (lowerLimit) t.cpk = cpkLower(*t.limits, *lowerLimit);
-    }
-    return t;
+    return makeTrend(measure, std::move(points), baseline, spec);
 }
 
 report::TrendSheet trendSheet(const Trend& t, const TrendQuery& q) {

@@ -27,21 +27,39 @@ struct TrendPoint {
     double value = 0;
 };
 
+// The limits of an individuals chart: one value per cycle, in the order the cycles ran.
 struct ControlLimits {
     int count = 0; // baseline points
     double centre = 0;
-    double sigma = 0; // sample standard deviation (n - 1)
-    double lower = 0, upper = 0;
+    // The spread within the process: the mean moving range of consecutive baseline points over
+    // 1.128 (d2 for ranges of two). A shift or a drift in the baseline widens it far less than
+    // it widens the overall spread, so the limits still catch them.
+    double sigma = 0;
+    double movingRange = 0;  // the mean moving range
+    double overallSigma = 0; // the sample standard deviation (n - 1), for Ppk
+    double lower = 0, upper = 0; // centre ± 3 sigma
 };
 
-// The limits of the baseline values; none with fewer than two.
+// The limits of the baseline values, in the order the cycles ran; none with fewer than two.
 std::optional<ControlLimits> controlLimits(const QVector<double>& baseline);
 
 // The indices of the points beyond the limits (a point on a limit is within).
 QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits& limits);
 
-// Capability against a lower limit only: (centre - lowerLimit) / 3σ; none when σ is 0.
-std::optional<double> cpkLower(const ControlLimits& limits, double lowerLimit);
+// The indices of the points that end a run no random scatter makes: eight in a row on one side
+// of the centre line (a shift), or six in a row each higher, or each lower, than the one before
+// (a drift). A point on the centre line breaks a run of one side.
+QVector<int> runSignals(const QVector<TrendPoint>& points, double centre);
+
+// The specification a measure is held to: a lower limit, an upper one, or both.
+struct SpecLimits {
+    std::optional<double> lower, upper;
+};
+
+// Capability of a process of that centre and spread against its specification: the distance from
+// the centre to the nearer limit in units of 3σ (one-sided where only one limit is known); none
+// without a limit or when σ is 0. With the within spread this is Cpk, with the overall one Ppk.
+std::optional<double> capability(double centre, double sigma, const SpecLimits& spec);
 
 // A trend: the points of a range, the limits of the baseline part of it (by start date, both
 // ends included; the whole range when no baseline is given), and what lies beyond them.
@@ -49,12 +67,19 @@ struct Trend {
     Measure measure = Measure::Cure;
     QVector<TrendPoint> points;
     std::optional<ControlLimits> limits;
-    QVector<int> flagged;
-    std::optional<double> cpk;
+    QVector<int> flagged;      // beyond the limits
+    QVector<int> runs;         // ending a shift or a drift (runSignals)
+    std::optional<double> cpk; // within spread
+    std::optional<double> ppk; // overall spread
 };
 
+// The trend of the points against the limits of the baseline values (in the order they ran).
+Trend makeTrend(Measure measure, QVector<TrendPoint> points, const QVector<double>& baseline,
+                const SpecLimits& spec);
+// The same with the baseline the points of baselineFrom..baselineTo (by start date, both ends
+// included; the whole range when none is given).
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, std::optional<double> lowerLimit);
+                const std::optional<QDate>& baselineTo, const SpecLimits& spec);
 
 struct TrendQuery;
 

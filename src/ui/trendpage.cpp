@@ -444,7 +444,11 @@ void TrendPage::draw() {
     } else {
         text += QStringLiteral("; ") + texts::tr("the baseline holds too few cycles for limits");
     }
+    if (!trend_.runs.isEmpty())
+        text += QStringLiteral("; ") + texts::tr("%1 in a run (eight on one side or six rising or falling)")
+                                           .arg(trend_.runs.size());
     if (trend_.cpk) text += QStringLiteral("; Cpk %1").arg(num::formatFixed2(*trend_.cpk));
+    if (trend_.ppk) text += QStringLiteral("; Ppk %1").arg(num::formatFixed2(*trend_.ppk));
     summary_->setText(text);
 }
 

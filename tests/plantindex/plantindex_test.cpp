@@ -253,17 +253,37 @@ TEST_P(IndexTest, TrendsAMeasureAgainstTheBaselinesLimits) {
     const QVector<TrendPoint> points = index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
                                                           QDate(2024, 6, 30), Measure::MaxT1, {});
     ASSERT_EQ(points.size(), 8);
-    const Trend t = makeTrend(Measure::MaxT1, points, QDate(2024, 6, 1), QDate(2024, 6, 6), std::nullopt);
+    const Trend t = makeTrend(Measure::MaxT1, points, QDate(2024, 6, 1), QDate(2024, 6, 6), SpecLimits{});
     ASSERT_TRUE(t.limits);
-    double sum = 0, squares = 0;
-    for (int i = 0; i < 6; ++i)
+    // An individuals chart: the centre is the baseline's mean, sigma its mean moving range / 1.128.
+    double sum = 0, ranges = 0;
+    for (int i = 0; i < 6; ++i) {
         sum += points.at(i).value;
-    const double mean = sum / 6;
-    for (int i = 0; i < 6; ++i)
-        squares += (points.at(i).value - mean) * (points.at(i).value - mean);
-    const double sigma = std::sqrt(squares / 5);
+        if (i > 0) ranges += std::abs(points.at(i).value - points.at(i - 1).value);
+    }
+    const double mean = sum / 6, sigma = ranges / 5 / 1.128;
     EXPECT_NEAR(t.limits->centre, mean, 1e-9);
     EXPECT_NEAR(t.limits->upper, mean + 3 * sigma, 1e-9);
+    EXPECT_FALSE(t.cpk) << "the chamber air has no specification";
+
+    // The limits of an earlier, stable period over days outside it: the same limits, the hot
+    // cycle of the 7th flagged among the two charted.
+    TrendQuery q;
+    q.ovens = {QStringLiteral("pieca01x")};
+    q.from = QDate(2024, 6, 7);
+    q.to = QDate(2024, 6, 8);
+    q.measure = Measure::MaxT1;
+    q.baselineFrom = QDate(2024, 6, 1);
+    q.baselineTo = QDate(2024, 6, 6);
+    const Trend later = runTrend(*index, q);
+    ASSERT_EQ(later.points.size(), 2);
+    ASSERT_TRUE(later.limits);
+    EXPECT_EQ(later.limits->count, 6);
+    EXPECT_NEAR(later.limits->upper, mean + 3 * sigma, 1e-9);
+    EXPECT_EQ(later.flagged, QVector<int>{0});
+    // A baseline whose first day is after its last is an error, not a trend without limits.
+    std::swap(q.baselineFrom, q.baselineTo);
+    EXPECT_THROW(runTrend(*index, q), Error);
     EXPECT_EQ(t.flagged, QVector<int>{6});
     EXPECT_EQ(index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::MaxT1, {}).size(), 9);
     EXPECT_EQ(
@@ -323,13 +343,13 @@ TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
     const Trend expected = makeTrend(Measure::MaxT1,
                                      index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
                                                         QDate(2024, 6, 30), Measure::MaxT1, {}),
-                                     QDate(2024, 6, 1), QDate(2024, 6, 6), 160.0);
+                                     QDate(2024, 6, 1), QDate(2024, 6, 6), SpecLimits{});
     ASSERT_TRUE(expected.limits);
     EXPECT_EQ(t.value(QStringLiteral("points")).toArray().size(), 8);
     EXPECT_DOUBLE_EQ(t.value(QStringLiteral("centre")).toDouble(), expected.limits->centre);
     EXPECT_DOUBLE_EQ(t.value(QStringLiteral("limits")).toObject().value(QStringLiteral("upper")).toDouble(),
                      expected.limits->upper);
-    EXPECT_DOUBLE_EQ(t.value(QStringLiteral("cpk")).toDouble(), *expected.cpk);
+    EXPECT_TRUE(t.value(QStringLiteral("cpk")).isNull()) << "no Cpk for the chamber air";
     const QJsonArray flagged = t.value(QStringLiteral("flagged")).toArray();
     ASSERT_EQ(flagged.size(), 1);
     EXPECT_EQ(flagged.at(0).toObject().value(QStringLiteral("file")).toString(), QStringLiteral("P0007.csv"));
@@ -569,21 +589,62 @@ TEST_P(IndexTest, ThePeriodReportHasTheTrendAndNamesTheDriftingCycle) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, IndexTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
-TEST(ControlLimits, MeanAndThreeSigmaOfTheBaseline) {
-    const std::optional<ControlLimits> l = controlLimits({10, 12, 14});
+TEST(ControlLimits, AnIndividualsChartTakesItsSpreadFromTheMovingRange) {
+    // 10, 13, 11, 14: moving ranges 3, 2, 3, mean 8/3; sigma = (8/3) / 1.128 = 2.364066...;
+    // mean 12; limits 12 ± 7.092199 = 4.907801 and 19.092199. Overall: squares 4+1+1+4 = 10,
+    // 10/3 -> 1.825742.
+    const std::optional<ControlLimits> l = controlLimits({10, 13, 11, 14});
     ASSERT_TRUE(l);
     EXPECT_DOUBLE_EQ(l->centre, 12);
-    EXPECT_DOUBLE_EQ(l->sigma, 2);
-    EXPECT_DOUBLE_EQ(l->lower, 6);
-    EXPECT_DOUBLE_EQ(l->upper, 18);
+    EXPECT_NEAR(l->movingRange, 2.666667, 1e-6);
+    EXPECT_NEAR(l->sigma, 2.364066, 1e-6);
+    EXPECT_NEAR(l->lower, 4.907801, 1e-6);
+    EXPECT_NEAR(l->upper, 19.092199, 1e-6);
+    EXPECT_NEAR(l->overallSigma, 1.825742, 1e-6);
     QVector<TrendPoint> points;
-    for (double v : {6.0, 5.9, 18.0, 18.1, 12.0})
+    for (double v : {4.95, 4.9, 19.05, 19.1, 12.0})
         points.append({{}, {}, {}, v});
-    // On a limit is within.
     EXPECT_EQ(beyondLimits(points, *l), (QVector<int>{1, 3}));
-    EXPECT_NEAR(*cpkLower(*l, 100 - 94), 1.0, 1e-12);
     EXPECT_FALSE(controlLimits({5}));
-    EXPECT_FALSE(cpkLower(*controlLimits({5, 5}), 1));
+
+    // Capability to the nearer limit in units of 3 sigma, one-sided where one limit is known.
+    const struct {
+        SpecLimits spec;
+        std::optional<double> expected;
+    } cases[] = {
+        {{100.0, std::nullopt}, (112.0 - 100) / 6}, // 2.0
+        {{100.0, 115.0}, (115.0 - 112) / 6},        // the upper side is nearer: 0.5
+        {{std::nullopt, 130.0}, (130.0 - 112) / 6}, // 3.0
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(capability(112, 2, c.spec), c.expected);
+    EXPECT_FALSE(capability(112, 0, {100.0, 115.0}));
+}
+
+TEST(ControlLimits, RunsNoRandomScatterMakes) {
+    const auto points = [](std::initializer_list<double> values) {
+        QVector<TrendPoint> out;
+        for (double v : values)
+            out.append({{}, {}, {}, v});
+        return out;
+    };
+    // Centre 10 throughout.
+    const struct {
+        const char* what;
+        QVector<TrendPoint> points;
+        QVector<int> expected;
+    } cases[] = {
+        {"eight above the centre, the eighth and ninth flagged",
+         points({11, 12, 11, 13, 11, 12, 11, 12, 11, 9}),
+         {7, 8}},
+        {"seven above, one below, seven above: no run", points({11, 12, 11, 12, 11, 12, 11, 9, 11, 12, 11, 12, 11, 12, 11}), {}},
+        {"a point on the centre breaks a run", points({11, 11, 11, 11, 10, 11, 11, 11, 11}), {}},
+        {"six rising", points({5, 6, 7, 8, 9, 9.5, 4}), {5}},
+        {"five falling then flat: no drift", points({15, 14, 13, 12, 11, 11}), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runSignals(c.points, 10), c.expected) << c.what;
 }
 
 TEST(IndexDamage, ADamagedFileIsRebuiltWithAMessage) {
