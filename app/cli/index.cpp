@@ -178,7 +178,7 @@ int runFind(const Arguments& args, FixedPlatform& platform) {
     q.text = args.value("text");
     const OpenIndex o = openIndex(platform.programFolder(), platform);
     const std::optional<zunel::analysis::CureSchedule> schedule = indexSchedule(o, args.value("schedule"));
-    if (schedule) q.schedule = schedule->name;
+    if (schedule) q.schedule = pi::scheduleKey(*schedule);
     QJsonArray cycles;
     for (const pi::IndexedCycle& c : o.index->find(q))
         cycles.append(
@@ -201,7 +201,8 @@ int runFind(const Arguments& args, FixedPlatform& platform) {
                         {QStringLiteral("operator"), c.fields.operatorName},
                         {QStringLiteral("error"), textOrNull(c.error)}});
     const QJsonObject out{{QStringLiteral("cycles"), cycles},
-                          {QStringLiteral("schedule"), textOrNull(q.schedule)},
+                          {QStringLiteral("schedule"), schedule ? QJsonValue(schedule->name)
+                                                                : QJsonValue(QJsonValue::Null)},
                           {QStringLiteral("messages"), QJsonArray::fromStringList(o.update.messages)}};
     writeJson(out);
     return 0;

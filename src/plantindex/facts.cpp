@@ -81,6 +81,10 @@ std::optional<FileStamp> fileStamp(const QString& path) {
     return stampOf(st);
 }
 
+QString scheduleKey(const analysis::CureSchedule& schedule) {
+    return analysis::formatScheduleLine(schedule);
+}
+
 CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
                           const QVector<analysis::CureSchedule>& schedules, const QDate& today) {
     CycleFacts f;
@@ -168,7 +172,7 @@ CycleFacts readCycleFacts(const QString& ovenFolder, const QString& file,
             const QVector<analysis::ProbeResult> probes =
                 analysis::cycleProbes(samples, cycle.chart, cycle.values.setPoint, &schedule);
             ScheduleOutcome o;
-            o.schedule = schedule.name;
+            o.schedule = scheduleKey(schedule);
             o.cure = analysis::cycleCurePercent(probes);
             o.verdict = analysis::cycleVerdict(probes);
             for (const analysis::ProbeResult& p : probes)

@@ -17,6 +17,11 @@ class LanguageTable;
 // with the window.
 namespace zunel::plantindex {
 
+// How the index names a cure schedule's results: its whole definition (name, points, over-bake
+// limit), so that two workstations whose schedule files give one name to different schedules each
+// keep their own results instead of replacing each other's.
+QString scheduleKey(const analysis::CureSchedule& schedule);
+
 // One probe's measures under one cure schedule.
 struct ProbeCure {
     int probe = 0;                    // the chart series
@@ -27,7 +32,7 @@ struct ProbeCure {
 
 // The cycle under one cure schedule of the program folder.
 struct ScheduleOutcome {
-    QString schedule;           // its name
+    QString schedule;           // its scheduleKey
     std::optional<double> cure; // the deciding probes' lowest cure
     std::optional<analysis::Verdict> verdict;
     QVector<ProbeCure> probes;

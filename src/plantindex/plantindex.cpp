@@ -35,7 +35,7 @@ namespace zunel::plantindex {
 namespace {
 
 // Bumped whenever the tables change; an index of another version is made anew.
-const QString kSchemaVersion = QStringLiteral("4");
+const QString kSchemaVersion = QStringLiteral("5");
 
 // Files read before their facts are written in one transaction: short enough that a second
 // workstation never waits long, long enough that the embedded file is not synced per file.
@@ -483,12 +483,17 @@ bool PlantIndex::setUp() {
     return true;
 }
 
-QString PlantIndex::schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const {
-    QStringList lines;
-    for (const analysis::CureSchedule& s : schedules)
-        lines.append(analysis::formatScheduleLine(s));
-    return lines.join(u'\n');
+namespace {
+
+// "?, ?, ?" for a list of values bound one by one.
+QString placeholders(qsizetype count) {
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
 }
+
+} // namespace
 
 void PlantIndex::write(const QVector<CycleFacts>& facts) {
     if (facts.isEmpty()) return;
@@ -511,7 +516,9 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             "excluded.probes, error = excluded.error, list_facts = excluded.list_facts, cycle_key = excluded.cycle_key, "
             "in_band_seconds = excluded.in_band_seconds, file_folded = excluded.file_folded, changed = excluded.changed, "
             "inode = excluded.inode, complete = 1 RETURNING id"));
-    Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
+    // Only this workstation's schedules are replaced: another's results of an unchanged file stay
+    // (those of a changed file went before it was read).
+    Statement clear(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ? AND schedule = ?"));
     Statement outcome(db,
                       QStringLiteral("INSERT INTO zunel_outcomes (cycle_id, schedule, cure, verdict) VALUES "
                                      "(?, ?, ?, ?)"));
@@ -544,7 +551,8 @@ void PlantIndex::write(const QVector<CycleFacts>& facts) {
             .bind(f.inode);
         const QVariant id = upsert.single();
         if (id.isNull()) throw Error(texts::tr("The cycle index: no entry for %1").arg(f.file));
-        clear.bind(id.toLongLong()).run();
+        for (const ScheduleOutcome& o : f.outcomes)
+            clear.bind(id.toLongLong()).bind(o.schedule).run();
         for (const ScheduleOutcome& o : f.outcomes)
             outcome.bind(id.toLongLong())
                 .bind(o.schedule)
@@ -560,8 +568,24 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
     QSqlDatabase db = Database::of(connection_);
     UpdateResult result;
     result.messages = messages_;
-    const QString signature = schedulesSignature(schedules);
-    const bool schedulesChanged = metaValue(db, QStringLiteral("schedules")) != signature;
+    // The cycles that lack a result under one of this workstation's schedules: read again (once),
+    // whatever else they hold.
+    QSet<qint64> lacking;
+    if (!schedules.isEmpty()) {
+        QStringList keys;
+        for (const analysis::CureSchedule& s : schedules)
+            keys.append(scheduleKey(s));
+        Statement q(db, QStringLiteral("SELECT c.id FROM zunel_cycles c WHERE c.error IS NULL AND "
+                                       "(SELECT COUNT(*) FROM zunel_outcomes o WHERE o.cycle_id = c.id AND "
+                                       "o.schedule IN (%1)) < ?")
+                            .arg(placeholders(keys.size())));
+        for (const QString& key : std::as_const(keys))
+            q.bind(key);
+        q.bind(static_cast<qint64>(keys.size()));
+        q.run();
+        while (q.next())
+            lacking.insert(q.at(0).toLongLong());
+    }
 
     struct Known {
         qint64 id, size, modified, changed, inode;
@@ -594,6 +618,7 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
         bool isNew;
     };
     QVector<ToRead> toRead;
+    QVector<qint64> stale; // changed files: every workstation's results of them go
     const QString data = settings_.archiveFolder;
     // The live recordings' folder is no oven: a recording grows while it is made, and reading it
     // whole at every update cost seconds and a gigabyte; the window opens recordings from there.
@@ -612,12 +637,16 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
             const std::optional<FileStamp> stamp = fileStamp(prefix + file);
             const auto it = files.constFind(file);
             const bool isNew = it == files.constEnd() || !it->read;
-            if (!isNew && it->complete && !rebuild && !schedulesChanged && stamp && it->size == stamp->size &&
-                it->modified == stamp->modified && it->changed == stamp->changed && it->inode == stamp->inode) {
+            const bool same = !isNew && it->complete && !rebuild && stamp && it->size == stamp->size &&
+                              it->modified == stamp->modified && it->changed == stamp->changed &&
+                              it->inode == stamp->inode;
+            if (same && !lacking.contains(it->id)) {
                 ++result.unchanged;
                 if (it->failed) result.incomplete.append(file);
-            } else
+            } else {
                 toRead.append({folder, file, isNew});
+                if (!same && !isNew) stale.append(it->id);
+            }
             if (it != files.constEnd()) files.remove(file);
         }
     }
@@ -636,6 +665,14 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
             drop.bind(id).run();
         t.commit();
         result.removed = static_cast<int>(gone.size());
+    }
+
+    if (!stale.isEmpty()) {
+        Transaction t(db);
+        Statement drop(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
+        for (qint64 id : std::as_const(stale))
+            drop.bind(id).run();
+        t.commit();
     }
 
     QVector<CycleFacts> batch;
@@ -660,11 +697,6 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
         }
     }
     write(batch);
-    if (schedulesChanged) {
-        Transaction t(db);
-        setMeta(db, QStringLiteral("schedules"), signature);
-        t.commit();
-    }
     // After many new entries the database's figures of its tables are renewed, so that it plans
     // a trend or a search from its indexes rather than from the wide rows.
     if (result.added + result.changed >= kRenewFigures) {
@@ -704,13 +736,6 @@ QStringList PlantIndex::ovens() {
 
 namespace {
 
-// "?, ?, ?" for a list of values bound one by one.
-QString placeholders(qsizetype count) {
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
 
 // The column of a measure: fixed texts only, so no word from outside ever reaches the SQL.
 QString measureColumn(Measure m) {
@@ -981,7 +1006,7 @@ Trend runTrend(PlantIndex& index, const TrendQuery& q) {
     if (q.baselineFrom && q.baselineTo && *q.baselineFrom > *q.baselineTo)
         throw Error(texts::tr("The baseline's first day %1 is after its last day %2.")
                         .arg(q.baselineFrom->toString(Qt::ISODate), q.baselineTo->toString(Qt::ISODate)));
-    const QString schedule = q.schedule ? q.schedule->name : QString();
+    const QString schedule = q.schedule ? scheduleKey(*q.schedule) : QString();
     QVector<TrendPoint> points = index.trendPoints(q.ovens, q.from, q.to, q.measure, schedule);
     const SpecLimits spec = specLimits(q.measure, q.schedule);
     // A baseline inside the charted days is taken from its points; one reaching outside them (this

@@ -53,7 +53,7 @@ struct SearchQuery {
     QDate from, to;         // start dates, both included
     QStringList ovens;      // none: every oven
     QString verdict;        // "ok", "under" or "over" under the schedule; empty: any
-    QString schedule;       // the cure schedule the verdict and cure are taken under
+    QString schedule;       // the cure schedule the verdict and cure are taken under (its scheduleKey)
     QString product, batch; // exact; empty: any
     QString text;           // a part of the file name, report fields or notes, any case; empty: any
 };
@@ -111,7 +111,6 @@ private:
     // Makes the tables when they are not those of this version; true when it made them.
     bool setUp();
     void write(const QVector<CycleFacts>& facts);
-    QString schedulesSignature(const QVector<analysis::CureSchedule>& schedules) const;
     // The oven of a folder under the archive folder; empty for any other folder.
     QString ovenOf(const QString& ovenFolder) const;
 

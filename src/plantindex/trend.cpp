@@ -199,10 +199,10 @@ report::PeriodTrend periodTrend(const QString& programFolder, const QString& ove
         q.from = from;
         q.to = to;
         // The schedule the rest of the report speaks of, and no other: the index rates the cycles
-        // under the schedules of the schedule file, by name.
+        // under the schedules of the schedule file, each by its whole definition.
         if (schedule)
             for (const analysis::CureSchedule& s : schedules)
-                if (s.name == schedule->name) q.schedule = s;
+                if (scheduleKey(s) == scheduleKey(*schedule)) q.schedule = s;
         for (const Measure m : {Measure::Cure, Measure::MaxT1}) {
             if (m == Measure::Cure && !q.schedule) continue;
             q.measure = m;

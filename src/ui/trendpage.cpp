@@ -490,7 +490,8 @@ void TrendPage::search() {
     q.to = to_->date();
     q.ovens = checkedOvens();
     q.verdict = verdict_->currentData().toString();
-    q.schedule = schedule_->currentText();
+    if (schedule_->currentIndex() >= 0 && schedule_->currentIndex() < schedules_.size())
+        q.schedule = plantindex::scheduleKey(schedules_.at(schedule_->currentIndex()));
     q.product = product_->text().trimmed();
     q.batch = batch_->text().trimmed();
     q.text = text_->text().trimmed();

@@ -145,7 +145,7 @@ protected:
         SearchQuery q;
         q.from = QDate(2024, 1, 1);
         q.to = QDate(2024, 12, 31);
-        q.schedule = QStringLiteral("powder");
+        q.schedule = plantindex::scheduleKey(schedule());
         q.verdict = verdict;
         return index.find(q);
     }

@@ -161,6 +161,36 @@ TEST_P(IndexTest, FollowsNewChangedAndRemovedFiles) {
     EXPECT_TRUE(why.contains(QStringLiteral("600 MB"))) << why.toStdString();
 }
 
+// Two workstations on one index whose schedule files give the name "powder" to different
+// schedules: each reads the archive once for its own schedule, then neither reads it again, and
+// each trends its own cure.
+TEST_P(IndexTest, WorkstationsWithOtherSchedulesKeepTheirOwnResults) {
+    write(QStringLiteral("pieca01x"), 1, 1);
+    write(QStringLiteral("pieca01x"), 2, 2);
+    const analysis::CureSchedule other =
+        analysis::parsePoints(QStringLiteral("powder"), QStringLiteral("200:20,180:30,160:50"));
+    auto index = open();
+    EXPECT_EQ(index->update({schedule()}, kToday).added, 2);
+    EXPECT_EQ(index->update({other}, kToday).changed, 2) << "read once for the other schedule";
+    for (const auto& set : {QVector<analysis::CureSchedule>{schedule()}, QVector<analysis::CureSchedule>{other}}) {
+        const UpdateResult again = index->update(set, kToday);
+        EXPECT_EQ(again.unchanged, 2);
+        EXPECT_EQ(again.changed, 0);
+    }
+    const auto cures = [&](const analysis::CureSchedule& s) {
+        QVector<double> out;
+        for (const TrendPoint& p :
+             index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::Cure, scheduleKey(s)))
+            out.append(p.value);
+        return out;
+    };
+    const QVector<double> mine = cures(schedule()), theirs = cures(other);
+    ASSERT_EQ(mine.size(), 2);
+    ASSERT_EQ(theirs.size(), 2);
+    // The other schedule asks twice the minutes at each temperature: half the cure.
+    EXPECT_NEAR(theirs.at(0), mine.at(0) / 2, 1e-6);
+}
+
 // An import that files the same cycle twice, from two workstations, leaves one entry.
 TEST_P(IndexTest, TwoImportsOfOneFileGiveOneEntry) {
     write(QStringLiteral("pieca01x"), 1, 3);
@@ -193,7 +223,7 @@ TEST_P(IndexTest, SearchesByOvenVerdictFieldsAndText) {
     auto files = [&](SearchQuery q) {
         if (!q.from.isValid()) q.from = QDate(2024, 6, 1);
         if (!q.to.isValid()) q.to = QDate(2024, 6, 30);
-        q.schedule = QStringLiteral("powder");
+        q.schedule = scheduleKey(schedule());
         QStringList out;
         for (const IndexedCycle& c : index->find(q))
             out.append(c.file);
@@ -287,7 +317,7 @@ TEST_P(IndexTest, TrendsAMeasureAgainstTheBaselinesLimits) {
     EXPECT_EQ(t.flagged, QVector<int>{6});
     EXPECT_EQ(index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::MaxT1, {}).size(), 9);
     EXPECT_EQ(
-        index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::Cure, QStringLiteral("powder"))
+        index->trendPoints({}, QDate(2024, 6, 1), QDate(2024, 6, 30), Measure::Cure, scheduleKey(schedule()))
             .size(),
         9);
     EXPECT_TRUE(index
