@@ -658,22 +658,18 @@ UpdateResult PlantIndex::update(const QVector<analysis::CureSchedule>& schedules
         if (ovens.contains(it.key()) || it.key() == archive::liveRecordingsFolder())
             for (const Known& k : it.value())
                 gone.append(k.id);
-    if (!gone.isEmpty()) {
+    // Each id bound in turn into one statement, in one transaction.
+    const auto dropAll = [&db](const char* sql, const QVector<qint64>& ids) {
+        if (ids.isEmpty()) return;
         Transaction t(db);
-        Statement drop(db, QStringLiteral("DELETE FROM zunel_cycles WHERE id = ?"));
-        for (qint64 id : std::as_const(gone))
+        Statement drop(db, QString::fromLatin1(sql));
+        for (qint64 id : ids)
             drop.bind(id).run();
         t.commit();
-        result.removed = static_cast<int>(gone.size());
-    }
-
-    if (!stale.isEmpty()) {
-        Transaction t(db);
-        Statement drop(db, QStringLiteral("DELETE FROM zunel_outcomes WHERE cycle_id = ?"));
-        for (qint64 id : std::as_const(stale))
-            drop.bind(id).run();
-        t.commit();
-    }
+    };
+    dropAll("DELETE FROM zunel_cycles WHERE id = ?", gone);
+    result.removed = static_cast<int>(gone.size());
+    dropAll("DELETE FROM zunel_outcomes WHERE cycle_id = ?", stale);
 
     QVector<CycleFacts> batch;
     for (qsizetype from = 0; from < toRead.size(); from += kStep) {
