@@ -156,6 +156,8 @@ report::TrendSheet trendSheet(const Trend& t, const TrendQuery& q) {
         s.upper = t.limits->upper;
     }
     s.cpk = t.cpk;
+    s.ppk = t.ppk;
+    s.runs = static_cast<int>(t.runs.size());
     for (int i = 0; i < t.points.size(); ++i) {
         const TrendPoint& p = t.points.at(i);
         s.points.append({p.oven, p.file, p.start, p.value, t.flagged.contains(i)});

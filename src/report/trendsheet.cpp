@@ -29,6 +29,8 @@ QVector<TrendFigure> trendFigures(const TrendSheet& s) {
         {texts::tr("Beyond the limits"),
          static_cast<double>(std::count_if(s.points.begin(), s.points.end(),
                                            [](const TrendSheetPoint& p) { return p.beyond; }))},
+        {texts::tr("In a run"), static_cast<double>(s.runs)},
+        {QStringLiteral("Ppk"), figure(s.ppk)},
     };
 }
 

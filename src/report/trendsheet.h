@@ -35,7 +35,9 @@ struct TrendSheet {
     QDate baselineFrom, baselineTo; // the days the limits come from
     int baselineCycles = 0;
     std::optional<double> centre, sigma, lower, upper; // none with too few baseline cycles
-    std::optional<double> cpk;
+    std::optional<double> cpk; // from the spread within (the moving range)
+    std::optional<double> ppk; // from the overall spread
+    int runs = 0;              // points ending a run of eight on one side or six rising or falling
     QVector<TrendSheetPoint> points;
 };
 
@@ -45,7 +47,8 @@ struct TrendFigure {
     std::variant<QString, double, QDate> value;
 };
 // The head every format states, in order: measure, schedule, range, baseline, centre, sigma,
-// limits, Cpk, cycles and those beyond the limits; "–" where a figure cannot be given.
+// limits, Cpk, cycles, those beyond the limits, those in a run, Ppk; "–" where a figure cannot be
+// given.
 QVector<TrendFigure> trendFigures(const TrendSheet& sheet);
 // The points' column headers: oven, file, start, the measure with its unit, beyond the limits.
 QStringList trendColumns(const TrendSheet& sheet);

@@ -34,6 +34,7 @@ const QHash<QString, QString>& polishTexts() {
             {"Too many files are open.", "Otwartych jest za dużo plików."},
             {"The file is in use.", "Plik jest w użyciu."},
             {"The file is too large.", "Plik jest za duży."},
+            {"In a run", "W serii"},
             {"%1 in a run (eight on one side or six rising or falling)",
              "%1 w serii (osiem po jednej stronie lub sześć rosnących albo malejących)"},
             {"The baseline's first day %1 is after its last day %2.",

@@ -509,8 +509,8 @@ TEST_P(IndexTest, TheCompanionWritesTheTrendItPrintsAsCsvAndWorkbook) {
             return v.isDouble() ? v.toDouble() : v.toString().toDouble();
         };
         // The head: measure, schedule, range, baseline, its cycles, centre, sigma, limits, Cpk,
-        // cycles and those beyond.
-        ASSERT_GE(rows.size(), 16 + 8);
+        // cycles, those beyond, those in a run, Ppk.
+        ASSERT_GE(rows.size(), 18 + 8);
         EXPECT_TRUE(rows.at(0).toArray().at(1).toString().contains(QStringLiteral("T1")));
         EXPECT_EQ(rows.at(1).toArray().at(1).toString(), QStringLiteral("powder"));
         EXPECT_TRUE(
@@ -524,12 +524,14 @@ TEST_P(IndexTest, TheCompanionWritesTheTrendItPrintsAsCsvAndWorkbook) {
         EXPECT_NEAR(number(11), printed.value(QStringLiteral("cpk")).toDouble(), 1e-9);
         EXPECT_EQ(number(12), 8);
         EXPECT_EQ(number(13), 1);
+        EXPECT_EQ(number(14), printed.value(QStringLiteral("runs")).toArray().size());
+        EXPECT_NEAR(number(15), printed.value(QStringLiteral("ppk")).toDouble(), 1e-9);
         // Then an empty line, the columns' header and a row per point, as printed.
-        const QJsonArray header = rows.at(15).toArray();
+        const QJsonArray header = rows.at(17).toArray();
         ASSERT_EQ(header.size(), 5);
-        const QString beyondWord = rows.at(16 + 6).toArray().at(4).toString();
+        const QString beyondWord = rows.at(18 + 6).toArray().at(4).toString();
         for (int i = 0; i < 8; ++i) {
-            const QJsonArray row = rows.at(16 + i).toArray();
+            const QJsonArray row = rows.at(18 + i).toArray();
             const QJsonObject p = points.at(i).toObject();
             EXPECT_EQ(row.at(0).toString(), QStringLiteral("pieca01x"));
             EXPECT_EQ(row.at(1).toString(), p.value(QStringLiteral("file")).toString());
@@ -538,7 +540,7 @@ TEST_P(IndexTest, TheCompanionWritesTheTrendItPrintsAsCsvAndWorkbook) {
             EXPECT_NEAR(value, p.value(QStringLiteral("value")).toDouble(), 1e-9);
             EXPECT_EQ(row.at(4).toString() == beyondWord, p.value(QStringLiteral("flagged")).toBool()) << i;
         }
-        EXPECT_EQ(rows.at(16 + 6).toArray().at(1).toString(), QStringLiteral("P0007.csv"));
+        EXPECT_EQ(rows.at(18 + 6).toArray().at(1).toString(), QStringLiteral("P0007.csv"));
     }
 }
 

@@ -311,11 +311,13 @@ TEST_F(TrendWindow, ExportsTheTrendShownAndNeverOverTheArchive) {
     EXPECT_TRUE(figures.at(8).contains(u',')) << "sigma with a decimal comma";
     EXPECT_EQ(figures.at(12), QStringLiteral("Cykle;8"));
     EXPECT_EQ(figures.at(13), QStringLiteral("Poza granicami;1"));
-    EXPECT_EQ(lines.at(15), QStringLiteral("Piec;Plik;Początek;Maksimum T1 [°C];Poza granicami"));
-    ASSERT_EQ(lines.size(), 16 + 8);
+    EXPECT_TRUE(lines.at(14).startsWith(QStringLiteral("W serii;"))) << lines.at(14).toStdString();
+    EXPECT_EQ(lines.at(15), QStringLiteral("Ppk;–")) << "no specification for the chamber air";
+    EXPECT_EQ(lines.at(17), QStringLiteral("Piec;Plik;Początek;Maksimum T1 [°C];Poza granicami"));
+    ASSERT_EQ(lines.size(), 18 + 8);
     for (int i = 0; i < 8; ++i) {
-        const QStringList cells = lines.at(16 + i).split(u';');
-        ASSERT_EQ(cells.size(), 5) << lines.at(16 + i).toStdString();
+        const QStringList cells = lines.at(18 + i).split(u';');
+        ASSERT_EQ(cells.size(), 5) << lines.at(18 + i).toStdString();
         EXPECT_EQ(cells.at(1), QStringLiteral("P%1.csv").arg(i + 1, 4, 10, QLatin1Char('0')));
         EXPECT_EQ(cells.at(4), i == 6 ? QStringLiteral("tak") : QStringLiteral("nie"));
     }
