@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -113,6 +114,15 @@ void WindowMemory::fitToScreen(QMainWindow& window, const QRect& wanted, const Q
     window.setGeometry(r);
 }
 
+void WindowMemory::placeFrame() {
+    if (framePlaced_ || !window_.isVisible() || window_.isMaximized() || window_.isFullScreen()) return;
+    const bool framed = window_.frameGeometry() != window_.geometry();
+    const QScreen* screen = window_.screen();
+    if (screen && !screen->availableGeometry().contains(window_.frameGeometry()))
+        fitToScreen(window_, window_.geometry(), window_.size());
+    framePlaced_ = framed;
+}
+
 void WindowMemory::save() {
     if (path_.isEmpty()) return;
     if (window_.isVisible()) {
@@ -152,12 +162,17 @@ void WindowMemory::fillRecentMenu() {
 }
 
 bool WindowMemory::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::Show && !window_.isMaximized() &&
-        !window_.isFullScreen()) {
-        // Now the frame the window manager added is known: the whole frame goes inside the screen.
-        const QScreen* screen = window_.screen();
-        if (screen && !screen->availableGeometry().contains(window_.frameGeometry()))
-            fitToScreen(window_, window_.geometry(), window_.size());
+    // Once the window manager has framed the shown window (on X11 that comes after the show, with
+    // a move), the whole frame goes inside the screen: a title bar above the screen's top cannot
+    // be taken with the mouse. Done once, so a window the user moves is never moved back.
+    const bool placing = event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                         event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate;
+    if (watched == &window_ && placing) {
+        placeFrame();
+        // The frame's size may come a moment after the show, with no event of the window's own.
+        if (event->type() == QEvent::Show)
+            for (int ms : {100, 500, 1500})
+                QTimer::singleShot(ms, this, &WindowMemory::placeFrame);
     }
     if (watched == &window_) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {

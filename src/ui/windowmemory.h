@@ -47,6 +47,8 @@ protected:
 
 private:
     void fillRecentMenu();
+    // Once the window manager has framed the shown window, its whole frame inside the screen.
+    void placeFrame();
 
     QMainWindow& window_;
     ArchiveBrowser& archive_;
@@ -57,6 +59,7 @@ private:
     QMenu* recentMenu_;
     QString path_;
     WindowState state_, written_; // what the window shows, what the file holds
+    bool framePlaced_ = false;    // the framed window was fitted inside the screen once
 };
 
 } // namespace zunel::ui
