@@ -703,6 +703,23 @@ void ChartView::fitAxes() {
     xAxis->rescale(true);
     for (qsizetype i = 0; i < overlay_.size(); ++i)
         overlay_[i].graph->setVisible(overlayShown[i]);
+    // With nothing ticked the time axis still spans the whole cycle, not whatever it showed last:
+    // the first ticked series then appears whole.
+    const bool drawn = std::any_of(graphs_.cbegin(), graphs_.cend(), [](const QCPGraph* g) {
+        return g->visible() && !g->data()->isEmpty();
+    });
+    if (!drawn && model_) {
+        bool any = false;
+        QCPRange span;
+        for (int i = 0; i < model_->seriesCount(); ++i) {
+            const cycle::Series& s = model_->series(i);
+            if (s.xs.isEmpty()) continue;
+            span = any ? QCPRange(std::min(span.lower, s.xs.first()), std::max(span.upper, s.xs.last()))
+                       : QCPRange(s.xs.first(), s.xs.last());
+            any = true;
+        }
+        if (any && span.size() > 0) xAxis->setRange(span);
+    }
     const bool trailing = trailingSpan_ > 0 && xAxis->range().size() > trailingSpan_;
     if (trailing) xAxis->setRange(xAxis->range().upper - trailingSpan_, xAxis->range().upper);
     bool found = false;

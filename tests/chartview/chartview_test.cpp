@@ -239,6 +239,20 @@ TEST_F(ChartViewTest, InactiveSeriesAreNeitherDrawnNorFitted) {
     EXPECT_EQ(areaAround(25, 140, 12), without);
 }
 
+TEST_F(ChartViewTest, WithNothingTickedTheTimeAxisSpansTheWholeCycle) {
+    addLine(0, 50, [](int i) { return 100.0 + i; });
+    addLine(1, 50, [](int i) { return 90.0 + i; });
+    view.refresh();
+    view.zoomPercent(140); // a few samples of the cycle, as a previous view may have left it
+    ASSERT_LT(view.xAxis->range().size(), 20);
+    for (int i = 0; i < model.seriesCount(); ++i)
+        model.setActive(i, false);
+    view.refresh();
+    view.zoomReset();
+    EXPECT_DOUBLE_EQ(view.xAxis->range().lower, 0);
+    EXPECT_DOUBLE_EQ(view.xAxis->range().upper, 49);
+}
+
 TEST_F(ChartViewTest, BarsAreDrawnOnTheirLanesEvenForASingleSample) {
     model.addArrow(4, 10, 2, 10, 2, QString()); // a period of one sample
     model.addArrow(4, 20, 2, 30, 2, QString());
