@@ -15,14 +15,18 @@ void append(cycle::ChartModel& chart, int series, double value, const QString& t
 }
 } // namespace
 
+std::array<int, 9> wholeDegrees(const std::array<quint16, 9>& registers) {
+    std::array<int, 9> whole{};
+    for (int k = 0; k < 9; ++k)
+        whole[k] = registers[k] / 10;
+    return whole;
+}
+
 std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint16, 9>& registers,
                                const QString& time) {
-    std::array<int, 9> whole{};
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 9; ++k)
         append(chart, kChannelSeries[k], registers[k] / 10.0, time);
-        whole[k] = registers[k] / 10;
-    }
-    return whole;
+    return wholeDegrees(registers);
 }
 
 std::array<int, 9> appendTestReadings(cycle::ChartModel& chart, const std::array<int, 10>& readings,

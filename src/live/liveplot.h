@@ -11,6 +11,9 @@ namespace zunel::live {
 // Live readings on the chart: each series numbers its points 0, 1, 2, ... and every point is
 // labelled with the time of day it came in.
 
+// A reply's nine registers (tenths of a degree) in whole degrees, as the live Cure Index counts them.
+std::array<int, 9> wholeDegrees(const std::array<quint16, 9>& registers);
+
 // A good reply's nine registers (tenths of a degree) go to T1, T2 and W1..W7 as degrees. Returns
 // the readings in whole degrees, as the live Cure Index counts them.
 std::array<int, 9> appendReply(cycle::ChartModel& chart, const std::array<quint16, 9>& registers,

@@ -274,6 +274,12 @@ QString recordingPath(const QString& folder, int number) {
     return QDir(folder).filePath(num::formatInt(number) + QStringLiteral(".csv"));
 }
 
+QString eventsPath(const QString& recordingPath) {
+    QString base = recordingPath;
+    if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
+    return base + QStringLiteral(".events.txt");
+}
+
 int nextRecordingNumber(const QString& folder, int counter) {
     // Enough for any folder a person filled by hand, few enough that a wrong folder is not
     // searched for ever.

@@ -58,6 +58,9 @@ RecordingState inspectRecording(const QString& path, QChar decimalSeparator);
 // Data/Temp/<number>.csv of a program folder, as the window names its recordings.
 QString recordingPath(const QString& folder, int number);
 
+// The events of a recording (alarms and their acknowledgement) beside it: N.csv has N.events.txt.
+QString eventsPath(const QString& recordingPath);
+
 // The number the window's next recording takes in folder after the counter `counter`: the next
 // counter value (SettingsFile::nextRecordingCounter) whose file either does not exist or is a
 // recording that can be continued (with the installed separator); a number whose file is
