@@ -4,6 +4,7 @@
 #include "shell/numbers.h"
 #include "shell/texts.h"
 #include "ui/cycledocument.h"
+#include "ui/reportcontext.h"
 #include "ui/widgetkit.h"
 
 #include <QComboBox>
@@ -16,8 +17,9 @@
 
 namespace zunel::ui {
 
-CureSchedulePanel::CureSchedulePanel(Platform& platform, CycleDocument& document, QWidget* parent)
-    : QGroupBox(parent), platform_(platform), document_(document) {
+CureSchedulePanel::CureSchedulePanel(Platform& platform, CycleDocument& document, ReportContext& context,
+                                     QWidget* parent)
+    : QGroupBox(parent), platform_(platform), document_(document), context_(context) {
     setObjectName(QStringLiteral("CurePanel"));
     QGridLayout* form = makeFloating(this);
     comboLabel_ = label(this, "ScheduleComboLabel", QString());
@@ -48,7 +50,10 @@ CureSchedulePanel::CureSchedulePanel(Platform& platform, CycleDocument& document
     form->addWidget(pointsLabel_, 4, 0);
     form->addWidget(pointsEdit_, 4, 1);
     form->addWidget(saveButton_, 5, 1);
-    connect(combo_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this] {
+        tellChoice();
+        refresh();
+    });
     connect(saveButton_, &QPushButton::clicked, this, [this] { guarded(platform_, [this] { save(); }); });
     // The cure belongs to the cycle it was computed for.
     connect(&document_, &CycleDocument::replaced, this, [this] {
@@ -86,6 +91,12 @@ void CureSchedulePanel::fillCombo(const QString& choose) {
     for (const analysis::CureSchedule& s : schedules_.schedules)
         combo_->addItem(s.name);
     combo_->setCurrentIndex(std::max(0, combo_->findText(choose)));
+    tellChoice();
+}
+
+void CureSchedulePanel::tellChoice() {
+    const analysis::CureSchedule* schedule = chosen();
+    context_.setSchedule(schedule ? std::optional(*schedule) : std::nullopt);
 }
 
 void CureSchedulePanel::save() {

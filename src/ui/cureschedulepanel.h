@@ -17,13 +17,15 @@ class Platform;
 namespace zunel::ui {
 
 class CycleDocument;
+class ReportContext;
 
 // The cure-schedule panel: rates the cycle on screen against a schedule of the program folder's
-// schedule file and adds new schedules to it. Floats over the window.
+// schedule file and adds new schedules to it. Floats over the window. The schedule chosen is
+// written to the report context.
 class CureSchedulePanel : public QGroupBox {
     Q_OBJECT
 public:
-    CureSchedulePanel(Platform& platform, CycleDocument& document, QWidget* parent);
+    CureSchedulePanel(Platform& platform, CycleDocument& document, ReportContext& context, QWidget* parent);
 
     // Reads the schedule file anew and shows the panel at `at`.
     void open(const QString& programFolder, const QPoint& at);
@@ -36,10 +38,12 @@ public:
 
 private:
     void fillCombo(const QString& choose);
+    void tellChoice();
     void save();
 
     Platform& platform_;
     CycleDocument& document_;
+    ReportContext& context_;
     QString programFolder_;
     analysis::ScheduleFile schedules_;
     QComboBox* combo_;

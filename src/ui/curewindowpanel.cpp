@@ -2,6 +2,7 @@
 
 #include "shell/numbers.h"
 #include "ui/cycledocument.h"
+#include "ui/reportcontext.h"
 #include "ui/widgetkit.h"
 
 #include <QGridLayout>
@@ -12,7 +13,7 @@
 
 namespace zunel::ui {
 
-CureWindowPanel::CureWindowPanel(CycleDocument& document, QWidget* parent)
+CureWindowPanel::CureWindowPanel(CycleDocument& document, ReportContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Ustawienia Zunel Index"), parent), document_(document) {
     setObjectName(QStringLiteral("ExpanderUstawieniaZunel"));
     QGridLayout* form = makeFloating(this);
@@ -48,8 +49,12 @@ CureWindowPanel::CureWindowPanel(CycleDocument& document, QWidget* parent)
     }
     t1Name_ = hidden[0];
     t2Name_ = hidden[1];
-    for (QLineEdit* e : edits)
+    for (QLineEdit* e : edits) {
         connect(e, &QLineEdit::editingFinished, this, &CureWindowPanel::applyRule);
+        connect(e, &QLineEdit::textChanged, &context,
+                [this, &context] { context.setCureWindow(cureWindow()); });
+    }
+    context.setCureWindow(cureWindow());
     for (QLineEdit* e : hidden)
         connect(e, &QLineEdit::textChanged, this, &CureWindowPanel::nameProbes);
     hide();

@@ -9,14 +9,16 @@ class QLineEdit;
 namespace zunel::ui {
 
 class CycleDocument;
+class ReportContext;
 
 // The Cure Index settings: the curing window (a minimum temperature held for some minutes, or a
 // higher one held for fewer) that the live Cure Index and the list's ratings count against.
-// Floats over the window; locked once the live view is built.
+// Floats over the window; locked once the live view is built. Each change is written to the
+// report context, from which the live Cure Index and the reports take it.
 class CureWindowPanel : public QGroupBox {
     Q_OBJECT
 public:
-    CureWindowPanel(CycleDocument& document, QWidget* parent);
+    CureWindowPanel(CycleDocument& document, ReportContext& context, QWidget* parent);
 
     analysis::CureWindow cureWindow() const;
     void open(const QPoint& at);

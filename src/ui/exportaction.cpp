@@ -1,8 +1,8 @@
 #include "ui/exportaction.h"
 
-#include "printout/printout.h"
 #include "chartview/chartview.h"
 #include "cycle/rowclock.h"
+#include "printout/printout.h"
 #include "report/cyclereport.h"
 #include "report/export.h"
 #include "report/exportcycle.h"
@@ -13,10 +13,8 @@
 #include "shell/platform.h"
 #include "shell/texts.h"
 #include "ui/chartpage.h"
-#include "ui/cureschedulepanel.h"
-#include "ui/curewindowpanel.h"
 #include "ui/cycledocument.h"
-#include "ui/livepage.h"
+#include "ui/reportcontext.h"
 #include "ui/reportfieldspanel.h"
 #include "ui/widgetkit.h"
 
@@ -30,15 +28,23 @@
 namespace zunel::ui {
 
 ExportAction::ExportAction(Platform& platform, CycleDocument& document, ChartPage& chart,
-                           const LivePage& live, const CureWindowPanel& cureWindow,
-                           const CureSchedulePanel& schedules, QWidget* mainArea, QObject* parent)
-    : QObject(parent), platform_(platform), document_(document), chart_(chart), live_(live),
-      cureWindow_(cureWindow), schedules_(schedules), mainArea_(mainArea) {
+                           ReportContext& context, QWidget* mainArea, QObject* parent)
+    : QObject(parent), platform_(platform), document_(document), chart_(chart), context_(context),
+      mainArea_(mainArea) {
     connect(&document_, &CycleDocument::replaced, this, [this] {
-        if (report::stated(reportFields_)) lastGiven_ = reportFields_;
-        reportFields_ = {};
+        if (report::stated(reportFields())) lastGiven_ = reportFields();
+        context_.setReportFields({});
         fieldsOfCycle_ = false;
     });
+}
+
+const report::ReportFields& ExportAction::reportFields() const {
+    return context_.reportFields();
+}
+
+void ExportAction::setReportFields(const report::ReportFields& fields) {
+    context_.setReportFields(fields);
+    fieldsOfCycle_ = true;
 }
 
 void ExportAction::takeKeptFields() {
@@ -47,9 +53,9 @@ void ExportAction::takeKeptFields() {
     if (document_.live() || !document_.hasCycle() || programFolder_.isEmpty()) return;
     try {
         const QString oven = QFileInfo(document_.path()).absoluteDir().dirName();
-        reportFields_ = report::FieldStore(programFolder_)
-                            .find(oven, cycle::cycleIdentity(document_.lines()))
-                            .value_or(report::ReportFields{});
+        context_.setReportFields(report::FieldStore(programFolder_)
+                                     .find(oven, cycle::cycleIdentity(document_.lines()))
+                                     .value_or(report::ReportFields{}));
     } catch (const Error& e) {
         platform_.showMessage(e.text());
     }
@@ -80,13 +86,13 @@ void ExportAction::askAndSave(QWidget* dialogParent) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     takeKeptFields();
     auto* fields = new ReportFieldsPanel(&dialog);
-    fields->setFields(reportFields_);
+    fields->setFields(reportFields());
     fields->offerLastFields(lastGiven_);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(fields, grid->rowCount(), 0, 1, grid->columnCount());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // What was typed is kept even when the save is cancelled: it was typed for this work.
-    reportFields_ = fields->fields();
+    context_.setReportFields(fields->fields());
     if (!accepted || dialog.selectedFiles().isEmpty()) return;
     const int type = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     setLast(QFileInfo(dialog.selectedFiles().first()).absolutePath(), type);
@@ -107,13 +113,12 @@ report::ReportInput ExportAction::reportInput() {
     in.values = &document_.values();
     in.lines = document_.lines();
     in.file = document_.path();
-    in.cureWindow = cureWindow_.cureWindow();
-    if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
-    const report::ProtocolFields fields = live_.protocolFields();
-    in.model = fields.model;
-    in.serial = fields.serial;
+    in.cureWindow = context_.cureWindow();
+    if (context_.schedule()) in.schedule = *context_.schedule();
+    in.model = context_.model();
+    in.serial = context_.serial();
     takeKeptFields();
-    in.fields = reportFields_;
+    in.fields = reportFields();
     return in;
 }
 
@@ -156,7 +161,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
         }
         source.reportInput = [this] { return reportInput(); };
         source.programFolder = programFolder_;
-        source.fields = live_.protocolFields();
+        source.fields = context_.protocolFields(platform_.formatShortDate(platform_.today()));
         source.decimalSeparator = num::decimalSeparator();
         if (report::drawsChart(*kind)) chart.refresh();
         // The files as they will be named, extension added: a report never replaces a cycle of the
@@ -167,7 +172,7 @@ void ExportAction::save(const QString& name, int filterIndex) {
             platform_.showMessage(message);
         // The live session's readings are no cycle file yet: the index has nothing to keep them for.
         if (!result.written.isEmpty() && !document_.live())
-            Q_EMIT reportSaved(document_.path(), reportFields_);
+            Q_EMIT reportSaved(document_.path(), reportFields());
     });
 }
 

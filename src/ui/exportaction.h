@@ -15,19 +15,17 @@ class Platform;
 namespace zunel::ui {
 
 class ChartPage;
-class CureSchedulePanel;
-class CureWindowPanel;
 class CycleDocument;
-class LivePage;
+class ReportContext;
 
 // "Zapisz": the save dialog and the six kinds of file the cycle on screen (or the live session's
-// readings) can be saved as.
+// readings) can be saved as. What the files say beside the readings (the oven, the curing window,
+// the schedule, the header fields) comes from the report context.
 class ExportAction : public QObject {
     Q_OBJECT
 public:
-    ExportAction(Platform& platform, CycleDocument& document, ChartPage& chart, const LivePage& live,
-                 const CureWindowPanel& cureWindow, const CureSchedulePanel& schedules, QWidget* mainArea,
-                 QObject* parent);
+    ExportAction(Platform& platform, CycleDocument& document, ChartPage& chart, ReportContext& context,
+                 QWidget* mainArea, QObject* parent);
 
     void setProgramFolder(const QString& folder) { programFolder_ = folder; }
     // Asks for a name and a type, then saves.
@@ -49,11 +47,8 @@ public:
     // The report's header fields of the cycle on screen: those typed for it in the dialog's
     // report panel, or those kept for it (report::FieldStore) from an earlier save; none for a
     // cycle never given any. Another cycle loaded starts without: fields belong to one cycle.
-    const report::ReportFields& reportFields() const { return reportFields_; }
-    void setReportFields(const report::ReportFields& fields) {
-        reportFields_ = fields;
-        fieldsOfCycle_ = true;
-    }
+    const report::ReportFields& reportFields() const;
+    void setReportFields(const report::ReportFields& fields);
     // Where and as what the last save went: the dialog opens there with that type next time.
     const QString& lastFolder() const { return lastFolder_; }
     int lastType() const { return lastType_; }
@@ -74,13 +69,10 @@ private:
     Platform& platform_;
     CycleDocument& document_;
     ChartPage& chart_;
-    const LivePage& live_;
-    const CureWindowPanel& cureWindow_;
-    const CureSchedulePanel& schedules_;
+    ReportContext& context_;
     QWidget* mainArea_;
     QString programFolder_;
-    report::ReportFields reportFields_;
-    bool fieldsOfCycle_ = false;  // reportFields_ belong to the cycle on screen
+    bool fieldsOfCycle_ = false;     // the context's fields belong to the cycle on screen
     report::ReportFields lastGiven_; // typed for the cycle before, offered as a choice
     QString lastFolder_;
     int lastType_ = 0;

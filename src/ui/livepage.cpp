@@ -15,9 +15,9 @@
 #include "ui/alarmbanner.h"
 #include "ui/chartpage.h"
 #include "ui/connectiondialog.h"
-#include "ui/curewindowpanel.h"
 #include "ui/cycledocument.h"
 #include "ui/ovenpages.h"
+#include "ui/reportcontext.h"
 #include "ui/richlist.h"
 #include "ui/widgetkit.h"
 #include "ui/widgets.h"
@@ -49,10 +49,10 @@ QString withoutExtension(const QString& name) {
 }
 } // namespace
 
-LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart, CureWindowPanel& cureWindow,
+LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart, ReportContext& context,
                    const LanguageTable& language, SettingsFile& settings, StatusBar& statusBar,
                    QWidget* parent)
-    : QObject(parent), platform_(platform), document_(document), chart_(chart), cureWindow_(cureWindow),
+    : QObject(parent), platform_(platform), document_(document), chart_(chart), context_(context),
       language_(language), settings_(settings), statusBar_(statusBar) {
     // The channels have a list of their own, shown in the left column while the live view is.
     channels_ = named<RichListBox>(parent, "ChannelList");
@@ -146,6 +146,10 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
         selector->setCurrentIndex(i);
         selector->setFixedSize(89, 30);
         selectors_.append(selector);
+        context_.setPointChannel(i, i, selector->currentText());
+        connect(selector, &QComboBox::currentIndexChanged, &context_, [this, selector, i](int channel) {
+            context_.setPointChannel(i, channel, selector->currentText());
+        });
         selectors[i] = selector;
     }
     settingsDrawing_->setPointWidgets(selectors);
@@ -153,12 +157,17 @@ LivePage::LivePage(Platform& platform, CycleDocument& document, ChartPage& chart
     auto* identity = new QGridLayout;
     modelLabel_ = label(settingsPage_, "ModelPiecaLabel", QStringLiteral("Model pieca"));
     identity->addWidget(modelLabel_, 0, 0);
-    model_ = named<QLineEdit>(settingsPage_, "ModelPiecaEdit");
-    identity->addWidget(model_, 0, 1);
+    auto* model = named<QLineEdit>(settingsPage_, "ModelPiecaEdit");
+    identity->addWidget(model, 0, 1);
     serialLabel_ = label(settingsPage_, "SerialNumberLabel", QStringLiteral("Nr. seryjny"));
     identity->addWidget(serialLabel_, 1, 0);
-    serial_ = named<QLineEdit>(settingsPage_, "SerialNumberEdit");
-    identity->addWidget(serial_, 1, 1);
+    auto* serial = named<QLineEdit>(settingsPage_, "SerialNumberEdit");
+    identity->addWidget(serial, 1, 1);
+    const auto tellIdentity = [this, model, serial] {
+        context_.setOvenIdentity(model->text(), serial->text());
+    };
+    connect(model, &QLineEdit::textChanged, &context_, tellIdentity);
+    connect(serial, &QLineEdit::textChanged, &context_, tellIdentity);
     identity->setColumnStretch(2, 1);
     settingsColumn->addLayout(identity);
 
@@ -331,16 +340,6 @@ void LivePage::retranslate() {
     refreshLinkState();
 }
 
-report::ProtocolFields LivePage::protocolFields() const {
-    report::ProtocolFields fields;
-    fields.model = model_->text();
-    fields.serial = serial_->text();
-    fields.today = platform_.formatShortDate(platform_.today());
-    for (int i = 0; i < 9; ++i)
-        fields.channels[i] = selectors_[i]->currentText();
-    return fields;
-}
-
 QString LivePage::timeLabel() const {
     return platform_.now().time().toString(platform_.longTimeFormat());
 }
@@ -429,7 +428,7 @@ void LivePage::plotReply(const std::array<quint16, 9>& registers) {
 void LivePage::plotTestReadings(const std::array<int, 10>& readings) {
     if (std::exchange(gapPending_, false)) live::appendGap(document_.chart(), timeLabel());
     freshReadings_ =
-        live::appendTestReadings(document_.chart(), readings, cureWindow_.cureWindow(), timeLabel());
+        live::appendTestReadings(document_.chart(), readings, context_.cureWindow(), timeLabel());
     readingSinceTick_ = true;
     chart_.readingAdded();
     drawOven(readings.data(), 10);
@@ -459,7 +458,7 @@ void LivePage::updateLiveCureIndex() {
     if (!freshReadings_) return;
     const std::array<int, 9> readings = *freshReadings_;
     freshReadings_.reset();
-    if (!liveCure_.update(readings, cureWindow_.cureWindow())) return;
+    if (!liveCure_.update(readings, context_.cureWindow())) return;
     for (int k = 0; k < 9 && k < channels_->count(); ++k) {
         RichEntry e = channels_->entry(k);
         e.notes = liveCure_.notes(k);

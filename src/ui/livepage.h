@@ -5,7 +5,6 @@
 #include "live/livecure.h"
 #include "live/poller.h"
 #include "live/recording.h"
-#include "report/export.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -35,8 +34,8 @@ class AlarmBanner;
 
 class ChamberPage;
 class ChartPage;
-class CureWindowPanel;
 class CycleDocument;
+class ReportContext;
 class RichListBox;
 class StatusBar;
 
@@ -47,7 +46,7 @@ class StatusBar;
 class LivePage : public QObject {
     Q_OBJECT
 public:
-    LivePage(Platform& platform, CycleDocument& document, ChartPage& chart, CureWindowPanel& cureWindow,
+    LivePage(Platform& platform, CycleDocument& document, ChartPage& chart, ReportContext& context,
              const LanguageTable& language, SettingsFile& settings, StatusBar& statusBar, QWidget* parent);
 
     // The widgets the window lays out: the channel list (left column), the connection tab's
@@ -80,8 +79,6 @@ public:
     const live::RecordingFile& recording() const { return recording_; }
     const live::LiveCureIndex& liveCureIndex() const { return liveCure_; }
     double deltaMax() const { return deltaMax_; }
-    // What the protocol names: the oven's model and serial number, the channel of each point.
-    report::ProtocolFields protocolFields() const;
 
     // Connect / Disconnect.
     void connectClicked();
@@ -131,7 +128,7 @@ private:
     Platform& platform_;
     CycleDocument& document_;
     ChartPage& chart_;
-    CureWindowPanel& cureWindow_;
+    ReportContext& context_;
     const LanguageTable& language_;
     SettingsFile& settings_;
     StatusBar& statusBar_;
@@ -168,7 +165,6 @@ private:
     QLabel* firstAddressLabel_;
     QLabel* linkState_; // the link's state on the connection tab
     QVector<QComboBox*> selectors_;
-    QLineEdit *model_, *serial_;
     ChamberPage *settingsDrawing_, *ovenDrawing_;
     QVector<QLabel*> pointFigures_;
     QLabel *spread_, *modelLabel_, *serialLabel_;

@@ -3,11 +3,11 @@
 #include "chartview/chartview.h"
 #include "cycle/cyclelines.h"
 #include "shell/error.h"
+#include "shell/languagelines.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/textfile.h"
 #include "shell/texts.h"
-#include "shell/languagelines.h"
 #include "ui/archivebrowser.h"
 #include "ui/chartpage.h"
 #include "ui/comparepanel.h"
@@ -20,6 +20,7 @@
 #include "ui/indexfeeder.h"
 #include "ui/livepage.h"
 #include "ui/periodreportaction.h"
+#include "ui/reportcontext.h"
 #include "ui/richlist.h"
 #include "ui/statisticstabs.h"
 #include "ui/timeline.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* pare
     // Tooltips carry the link counter; a monitoring window is often looked at without the focus.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     document_ = new CycleDocument(platform_, language_, this);
+    context_ = new ReportContext(this);
     buildLayout();
     buildDesktopManners();
     resize(1117, 830);
@@ -120,9 +122,9 @@ void MainWindow::buildLayout() {
     chartColumn->addWidget(chartPage_->chart());
     centre_->addTab(chartTab_, QStringLiteral("Wykres"));
 
-    cureWindow_ = new CureWindowPanel(*document_, this);
-    live_ = new LivePage(platform_, *document_, *chartPage_, *cureWindow_, language_, settings_, *statusBar_,
-                         this);
+    cureWindow_ = new CureWindowPanel(*document_, *context_, this);
+    live_ =
+        new LivePage(platform_, *document_, *chartPage_, *context_, language_, settings_, *statusBar_, this);
     centre_->addTab(live_->settingsPage(), QStringLiteral("Ustawienia pieca"));
     centre_->addTab(live_->ovenPage(), QStringLiteral("Piec"));
     trends_ = new TrendPage(platform_, centre_);
@@ -154,7 +156,7 @@ void MainWindow::buildLayout() {
     columns->addWidget(right, 0, 2);
     setColumnShares(columns, {15.87, 68.41, 15.72});
 
-    curePanel_ = new CureSchedulePanel(platform_, *document_, this);
+    curePanel_ = new CureSchedulePanel(platform_, *document_, *context_, this);
     cursors_ = new CursorPanel(platform_, *document_, *chartPage_->chart(), this);
     compare_ = new ComparePanel(platform_, *document_, *chartPage_->chart(), language_, this);
     connect(chartPage_->chart(), &chartview::ChartView::chartClicked, cursors_, &CursorPanel::place);
@@ -164,10 +166,8 @@ void MainWindow::buildLayout() {
     rows->addWidget(statusBar_, 266);
     setCentralWidget(root);
 
-    export_ = new ExportAction(platform_, *document_, *chartPage_, *live_, *cureWindow_, *curePanel_,
-                               mainArea_, this);
-    period_ =
-        new PeriodReportAction(platform_, language_, *archive_, *cureWindow_, *curePanel_, this);
+    export_ = new ExportAction(platform_, *document_, *chartPage_, *context_, mainArea_, this);
+    period_ = new PeriodReportAction(platform_, language_, *archive_, *context_, this);
     cycleRow_->insertWidget(cycleRow_->indexOf(compareButton_) + 1, period_->button());
     connect(archive_, &ArchiveBrowser::cycleChosen, this, [this](const QString& path, const QString& name) {
         loadCycle(path, static_cast<int>(cycle::FileForm::Archive), name);

@@ -31,6 +31,7 @@ class FilterPanel;
 class IndexFeeder;
 class LivePage;
 class PeriodReportAction;
+class ReportContext;
 class StatisticsTabs;
 class StatusBar;
 class TrendPage;
@@ -65,6 +66,7 @@ public:
     CursorPanel& cursorPanel() const { return *cursors_; }
     ComparePanel& comparePanel() const { return *compare_; }
     LivePage& livePage() const { return *live_; }
+    ReportContext& reportContext() const { return *context_; }
     ExportAction& exporter() const { return *export_; }
     PeriodReportAction& periodReport() const { return *period_; }
     TrendPage& trendPage() const { return *trends_; }
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<QTranslator> qtWords_; // Qt's own words in Polish, while the program is
 
     CycleDocument* document_;
+    ReportContext* context_;
     ArchiveBrowser* archive_ = nullptr;
     ChartPage* chartPage_ = nullptr;
     FilterPanel* filters_ = nullptr;

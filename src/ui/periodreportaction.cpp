@@ -1,17 +1,16 @@
 #include "ui/periodreportaction.h"
 
-#include "printout/printout.h"
 #include "plantindex/trend.h"
-#include "report/fieldstore.h"
+#include "printout/printout.h"
 #include "report/exportcycle.h"
+#include "report/fieldstore.h"
 #include "report/period.h"
 #include "shell/error.h"
 #include "shell/numbers.h"
 #include "shell/platform.h"
 #include "shell/texts.h"
 #include "ui/archivebrowser.h"
-#include "ui/cureschedulepanel.h"
-#include "ui/curewindowpanel.h"
+#include "ui/reportcontext.h"
 #include "ui/widgetkit.h"
 
 #include <QDir>
@@ -21,10 +20,10 @@
 namespace zunel::ui {
 
 PeriodReportAction::PeriodReportAction(Platform& platform, const LanguageTable& language,
-                                       const ArchiveBrowser& archive, const CureWindowPanel& cureWindow,
-                                       const CureSchedulePanel& schedules, QWidget* window)
-    : QObject(window), platform_(platform), language_(language), archive_(archive), cureWindow_(cureWindow),
-      schedules_(schedules), window_(window) {
+                                       const ArchiveBrowser& archive, const ReportContext& context,
+                                       QWidget* window)
+    : QObject(window), platform_(platform), language_(language), archive_(archive), context_(context),
+      window_(window) {
     button_ = ui::button(window, "PeriodReportButton", QString());
     connect(button_, &QPushButton::clicked, this, &PeriodReportAction::askAndWrite);
     retranslate();
@@ -68,8 +67,8 @@ void PeriodReportAction::write(const QString& name) {
         in.ovenFolder = archive_.currentOvenFolder();
         in.from = archive_.listedFrom();
         in.to = archive_.listedTo();
-        if (const analysis::CureSchedule* s = schedules_.chosen()) in.schedule = *s;
-        in.cureWindow = cureWindow_.cureWindow();
+        if (context_.schedule()) in.schedule = *context_.schedule();
+        in.cureWindow = context_.cureWindow();
         // Each cycle's own fields, never those typed for the cycle on screen.
         try {
             in.cycleFields = report::fieldsByCycle(report::FieldStore(programFolder_).all());

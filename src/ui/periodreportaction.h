@@ -14,8 +14,7 @@ class Platform;
 namespace zunel::ui {
 
 class ArchiveBrowser;
-class CureSchedulePanel;
-class CureWindowPanel;
+class ReportContext;
 
 // "Raport okresu": one PDF of every cycle the list shows for its oven and date range, a summary
 // page and then each cycle's report. A month of day-long cycles takes a minute or more, so it is
@@ -24,7 +23,7 @@ class PeriodReportAction : public QObject {
     Q_OBJECT
 public:
     PeriodReportAction(Platform& platform, const LanguageTable& language, const ArchiveBrowser& archive,
-                       const CureWindowPanel& cureWindow, const CureSchedulePanel& schedules, QWidget* window);
+                       const ReportContext& context, QWidget* window);
 
     // The button, on the window's main tab.
     QPushButton* button() const { return button_; }
@@ -43,8 +42,7 @@ private:
     Platform& platform_;
     const LanguageTable& language_;
     const ArchiveBrowser& archive_;
-    const CureWindowPanel& cureWindow_;
-    const CureSchedulePanel& schedules_;
+    const ReportContext& context_;
     QWidget* window_;
     QPushButton* button_;
     QString programFolder_;
