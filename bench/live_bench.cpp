@@ -1,5 +1,5 @@
 // A day of live polling fed in fast: 86,400 readings of nine channels through the window's reply
-// path (plot, diagram, Cure Index). Prints figures; never fails on a time.
+// path (session, plot, diagram, Cure Index). Prints figures; never fails on a time.
 #include "livewindow.h"
 
 #include "chartview/chartview.h"
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
             regs[k] = static_cast<quint16>(1800 + 250 * std::sin(i / 4000.0 + k) + (i * (k + 7)) % 3);
         QElapsedTimer one;
         one.start();
-        form.livePage().plotReply(regs);
-        form.livePage().updateLiveCureIndex();
+        form.liveSession().replyArrived(zunel::bench::goodReply(regs));
+        form.liveSession().updateLiveCureIndex();
         if (i >= readings - 1000) lastThousandNs += static_cast<double>(one.nsecsElapsed());
         // The window redraws at most 25 times a second; a fast feed lets those timers run now and then.
         if (i % 2000 == 0) QCoreApplication::processEvents();
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         best = std::min(best, static_cast<double>(replot.nsecsElapsed()) / 1e6);
     }
     std::printf("readings: %d of nine channels, fed in %.2f s\n", readings, feedS);
-    std::printf("work of one reading at the end of the day (plot, diagram, Cure Index): %.3f ms\n",
+    std::printf("work of one reading at the end of the day (session, plot, diagram, Cure Index): %.3f ms\n",
                 lastThousandNs / 1000 / 1e6);
     std::printf("replot of the live chart (%dx%d, nine series of %d points): %.1f ms (best of 5)\n",
                 form.chartPage().chart()->width(), form.chartPage().chart()->height(),

@@ -2,6 +2,7 @@
 // What the live benches share: the process's resident memory, and a main window in the live view
 // on a fresh program folder, fed by calling its handlers rather than through a port.
 #include "chartview/chartview.h"
+#include "live/session.h"
 #include "shell/platform.h"
 #include "ui/chartpage.h"
 #include "ui/cycledocument.h"
@@ -20,6 +21,14 @@ inline long rssKb() {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// A good reply of the controller with these nine channel registers (tenths of a degree).
+inline live::PollOutcome goodReply(const std::array<quint16, 9>& channels) {
+    live::PollOutcome reply;
+    reply.reply = live::ReplyKind::NormalReply;
+    reply.registers = QList<quint16>(channels.begin(), channels.end()) + QList<quint16>{0, 0, 0, 0};
+    return reply;
 }
 
 struct LiveWindow {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     zunel::ui::MainWindow& form = *live.form;
     zunel::FixedPlatform& platform = live.platform;
     QTemporaryDir& dir = live.dir;
-    form.livePage().newRecording(); // the recording Connect starts
+    form.liveSession().newRecording(); // the recording Connect starts
     QCoreApplication::processEvents();
 
     const int seconds = 86400;
@@ -51,21 +51,18 @@ int main(int argc, char** argv) {
     total.start();
     for (int i = 0; i < seconds; ++i) {
         platform.clock = start.addSecs(i);
-        zunel::live::PollOutcome reply;
-        reply.reply = zunel::live::ReplyKind::NormalReply;
-        const auto regs = oven(i);
-        reply.registers = QList<quint16>(regs.begin(), regs.end()) + QList<quint16>{0, 0, 0, 0};
+        const zunel::live::PollOutcome reply = zunel::bench::goodReply(oven(i));
         QElapsedTimer one;
         one.start();
-        form.livePage().replyArrived(reply);
-        form.livePage().updateLiveCureIndex();
+        form.liveSession().replyArrived(reply);
+        form.liveSession().updateLiveCureIndex();
         handlerUs.push_back(static_cast<double>(one.nsecsElapsed()) / 1e3);
         if (i % 2000 == 0) QCoreApplication::processEvents();
     }
     const double feedS = static_cast<double>(total.nsecsElapsed()) / 1e9;
     const long after = zunel::bench::rssKb();
-    const QString path = form.livePage().recording().path();
-    const qint64 rows = form.livePage().recording().rows();
+    const QString path = form.liveSession().recording().path();
+    const qint64 rows = form.liveSession().recording().rows();
     const qint64 bytes = QFileInfo(path).size();
 
     // The append alone, on a recording of its own in the same folder: the figure the reply

@@ -1,10 +1,8 @@
 #include "ui/alarmbanner.h"
 
-#include "shell/platform.h"
 #include "shell/texts.h"
 #include "ui/widgetkit.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +10,7 @@
 
 namespace zunel::ui {
 
-AlarmBanner::AlarmBanner(Platform& platform, QWidget* over, std::function<QString()> recordingPath,
-                         QObject* parent)
-    : QObject(parent), platform_(platform), recordingPath_(std::move(recordingPath)) {
+AlarmBanner::AlarmBanner(QWidget* over, QObject* parent) : QObject(parent) {
     banner_ = named<QFrame>(over, "AlarmBanner");
     banner_->setAutoFillBackground(true);
     QPalette p = banner_->palette();
@@ -30,36 +26,13 @@ AlarmBanner::AlarmBanner(Platform& platform, QWidget* over, std::function<QStrin
     rowLayout->addWidget(text_, 1);
     ack_ = button(banner_, "AlarmAckButton", texts::tr("Acknowledge alarm"));
     rowLayout->addWidget(ack_);
-    connect(ack_, &QPushButton::clicked, this, &AlarmBanner::acknowledge);
+    connect(ack_, &QPushButton::clicked, this, &AlarmBanner::acknowledged);
     banner_->hide();
 }
 
-QString AlarmBanner::eventsPath(const QString& recordingPath) {
-    QString base = recordingPath;
-    if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
-    return base + QStringLiteral(".events.txt");
-}
-
-void AlarmBanner::recordEvent(const QString& kind, const QString& text) {
-    // An acknowledgement after Disconnect still goes beside the recording its alarm went to.
-    if (const QString recording = recordingPath_(); !recording.isEmpty()) eventsFile_ = eventsPath(recording);
-    if (eventsFile_.isEmpty()) return;
-    // One line an event, appended and handed to the system at once, like the rows beside it.
-    QFile file(eventsFile_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    const QString line =
-        platform_.now().toString(Qt::ISODate) + u';' + kind + u';' + text + QStringLiteral("\r\n");
-    file.write(line.toUtf8());
-}
-
-void AlarmBanner::raise(const QList<live::Alarm>& alarms) {
-    if (alarms.isEmpty()) return;
-    for (const live::Alarm& a : alarms) {
-        unacknowledged_.append(a);
-        recordEvent(QStringLiteral("ALARM"), a.text());
-    }
+void AlarmBanner::show(const QList<live::Alarm>& unacknowledged) {
     QStringList lines;
-    for (const live::Alarm& a : std::as_const(unacknowledged_))
+    for (const live::Alarm& a : unacknowledged)
         lines << texts::tr("ALARM") + QStringLiteral("  ") + a.text();
     text_->setText(lines.join(u'\n'));
     banner_->adjustSize();
@@ -68,10 +41,7 @@ void AlarmBanner::raise(const QList<live::Alarm>& alarms) {
     banner_->raise();
 }
 
-void AlarmBanner::acknowledge() {
-    for (const live::Alarm& a : std::as_const(unacknowledged_))
-        recordEvent(QStringLiteral("ACK"), a.text());
-    unacknowledged_.clear();
+void AlarmBanner::hide() {
     banner_->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "chartview/chartview.h"
 #include "cycle/cyclelines.h"
+#include "live/session.h"
 #include "shell/error.h"
 #include "shell/languagelines.h"
 #include "shell/numbers.h"
@@ -65,8 +66,12 @@ MainWindow::MainWindow(Platform& platform, StartupOptions options, QWidget* pare
     startUp();
     // After the settings are read, so that a port that cannot be opened is reported in the
     // language the user chose.
-    live_->loadLinkSetup();
-    if (options_.openSerialPort) live_->openPortAtStart();
+    liveSession().loadLinkSetup();
+    if (options_.openSerialPort) liveSession().openPortAtStart();
+}
+
+live::LiveSession& MainWindow::liveSession() const {
+    return live_->session();
 }
 
 MainWindow::~MainWindow() {
@@ -353,7 +358,6 @@ void MainWindow::startUp() {
     guarded(platform_, [&] {
         if (settings_.load()) {
             languageCode_ = settings_.languageCode();
-            live_->setRecordingCounter(settings_.recordingCounter());
             if (settings_.hasServiceCode(options_.serviceCode)) setServiceControlsVisible(true);
             loadLanguage();
         } else {
@@ -361,7 +365,7 @@ void MainWindow::startUp() {
         }
     });
     archive_->showToday();
-    live_->setVersionText(versionText());
+    statusBar_->setPanelText(StatusBar::Panel::Version, versionText());
     // The start state in the language just read: an empty chart, every filter hidden.
     document_->reset();
     archive_->refreshOvens();
@@ -452,7 +456,7 @@ void MainWindow::showRange(const QDate& from, const QDate& to, const QDateTime& 
 }
 
 void MainWindow::openFile(const QString& given) {
-    if (given.isEmpty() || live_->polling()) return;
+    if (given.isEmpty() || liveSession().polling()) return;
     // A name from the command line is relative to where the program started; the list, the
     // recent files and a later reload need the whole path.
     const QString path = QFileInfo(given).absoluteFilePath();
@@ -463,7 +467,7 @@ void MainWindow::openFile(const QString& given) {
 
 void MainWindow::loadCycle(const QString& path, int form, const QString& name) {
     // A cycle is never loaded under the readings of a live session still coming in.
-    if (live_->polling()) return;
+    if (liveSession().polling()) return;
     showArchiveView(true);
     guarded(platform_, [&] {
         document_->setAbsoluteTime(absoluteTime_->isChecked());

@@ -17,6 +17,10 @@ class QStackedWidget;
 class QTabWidget;
 class QTranslator;
 
+namespace zunel::live {
+class LiveSession;
+}
+
 namespace zunel::ui {
 
 class ArchiveBrowser;
@@ -66,6 +70,7 @@ public:
     CursorPanel& cursorPanel() const { return *cursors_; }
     ComparePanel& comparePanel() const { return *compare_; }
     LivePage& livePage() const { return *live_; }
+    live::LiveSession& liveSession() const;
     ReportContext& reportContext() const { return *context_; }
     ExportAction& exporter() const { return *export_; }
     PeriodReportAction& periodReport() const { return *period_; }

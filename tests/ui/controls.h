@@ -2,6 +2,7 @@
 
 // Window tests find controls as people and tools do, by their names.
 #include "chartview/chartview.h"
+#include "live/session.h"
 #include "ui/archivebrowser.h"
 #include "ui/chartpage.h"
 #include "ui/comparepanel.h"

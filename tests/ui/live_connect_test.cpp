@@ -35,11 +35,11 @@ std::unique_ptr<MainWindow> windowOn(FixedPlatform& platform, QTemporaryDir& dir
                                      const QByteArray& settings = "PL\r\n0\r\n") {
     test::makeProgramFolder(dir, platform, settings);
     auto form = std::make_unique<MainWindow>(platform, test::noPort());
-    live::ConnectionSettings s = (&form->livePage().poller())->settings();
+    live::ConnectionSettings s = form->liveSession().poller().settings();
     s.port = port;
     s.parity = live::Parity::None;
     s.receiveTimeoutMs = 300;
-    (&form->livePage().poller())->setSettings(s);
+    form->liveSession().poller().setSettings(s);
     return form;
 }
 
@@ -51,7 +51,7 @@ TEST(LiveConnect, ConnectPollsThePeerAndPlotsEachReply) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+    QSignalSpy replies(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
@@ -63,7 +63,7 @@ TEST(LiveConnect, ConnectPollsThePeerAndPlotsEachReply) {
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("T%1Label").arg((0) + 1))->text(), "185.3°C");
     EXPECT_EQ(test::pointFigure(*form, 0)->text(), "185.3");
     ASSERT_TRUE(replies.wait(5000)); // the next tick counts the reading into the Cure Index
-    EXPECT_GT(form->livePage().liveCureIndex().index(0), 0);
+    EXPECT_GT(form->liveSession().liveCureIndex().index(0), 0);
 
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
         ->click(); // Disconnect stops polling, keeps the table
@@ -80,13 +80,13 @@ TEST(LiveConnect, ASettingThatFailsEveryTickStopsPollingOnce) {
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
-    ASSERT_TRUE(form->livePage().polling());
+    ASSERT_TRUE(form->liveSession().polling());
     test::control<QLineEdit>(*form, QStringLiteral("PierwszyAdresModbusEdit"))->setText("2x0");
-    form->livePage().tick();
-    form->livePage().tick();
+    form->liveSession().tick();
+    form->liveSession().tick();
     // No box a second: one line in the status bar, and polling stopped until Connect.
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_FALSE(form->livePage().polling());
+    EXPECT_FALSE(form->liveSession().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
                     ->panelText(StatusBar::Panel::Link)
@@ -102,7 +102,7 @@ TEST(LiveConnect, FailuresShowInTheStatusBar) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, peer.port());
-    QSignalSpy replies((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+    QSignalSpy replies(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(replies.wait(5000));
     // In the window's language, in the link's own panel beside the version.
@@ -123,7 +123,7 @@ TEST(LiveConnect, NoPortMeansNoConnect) {
     EXPECT_EQ(platform.errors, QStringList{"Nie można otworzyć portu szeregowego " +
                                            dir.filePath("no-such-port") + ": nie ma takiego urządzenia"});
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
-    EXPECT_FALSE(form->livePage().polling());
+    EXPECT_FALSE(form->liveSession().polling());
     EXPECT_FALSE(form->livePage().built());
 }
 
@@ -158,11 +158,11 @@ protected:
         ASSERT_TRUE(peer.start());
         form = windowOn(platform, dir, peer.port());
         replies =
-            std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
-        lost = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::portFailed);
+            std::make_unique<QSignalSpy>(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
+        lost = std::make_unique<QSignalSpy>(&form->liveSession().poller(), &live::ModbusPoller::portFailed);
         attempts =
-            std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::reconnecting);
-        back = std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::reconnected);
+            std::make_unique<QSignalSpy>(&form->liveSession().poller(), &live::ModbusPoller::reconnecting);
+        back = std::make_unique<QSignalSpy>(&form->liveSession().poller(), &live::ModbusPoller::reconnected);
     }
 
     test::ModbusPeer peer{{"serve"}};
@@ -180,15 +180,15 @@ TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_FALSE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton13"))->isHidden());
     const QString first = dir.filePath("Data/Temp/1.csv");
-    EXPECT_EQ(form->livePage().recording().path(), first);
+    EXPECT_EQ(form->liveSession().recording().path(), first);
     ASSERT_TRUE(waitForGoodReplies(*replies, 3));
     // Each reply is in the file by the time it is on the chart.
-    EXPECT_EQ(form->livePage().recording().rows(), 3);
+    EXPECT_EQ(form->liveSession().recording().rows(), 3);
     EXPECT_EQ(dataRowsOf(first).size(), 3);
 
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
         ->click(); // Disconnect ends the recording, its entry says how long
-    EXPECT_FALSE(form->livePage().recording().isOpen());
+    EXPECT_FALSE(form->liveSession().recording().isOpen());
     const QList<QByteArray> rows = dataRowsOf(first);
     EXPECT_EQ(rows.size(), form->document().chart().pointCount(0));
     EXPECT_TRUE(rows.first().startsWith("1;185.3;180.1;")) << rows.first().constData();
@@ -201,16 +201,16 @@ TEST_F(LiveSession, EachConnectRecordsItsRepliesIntoANewFile) {
 
     // Connect again: a new file; the button starts yet another while polling goes on.
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
-    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/2.csv"));
+    EXPECT_EQ(form->liveSession().recording().path(), dir.filePath("Data/Temp/2.csv"));
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton13"))->click();
-    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/3.csv"));
-    EXPECT_EQ(form->livePage().recordingCounter(), 3);
+    EXPECT_EQ(form->liveSession().recording().path(), dir.filePath("Data/Temp/3.csv"));
+    EXPECT_EQ(form->liveSession().recordingCounter(), 3);
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     EXPECT_GE(dataRowsOf(dir.filePath("Data/Temp/2.csv")).size(), 1);
-    EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->livePage().recording().rows());
+    EXPECT_EQ(dataRowsOf(dir.filePath("Data/Temp/3.csv")).size(), form->liveSession().recording().rows());
     EXPECT_EQ(dataRowsOf(first).size(), rows.size()); // a closed recording gets nothing more
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
 }
@@ -228,7 +228,7 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
                ->panelText(StatusBar::Panel::Link)
                .toStdString();
     // Still connected as far as the user is concerned: no box, the button still disconnects.
-    EXPECT_TRUE(form->livePage().polling());
+    EXPECT_TRUE(form->liveSession().polling());
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Disconnect");
     ASSERT_TRUE(attempts->wait(10000));
     EXPECT_TRUE(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))
@@ -267,8 +267,8 @@ TEST_F(LiveSession, APulledLinkComesBackByItselfWithAGapOnTheChart) {
         EXPECT_FALSE(std::isnan(chart.yValue(s, before + 1))) << s;
     }
     // The same recording goes on; the gap is no row of it.
-    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/1.csv"));
-    EXPECT_EQ(form->livePage().recording().rows(), chart.pointCount(0) - 1);
+    EXPECT_EQ(form->liveSession().recording().path(), dir.filePath("Data/Temp/1.csv"));
+    EXPECT_EQ(form->liveSession().recording().rows(), chart.pointCount(0) - 1);
     EXPECT_TRUE(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))
                     ->toolTip()
                     .contains("Ponowne połączenia: 1"))
@@ -284,12 +284,12 @@ TEST_F(LiveSession, DisconnectWhileWaitingEndsTheAttempts) {
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     EXPECT_EQ(test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->text(), "Connect");
-    EXPECT_FALSE((&form->livePage().poller())->isReconnecting());
-    EXPECT_FALSE(form->livePage().recording().isOpen());
+    EXPECT_FALSE(form->liveSession().poller().isReconnecting());
+    EXPECT_FALSE(form->liveSession().recording().isOpen());
     peer.stop();
     ASSERT_TRUE(peer.start());
     EXPECT_FALSE(attempts->wait(2 * live::reconnectDelayMs(1)));
-    EXPECT_FALSE((&form->livePage().poller())->isOpen());
+    EXPECT_FALSE(form->liveSession().poller().isOpen());
 
     // Connect opens the port that is back, and polling starts again.
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
@@ -305,12 +305,12 @@ TEST_F(LiveSession, ConnectPassesOverAFileThatIsNoRecordingAndACounterAtItsEnd) 
     QDir(dir.path()).mkpath("Data/Temp");
     ASSERT_TRUE(QFile::copy(fixture, dir.filePath("Data/Temp/1.csv")));
     form = windowOn(platform, dir, peer.port(), "PL\r\n2147483647\r\n");
-    ASSERT_EQ(form->livePage().recordingCounter(), 2147483647);
+    ASSERT_EQ(form->liveSession().recordingCounter(), 2147483647);
     replies =
-        std::make_unique<QSignalSpy>((&form->livePage().poller()), &live::ModbusPoller::requestFinished);
+        std::make_unique<QSignalSpy>(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
 
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
-    EXPECT_EQ(form->livePage().recording().path(), dir.filePath("Data/Temp/2.csv"));
+    EXPECT_EQ(form->liveSession().recording().path(), dir.filePath("Data/Temp/2.csv"));
     ASSERT_TRUE(waitForGoodReplies(*replies, 1));
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
 
@@ -353,14 +353,14 @@ TEST(LiveConnect, TheServerAddressIsSetInTheDialogAndKeptForTheNextStart) {
     FixedPlatform platform;
     test::makeProgramFolder(dir, platform, "PL\r\n0\r\n");
     auto form = std::make_unique<MainWindow>(platform, test::noPort());
-    EXPECT_EQ(form->livePage().poller().serverAddress(), 1);
+    EXPECT_EQ(form->liveSession().poller().serverAddress(), 1);
     editConnection(*form, [&](QDialog& d) {
         test::control<QComboBox>(d, "SerialPortEdit")->setCurrentText(sim.port());
         test::control<QSpinBox>(d, "ServerAddressEdit")->setValue(5);
     });
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    EXPECT_EQ(form->livePage().poller().serverAddress(), 5);
-    QSignalSpy replies(&form->livePage().poller(), &live::ModbusPoller::requestFinished);
+    EXPECT_EQ(form->liveSession().poller().serverAddress(), 5);
+    QSignalSpy replies(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(replies.wait(5000));
     EXPECT_EQ(replies.last().at(0).value<live::PollOutcome>().reply, live::ReplyKind::NormalReply);
@@ -369,9 +369,9 @@ TEST(LiveConnect, TheServerAddressIsSetInTheDialogAndKeptForTheNextStart) {
 
     // A new start on the same folder: the link is the one set, Data.dat as it was.
     form = std::make_unique<MainWindow>(platform, test::noPort());
-    EXPECT_EQ(form->livePage().poller().serverAddress(), 5);
-    EXPECT_EQ(form->livePage().poller().settings().port, sim.port());
-    EXPECT_EQ(form->livePage().poller().settings().parity, live::Parity::Even);
+    EXPECT_EQ(form->liveSession().poller().serverAddress(), 5);
+    EXPECT_EQ(form->liveSession().poller().settings().port, sim.port());
+    EXPECT_EQ(form->liveSession().poller().settings().parity, live::Parity::Even);
     QFile data(dir.filePath("Data.dat"));
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     EXPECT_TRUE(data.readAll().startsWith("PL\r\n"));
@@ -387,8 +387,8 @@ TEST(LiveConnect, ADamagedConnectionFileGivesTheDefaultsAndAMessage) {
     file.write("server_address=9\r\n\xff\xfe\x00\x01garbage\r\nparity=sometimes\r\n");
     file.close();
     MainWindow form(platform, test::noPort());
-    EXPECT_EQ(form.livePage().poller().serverAddress(), 9);
-    EXPECT_EQ(form.livePage().poller().settings().parity, live::Parity::Even);
+    EXPECT_EQ(form.liveSession().poller().serverAddress(), 9);
+    EXPECT_EQ(form.liveSession().poller().settings().parity, live::Parity::Even);
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].contains("Connection.ini")) << platform.messages[0].toStdString();
 }
@@ -401,10 +401,10 @@ TEST(LiveConnect, EveryTickWithoutAReadingBreaksTheLiveLine) {
     QTemporaryDir dir;
     FixedPlatform platform;
     auto form = windowOn(platform, dir, sim.port());
-    live::ConnectionSettings s = form->livePage().poller().settings();
+    live::ConnectionSettings s = form->liveSession().poller().settings();
     s.maxRetries = 0; // every dropped frame is a missed reading
-    form->livePage().poller().setSettings(s);
-    QSignalSpy replies(&form->livePage().poller(), &live::ModbusPoller::requestFinished);
+    form->liveSession().poller().setSettings(s);
+    QSignalSpy replies(&form->liveSession().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     // Two missed readings, each followed by a good one.
     const auto missed = [&] {
@@ -427,14 +427,14 @@ TEST(LiveConnect, EveryTickWithoutAReadingBreaksTheLiveLine) {
             EXPECT_FALSE(std::isnan(chart.yValue(0, p + 1)));
         }
     EXPECT_EQ(gaps, 2);
-    EXPECT_EQ(form->livePage().recording().rows(), goodReplies(replies));
+    EXPECT_EQ(form->liveSession().recording().rows(), goodReplies(replies));
 }
 
 TEST_F(LiveSession, AnOutageIsABreakInTheRecordingOpenedLater) {
     // The window's clock moves a second a reading, and 82 s while the link is away.
-    QObject::connect(&form->livePage().poller(), &live::ModbusPoller::requestFinished, form.get(),
+    QObject::connect(&form->liveSession().poller(), &live::ModbusPoller::requestFinished, form.get(),
                      [&] { platform.clock = platform.clock.addSecs(1); });
-    QObject::connect(&form->livePage().poller(), &live::ModbusPoller::portFailed, form.get(),
+    QObject::connect(&form->liveSession().poller(), &live::ModbusPoller::portFailed, form.get(),
                      [&] { platform.clock = platform.clock.addSecs(82); });
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(waitForGoodReplies(*replies, 3));
@@ -445,7 +445,7 @@ TEST_F(LiveSession, AnOutageIsABreakInTheRecordingOpenedLater) {
     ASSERT_TRUE(back->wait(15000));
     replies->clear();
     ASSERT_TRUE(waitForGoodReplies(*replies, 3));
-    const QString recording = form->livePage().recording().path();
+    const QString recording = form->liveSession().recording().path();
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton12"))->click(); // Disconnect
 
     form->openFile(recording);
@@ -482,10 +482,10 @@ TEST(LiveConnect, AnAlarmIsShownRecordedAndAcknowledged) {
     MainWindow form(platform, test::noPort());
     form.resize(1200, 800);
     form.show();
-    QSignalSpy replies(&form.livePage().poller(), &live::ModbusPoller::requestFinished);
+    QSignalSpy replies(&form.liveSession().poller(), &live::ModbusPoller::requestFinished);
     test::control<QPushButton>(form, QStringLiteral("AdvSmoothButton12"))->click();
     ASSERT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
-    while (form.livePage().alarms().unacknowledged().isEmpty())
+    while (form.liveSession().unacknowledgedAlarms().isEmpty())
         ASSERT_TRUE(replies.wait(10000));
     auto* banner = test::control<QFrame>(form, QStringLiteral("AlarmBanner"));
     EXPECT_TRUE(banner->isVisible());
@@ -503,11 +503,11 @@ TEST(LiveConnect, AnAlarmIsShownRecordedAndAcknowledged) {
     const int before = replies.count();
     while (replies.count() < before + 2)
         ASSERT_TRUE(replies.wait(10000));
-    EXPECT_EQ(form.livePage().alarms().unacknowledged().size(), 1);
-    const QString events = AlarmBanner::eventsPath(form.livePage().recording().path());
+    EXPECT_EQ(form.liveSession().unacknowledgedAlarms().size(), 1);
+    const QString events = live::eventsPath(form.liveSession().recording().path());
     test::control<QPushButton>(form, QStringLiteral("AlarmAckButton"))->click();
     EXPECT_FALSE(banner->isVisible());
-    EXPECT_TRUE(form.livePage().alarms().unacknowledged().isEmpty());
+    EXPECT_TRUE(form.liveSession().unacknowledgedAlarms().isEmpty());
     QFile log(events);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << events.toStdString();
     const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);

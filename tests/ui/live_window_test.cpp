@@ -24,6 +24,14 @@ namespace {
 
 using test::noPort;
 
+// A good reply carrying these nine channel registers (tenths of a degree).
+live::PollOutcome reply(const std::array<quint16, 9>& channels) {
+    live::PollOutcome outcome;
+    outcome.reply = live::ReplyKind::NormalReply;
+    outcome.registers = QList<quint16>(channels.begin(), channels.end()) + QList<quint16>{0, 0, 0, 0};
+    return outcome;
+}
+
 class LiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,23 +75,23 @@ TEST_F(LiveWindow, BuildingTheLiveTableTurnsTheListIntoChannels) {
 
 TEST_F(LiveWindow, RepliesPlotAndFeedTheCureIndexOnce) {
     form->livePage().startView();
-    form->livePage().plotReply({1853, 2000, 1900, 1810, 1800, 0, 65535, 1000, 1950});
+    form->liveSession().replyArrived(reply({1853, 2000, 1900, 1810, 1800, 0, 65535, 1000, 1950}));
     const auto& chart = form->document().chart();
     EXPECT_DOUBLE_EQ(chart.yValue(0, 0), 185.3);
     EXPECT_DOUBLE_EQ(chart.yValue(1, 0), 200);
     EXPECT_DOUBLE_EQ(chart.yValue(12, 0), 6553.5); // unsigned
     EXPECT_EQ(chart.series(0).xs.at(0), 0);
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("T%1Label").arg((0) + 1))->text(), "185,3°C");
-    form->livePage().plotReply({1853, 2000, 1900, 1810, 1800, 0, 65535, 1000, 1950});
+    form->liveSession().replyArrived(reply({1853, 2000, 1900, 1810, 1800, 0, 65535, 1000, 1950}));
     EXPECT_EQ(chart.series(0).xs.at(1), 1);
 
     // The latest reply, in whole degrees, feeds one second; a tick without a fresh reply adds nothing.
-    form->livePage().updateLiveCureIndex();
-    const double once = form->livePage().liveCureIndex().index(0);
+    form->liveSession().updateLiveCureIndex();
+    const double once = form->liveSession().liveCureIndex().index(0);
     EXPECT_GT(once, 0.11);
-    form->livePage().updateLiveCureIndex();
-    EXPECT_EQ(form->livePage().liveCureIndex().index(0), once);
-    EXPECT_EQ(form->livePage().liveCureIndex().index(1), 0); // 200 is the upper temperature
+    form->liveSession().updateLiveCureIndex();
+    EXPECT_EQ(form->liveSession().liveCureIndex().index(0), once);
+    EXPECT_EQ(form->liveSession().liveCureIndex().index(1), 0); // 200 is the upper temperature
     EXPECT_TRUE(test::control<RichListBox>(*form, QStringLiteral("ChannelList"))
                     ->entry(0)
                     .notes.contains("Zunel Index: [0,13]"));
@@ -91,15 +99,15 @@ TEST_F(LiveWindow, RepliesPlotAndFeedTheCureIndexOnce) {
 
 TEST_F(LiveWindow, FilterClicksLeaveTheLiveCureIndexAlone) {
     form->livePage().startView();
-    form->livePage().plotReply({1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853});
-    form->livePage().updateLiveCureIndex();
-    const double index = form->livePage().liveCureIndex().index(0);
+    form->liveSession().replyArrived(reply({1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853, 1853}));
+    form->liveSession().updateLiveCureIndex();
+    const double index = form->liveSession().liveCureIndex().index(0);
     ASSERT_GT(index, 0);
     test::control<FilterListBox>(*form, QStringLiteral("ListBoxPrawy"))->click(1);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton9"))->click();
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton10"))->click();
-    EXPECT_EQ(form->livePage().liveCureIndex().index(0), index);
-    EXPECT_EQ(form->livePage().liveCureIndex().index(8), index);
+    EXPECT_EQ(form->liveSession().liveCureIndex().index(0), index);
+    EXPECT_EQ(form->liveSession().liveCureIndex().index(8), index);
 }
 
 TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
@@ -108,7 +116,7 @@ TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
         test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version);
     live::PollOutcome failed;
     failed.reply = live::ReplyKind::None;
-    form->livePage().replyArrived(failed);
+    form->liveSession().replyArrived(failed);
     EXPECT_EQ(test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
               "COM: Brak odpowiedzi (minął limit czasu)");
     EXPECT_EQ(
@@ -118,7 +126,7 @@ TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
     good.reply = live::ReplyKind::NormalReply;
     for (int i = 0; i < 13; ++i)
         good.registers.append(1800);
-    form->livePage().replyArrived(good);
+    form->liveSession().replyArrived(good);
     EXPECT_EQ(
         test::control<StatusBar>(*form, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
         version);
@@ -129,13 +137,13 @@ TEST_F(LiveWindow, AGoodReplyClearsALinkFailure) {
 // The live session's readings are saved like a cycle: its recording stands behind the chart.
 TEST_F(LiveWindow, ALiveSessionIsSavedLikeACycle) {
     form->livePage().startView();
-    form->livePage().newRecording();
+    form->liveSession().newRecording();
     live::PollOutcome good;
     good.reply = live::ReplyKind::NormalReply;
     for (int i = 0; i < 13; ++i)
         good.registers.append(static_cast<quint16>(1800 + 10 * i));
     for (int i = 0; i < 5; ++i)
-        form->livePage().replyArrived(good);
+        form->liveSession().replyArrived(good);
     QTemporaryDir out;
     platform.errors.clear();
     form->exporter().save(out.filePath("live"), 5);
@@ -147,7 +155,7 @@ TEST_F(LiveWindow, ALiveSessionIsSavedLikeACycle) {
 
 TEST_F(LiveWindow, TestReadingsAlsoDrawTheCuringLines) {
     form->livePage().startView();
-    form->livePage().plotTestReadings({185, 190, 195, 170, 175, 180, 160, 150, 140, 100});
+    form->liveSession().testReadingsArrived({185, 190, 195, 170, 175, 180, 160, 150, 140, 100});
     const auto& chart = form->document().chart();
     EXPECT_DOUBLE_EQ(chart.yValue(0, 0), 185);
     EXPECT_DOUBLE_EQ(chart.yValue(15, 0), 100);
@@ -157,20 +165,20 @@ TEST_F(LiveWindow, TestReadingsAlsoDrawTheCuringLines) {
 }
 
 TEST_F(LiveWindow, DiagramFollowsTheSelectorsAndKeepsTheLargestSpread) {
-    const int first[9] = {1853, 1801, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
-    form->livePage().drawOven(first, 9);
+    const std::array<quint16, 9> first = {1853, 1801, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
+    form->liveSession().replyArrived(reply(first));
     EXPECT_EQ(test::pointFigure(*form, 0)->text(), "185,3");
     EXPECT_EQ(test::pointFigure(*form, 0)->palette().color(QPalette::WindowText), QColor(0xFF0000));
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("Label22"))->text(),
               "Δ5,20000000000002 Δmax 5,20000000000002");
     test::control<QComboBox>(*form, QStringLiteral("X11%1").arg(0))
         ->setCurrentIndex(4); // point 1 shows T5 from the next readings on
-    form->livePage().drawOven(first, 9);
+    form->liveSession().replyArrived(reply(first));
     EXPECT_EQ(test::pointFigure(*form, 0)->text(), "182");
     test::control<QComboBox>(*form, QStringLiteral("X11%1").arg(0))->setCurrentIndex(0);
     test::control<QPushButton>(*form, QStringLiteral("AdvSmoothButton15"))->click();
-    const int narrow[9] = {1830, 1800, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
-    form->livePage().drawOven(narrow, 9);
+    const std::array<quint16, 9> narrow = {1830, 1800, 1820, 1820, 1820, 1820, 1820, 1820, 1820};
+    form->liveSession().replyArrived(reply(narrow));
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("Label22"))->text(), "Δ3 Δmax 3");
     EXPECT_EQ(test::control<QLabel>(*form, QStringLiteral("Label22"))->palette().color(QPalette::WindowText),
               QColor(0x008000));
@@ -217,7 +225,7 @@ TEST_F(LiveWindow, ChannelEntriesTakeDescriptions) {
 }
 
 TEST_F(LiveWindow, RecordingMakesItsFolderAndAdvancesTheCounter) {
-    form->livePage().newRecording();
+    form->liveSession().newRecording();
     EXPECT_TRUE(platform.errors.isEmpty()) << platform.errors.join('|').toStdString();
     QFile recording(dir.filePath("Data/Temp/42.csv"));
     ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
@@ -277,7 +285,7 @@ TEST_F(LiveWindow, TheLiveChartShowsTheLastHalfHourOrTheWholeSession) {
     // 40 minutes of readings: cold for the first ten, then hot.
     for (int i = 0; i < 2400; ++i) {
         const quint16 v = i < 500 ? 200 : 1800;
-        form->livePage().plotReply({v, v, v, v, v, v, v, v, v});
+        form->liveSession().replyArrived(reply({v, v, v, v, v, v, v, v, v}));
     }
     auto* chart = form->chartPage().chart();
     auto* toggle = test::control<QPushButton>(*form, QStringLiteral("LastMinutesButton"));
@@ -288,7 +296,7 @@ TEST_F(LiveWindow, TheLiveChartShowsTheLastHalfHourOrTheWholeSession) {
     EXPECT_DOUBLE_EQ(chart->xAxis->range().size(), 1800);
     EXPECT_GT(chart->yAxis->range().lower, 100); // the cold start is out of sight
     // New readings scroll in from the right.
-    form->livePage().plotReply({1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800});
+    form->liveSession().replyArrived(reply({1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800, 1800}));
     chart->refresh();
     EXPECT_DOUBLE_EQ(chart->xAxis->range().upper, 2400);
     EXPECT_DOUBLE_EQ(chart->xAxis->range().size(), 1800);

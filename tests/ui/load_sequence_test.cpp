@@ -123,7 +123,7 @@ protected:
             // A live session: the live view with readings on its chart.
             w->livePage().startView();
             for (int i = 0; i < 5; ++i)
-                w->livePage().plotTestReadings({100 + i, 110, 120, 130, 140, 150, 160, 170, 180, 190});
+                w->liveSession().testReadingsArrived({100 + i, 110, 120, 130, 140, 150, 160, 170, 180, 190});
         }
         if (way != Way::FileDialog && way != Way::AfterLive) {
             const QString oven = way == Way::Recording ? QStringLiteral("Temp") : QStringLiteral("piec01");

@@ -87,9 +87,9 @@ TEST_F(StartupTest, PolishSettingsGiveThePolishWindowInItsIdleState) {
     EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Link),
               QStringLiteral("COM: Rozłączono"));
     EXPECT_EQ(w.languageCode(), QStringLiteral("PL"));
-    EXPECT_EQ(w.livePage().recordingCounter(), 12);
+    EXPECT_EQ(w.liveSession().recordingCounter(), 12);
     EXPECT_EQ(w.chartPage().zoomLevel(), 100);
-    EXPECT_FALSE(w.livePage().polling());
+    EXPECT_FALSE(w.liveSession().polling());
     EXPECT_FALSE(w.livePage().built());
     // Numbers of the whole process now use the system's separator.
     EXPECT_EQ(num::formatGeneral(185.3 - 180.1), QStringLiteral("5,20000000000002"));
@@ -166,7 +166,7 @@ TEST_F(StartupTest, MissingOrDamagedSettingsDoNotStopTheProgram) {
               QStringLiteral("Język"));
     EXPECT_EQ(test::control<QPushButton>(w, QStringLiteral("AdvSmoothButton9"))->text(),
               QStringLiteral("Zaznacz wsz.")); // built-in caption stays
-    EXPECT_EQ(w.livePage().recordingCounter(), 0);
+    EXPECT_EQ(w.liveSession().recordingCounter(), 0);
     EXPECT_EQ(test::control<StatusBar>(w, QStringLiteral("DolnyBar"))->panelText(StatusBar::Panel::Version),
               QStringLiteral("v.1.5.8.1"));
 
@@ -174,7 +174,7 @@ TEST_F(StartupTest, MissingOrDamagedSettingsDoNotStopTheProgram) {
     writeBytes(path("Data.dat"), "EN\r\nnot a number\r\n");
     MainWindow& w2 = start();
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(w2.livePage().recordingCounter(), 0);
+    EXPECT_EQ(w2.liveSession().recordingCounter(), 0);
     EXPECT_EQ(test::control<QPushButton>(w2, QStringLiteral("AdvSmoothButton9"))->text(),
               w2.languageLine(38));
     EXPECT_EQ(w2.languageLine(10), QStringLiteral("Working chamber"));
@@ -244,11 +244,11 @@ TEST_F(StartupTest, SerialPortThatCannotOpenIsReportedAndStartUpGoesOn) {
     writeBytes(path("Data.dat"), "PL\r\n0\r\n");
     StartupOptions options; // opens the default port, which this machine does not have
     form = std::make_unique<MainWindow>(platform, options);
-    if ((&form->livePage().poller())->isOpen()) GTEST_SKIP() << "this machine has the default serial port";
+    if (form->liveSession().poller().isOpen()) GTEST_SKIP() << "this machine has the default serial port";
     // Polish settings: the box is in Polish, names the port the window tried, and offers not to
     // be shown again; the status bar and the connection tab say it too.
     ASSERT_EQ(platform.errors.size(), 1);
-    const QString port = (&form->livePage().poller())->settings().port;
+    const QString port = form->liveSession().poller().settings().port;
     EXPECT_TRUE(platform.errors[0].startsWith("Nie można otworzyć portu szeregowego "))
         << platform.errors[0].toStdString();
     EXPECT_TRUE(platform.errors[0].contains(port));
