@@ -22,6 +22,12 @@ QString entryCaption(const QString& text, bool lineBreak) {
            QStringLiteral("</b></font>") + (lineBreak ? QStringLiteral("<br>") : QString());
 }
 
+QString entryTimes(const QString& startLabel, const QString& start, const QString& endLabel,
+                   const QString& end) {
+    return QStringLiteral("<b>") + startLabel + QStringLiteral(":</b> ") + start + QStringLiteral("<br><b>") +
+           endLabel + QStringLiteral(":</b> ") + end;
+}
+
 CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& from, const QDate& to,
                           const LanguageTable& language, const Platform& platform,
                           const std::function<int(const CycleSummary&)>& rating) {
@@ -34,11 +40,9 @@ CycleListing buildListing(const QVector<CycleSummary>& summaries, const QDate& f
         e.caption = entryCaption(platform.formatShortDate(*s.startDate));
         // A cycle whose last line is not a data row has no end yet: it shows a dash there.
         const QString endTime = s.endTime ? s.endTime->join(u':') : QStringLiteral("-");
-        e.notes = QStringLiteral("<b>") + L(lang::Start) + QStringLiteral(":</b> ") + s.startTime +
-                  QStringLiteral("<br><b>") + L(lang::End) + QStringLiteral(":</b> ") + endTime +
-                  QStringLiteral("<br><i>") + L(lang::Consumption) + QStringLiteral(": ") +
-                  s.consumption.value_or(QStringLiteral("-")) + QStringLiteral("<br>") +
-                  L(lang::Temperature) + QStringLiteral(": ") +
+        e.notes = entryTimes(L(lang::Start), s.startTime, L(lang::End), endTime) + QStringLiteral("<br><i>") +
+                  L(lang::Consumption) + QStringLiteral(": ") + s.consumption.value_or(QStringLiteral("-")) +
+                  QStringLiteral("<br>") + L(lang::Temperature) + QStringLiteral(": ") +
                   s.setTemperature.value_or(QStringLiteral("-")) + QStringLiteral("°C</i><br><br>");
         e.name = s.fileName;
         if (s.start) {

@@ -49,6 +49,10 @@ struct CycleListing {
 // The caption of a list entry (a cycle's date, a recording's date, a live channel's name): the
 // text in bold red, escaped, optionally followed by a line break.
 QString entryCaption(const QString& text, bool lineBreak = false);
+// The start and end lines of a list entry's notes (a cycle's, a recording's): each label in bold,
+// its time after it; the end may be empty while a recording is still written.
+QString entryTimes(const QString& startLabel, const QString& start, const QString& endLabel,
+                   const QString& end);
 
 // The unit of a cycle file's consumption figures, read from its first data row's heating type:
 // "kWh" for an electric oven, "kg" of fuel for an oil or gas oven, nothing when the row cannot

@@ -83,9 +83,8 @@ void ChannelPanel::addRecording(int number, const QDateTime& at) {
     const QString file = num::formatInt(number) + QStringLiteral(".csv");
     recordingEntry_ = list_->count();
     list_->addEntry(RichEntry{archive::entryCaption(platform_.formatShortDate(at.date())),
-                              QStringLiteral("<b>") + language_.line(lang::Start) + QStringLiteral(":</b> ") +
-                                  clockText(at) + QStringLiteral("<br><b>") + language_.line(lang::End) +
-                                  QStringLiteral(":</b> "),
+                              archive::entryTimes(language_.line(lang::Start), clockText(at),
+                                                  language_.line(lang::End), QString()),
                               file, true, file, -1});
 }
 
