@@ -987,15 +987,15 @@ QVector<analysis::CureSchedule> programSchedules(const QString& programFolder) {
     return analysis::readScheduleFile(programFolder + analysis::scheduleFileName()).schedules;
 }
 
-SpecLimits specLimits(Measure measure, const std::optional<analysis::CureSchedule>& schedule) {
-    SpecLimits spec;
-    if (!schedule) return spec;
+Tolerance toleranceOf(Measure measure, const std::optional<analysis::CureSchedule>& schedule) {
+    Tolerance tolerance;
+    if (!schedule) return tolerance;
     // A full cure and no over-bake; a part probe reaching the schedule's lowest temperature. The
     // chamber air has no limit of its own.
-    if (measure == Measure::Cure) spec = {100.0, schedule->overBakePercent};
+    if (measure == Measure::Cure) tolerance = {100.0, schedule->overBakePercent};
     if (measure == Measure::MaxPart && !schedule->points.isEmpty())
-        spec.lower = schedule->points.first().temperature;
-    return spec;
+        tolerance.lower = schedule->points.first().temperature;
+    return tolerance;
 }
 
 Trend runTrend(PlantIndex& index, const TrendQuery& q) {
@@ -1004,16 +1004,16 @@ Trend runTrend(PlantIndex& index, const TrendQuery& q) {
                         .arg(q.baselineFrom->toString(Qt::ISODate), q.baselineTo->toString(Qt::ISODate)));
     const QString schedule = q.schedule ? scheduleKey(*q.schedule) : QString();
     QVector<TrendPoint> points = index.trendPoints(q.ovens, q.from, q.to, q.measure, schedule);
-    const SpecLimits spec = specLimits(q.measure, q.schedule);
+    const Tolerance tolerance = toleranceOf(q.measure, q.schedule);
     // A baseline inside the charted days is taken from its points; one reaching outside them (this
     // month against the limits of an earlier, stable period) is read on its own.
     const QDate baselineFrom = q.baselineFrom.value_or(q.from), baselineTo = q.baselineTo.value_or(q.to);
     if (baselineFrom >= q.from && baselineTo <= q.to)
-        return makeTrend(q.measure, std::move(points), q.baselineFrom, q.baselineTo, spec);
+        return makeTrend(q.measure, std::move(points), q.baselineFrom, q.baselineTo, tolerance);
     QVector<double> baseline;
     for (const TrendPoint& p : index.trendPoints(q.ovens, baselineFrom, baselineTo, q.measure, schedule))
         baseline.append(p.value);
-    return makeTrend(q.measure, std::move(points), baseline, spec);
+    return makeTrend(q.measure, std::move(points), baseline, tolerance);
 }
 
 } // namespace zunel::plantindex

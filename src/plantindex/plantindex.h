@@ -136,11 +136,11 @@ struct TrendQuery {
     QDate from, to;
     Measure measure = Measure::Cure;
     std::optional<QDate> baselineFrom, baselineTo; // none: the whole range
-    // Cure is taken under it, and capability is stated against it (specLimits).
+    // Cure is taken under it, and capability is stated against it (toleranceOf).
     std::optional<analysis::CureSchedule> schedule;
 };
-// The specification a measure is held to under the query's schedule (none without one).
-SpecLimits specLimits(Measure measure, const std::optional<analysis::CureSchedule>& schedule);
+// The tolerance a measure is held to under the query's schedule (none without one).
+Tolerance toleranceOf(Measure measure, const std::optional<analysis::CureSchedule>& schedule);
 // Throws Error for a baseline whose first day is after its last.
 Trend runTrend(PlantIndex& index, const TrendQuery& query);
 

@@ -106,16 +106,16 @@ QVector<int> runSignals(const QVector<TrendPoint>& points, double centre) {
     return out;
 }
 
-std::optional<double> capability(double centre, double sigma, const SpecLimits& spec) {
-    if (!(sigma > 0) || (!spec.lower && !spec.upper)) return std::nullopt;
+std::optional<double> capability(double centre, double sigma, const Tolerance& tolerance) {
+    if (!(sigma > 0) || (!tolerance.lower && !tolerance.upper)) return std::nullopt;
     double nearest = std::numeric_limits<double>::infinity();
-    if (spec.lower) nearest = std::min(nearest, centre - *spec.lower);
-    if (spec.upper) nearest = std::min(nearest, *spec.upper - centre);
+    if (tolerance.lower) nearest = std::min(nearest, centre - *tolerance.lower);
+    if (tolerance.upper) nearest = std::min(nearest, *tolerance.upper - centre);
     return nearest / (3 * sigma);
 }
 
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const QVector<double>& baseline,
-                const SpecLimits& spec) {
+                const Tolerance& tolerance) {
     Trend t;
     t.measure = measure;
     t.points = std::move(points);
@@ -123,21 +123,21 @@ Trend makeTrend(Measure measure, QVector<TrendPoint> points, const QVector<doubl
     if (t.limits) {
         t.flagged = beyondLimits(t.points, *t.limits);
         t.runs = runSignals(t.points, t.limits->centre);
-        t.cpk = capability(t.limits->centre, t.limits->sigma, spec);
-        t.ppk = capability(t.limits->centre, t.limits->overallSigma, spec);
+        t.cpk = capability(t.limits->centre, t.limits->sigma, tolerance);
+        t.ppk = capability(t.limits->centre, t.limits->overallSigma, tolerance);
     }
     return t;
 }
 
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, const SpecLimits& spec) {
+                const std::optional<QDate>& baselineTo, const Tolerance& tolerance) {
     QVector<double> baseline;
     for (const TrendPoint& p : points) {
         const QDate day = p.start.date();
         if ((baselineFrom && day < *baselineFrom) || (baselineTo && day > *baselineTo)) continue;
         baseline.append(p.value);
     }
-    return makeTrend(measure, std::move(points), baseline, spec);
+    return makeTrend(measure, std::move(points), baseline, tolerance);
 }
 
 report::TrendSheet trendSheet(const Trend& t, const TrendQuery& q) {

@@ -51,15 +51,15 @@ QVector<int> beyondLimits(const QVector<TrendPoint>& points, const ControlLimits
 // (a drift). A point on the centre line breaks a run of one side.
 QVector<int> runSignals(const QVector<TrendPoint>& points, double centre);
 
-// The specification a measure is held to: a lower limit, an upper one, or both.
-struct SpecLimits {
+// The tolerance a measure is held to: a lower limit, an upper one, or both.
+struct Tolerance {
     std::optional<double> lower, upper;
 };
 
-// Capability of a process of that centre and spread against its specification: the distance from
+// Capability of a process of that centre and spread against its tolerance: the distance from
 // the centre to the nearer limit in units of 3σ (one-sided where only one limit is known); none
 // without a limit or when σ is 0. With the within spread this is Cpk, with the overall one Ppk.
-std::optional<double> capability(double centre, double sigma, const SpecLimits& spec);
+std::optional<double> capability(double centre, double sigma, const Tolerance& tolerance);
 
 // A trend: the points of a range, the limits of the baseline part of it (by start date, both
 // ends included; the whole range when no baseline is given), and what lies beyond them.
@@ -75,11 +75,11 @@ struct Trend {
 
 // The trend of the points against the limits of the baseline values (in the order they ran).
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const QVector<double>& baseline,
-                const SpecLimits& spec);
+                const Tolerance& tolerance);
 // The same with the baseline the points of baselineFrom..baselineTo (by start date, both ends
 // included; the whole range when none is given).
 Trend makeTrend(Measure measure, QVector<TrendPoint> points, const std::optional<QDate>& baselineFrom,
-                const std::optional<QDate>& baselineTo, const SpecLimits& spec);
+                const std::optional<QDate>& baselineTo, const Tolerance& tolerance);
 
 struct TrendQuery;
 

@@ -283,7 +283,7 @@ TEST_P(IndexTest, TrendsAMeasureAgainstTheBaselinesLimits) {
     const QVector<TrendPoint> points = index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
                                                           QDate(2024, 6, 30), Measure::MaxT1, {});
     ASSERT_EQ(points.size(), 8);
-    const Trend t = makeTrend(Measure::MaxT1, points, QDate(2024, 6, 1), QDate(2024, 6, 6), SpecLimits{});
+    const Trend t = makeTrend(Measure::MaxT1, points, QDate(2024, 6, 1), QDate(2024, 6, 6), Tolerance{});
     ASSERT_TRUE(t.limits);
     // An individuals chart: the centre is the baseline's mean, sigma its mean moving range / 1.128.
     double sum = 0, ranges = 0;
@@ -294,7 +294,7 @@ TEST_P(IndexTest, TrendsAMeasureAgainstTheBaselinesLimits) {
     const double mean = sum / 6, sigma = ranges / 5 / 1.128;
     EXPECT_NEAR(t.limits->centre, mean, 1e-9);
     EXPECT_NEAR(t.limits->upper, mean + 3 * sigma, 1e-9);
-    EXPECT_FALSE(t.cpk) << "the chamber air has no specification";
+    EXPECT_FALSE(t.cpk) << "the chamber air has no tolerance";
 
     // The limits of an earlier, stable period over days outside it: the same limits, the hot
     // cycle of the 7th flagged among the two charted.
@@ -373,7 +373,7 @@ TEST_P(IndexTest, TheCompanionTrendsAndFinds) {
     const Trend expected = makeTrend(Measure::MaxT1,
                                      index->trendPoints({QStringLiteral("pieca01x")}, QDate(2024, 6, 1),
                                                         QDate(2024, 6, 30), Measure::MaxT1, {}),
-                                     QDate(2024, 6, 1), QDate(2024, 6, 6), SpecLimits{});
+                                     QDate(2024, 6, 1), QDate(2024, 6, 6), Tolerance{});
     ASSERT_TRUE(expected.limits);
     EXPECT_EQ(t.value(QStringLiteral("points")).toArray().size(), 8);
     EXPECT_DOUBLE_EQ(t.value(QStringLiteral("centre")).toDouble(), expected.limits->centre);
@@ -641,7 +641,7 @@ TEST(ControlLimits, AnIndividualsChartTakesItsSpreadFromTheMovingRange) {
 
     // Capability to the nearer limit in units of 3 sigma, one-sided where one limit is known.
     const struct {
-        SpecLimits spec;
+        Tolerance tolerance;
         std::optional<double> expected;
     } cases[] = {
         {{100.0, std::nullopt}, (112.0 - 100) / 6}, // 2.0
@@ -650,7 +650,7 @@ TEST(ControlLimits, AnIndividualsChartTakesItsSpreadFromTheMovingRange) {
         {{}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(capability(112, 2, c.spec), c.expected);
+        EXPECT_EQ(capability(112, 2, c.tolerance), c.expected);
     EXPECT_FALSE(capability(112, 0, {100.0, 115.0}));
 }
 
